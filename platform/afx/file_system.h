@@ -1,0 +1,97 @@
+// The one place where the project touches the file system. Paths arrive as
+// the library builds them, Windows style: "\" or "/" as separators, doubled
+// separators, an optional drive prefix ("C:\..."). Resolve finds the real
+// entry: each component by its exact name first, else by a case-insensitive
+// match (data copied from DOS has names like PODMIOTY.DBF). A drive prefix
+// goes through the drive map; an unmapped drive resolves to nothing.
+//
+// All access goes through an Env, which tests replace to inject faults.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/afx/types.h"
+
+namespace afx::fs {
+
+struct DirEntry {
+  std::string name;
+  bool is_directory = false;
+};
+
+// A file opened read-only and shared. Never written.
+class AFX_EXPORT ReadableFile {
+ public:
+  virtual ~ReadableFile();
+  virtual std::uint64_t Size() const = 0;
+  // Reads up to n bytes at offset into buf. Returns the number of bytes read
+  // (fewer than n only at the end of the file), or -1 on an I/O error, with a
+  // description in *error.
+  virtual std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n,
+                              std::string* error) = 0;
+};
+
+class AFX_EXPORT Env {
+ public:
+  virtual ~Env();
+  // Entries of a real folder, without "." and "..". False when it cannot be listed.
+  virtual bool ListDirectory(const std::string& real_dir, std::vector<DirEntry>* out) = 0;
+  // Whether a real path exists; *is_directory tells its kind.
+  virtual bool Stat(const std::string& real_path, bool* is_directory) = 0;
+  // Opens a real path read-only; null with *error set when it cannot.
+  virtual std::unique_ptr<ReadableFile> OpenRead(const std::string& real_path,
+                                                 std::string* error) = 0;
+  // The operating system's own implementation.
+  static Env* Default();
+};
+
+// The Env in force (the default one unless a test or host installed another).
+AFX_EXPORT Env* CurrentEnv();
+// Installs env (not owned; must outlive its use); null restores the default.
+AFX_EXPORT void SetEnv(Env* env);
+
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(Env* env) : previous_(CurrentEnv()) { SetEnv(env); }
+  ~ScopedEnv() { SetEnv(previous_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  Env* previous_;
+};
+
+// Drive map: a letter (any case) to a real folder.
+AFX_EXPORT void SetDriveMapping(char letter, const std::string& folder);
+AFX_EXPORT void RemoveDriveMapping(char letter);
+AFX_EXPORT void ClearDriveMap();
+AFX_EXPORT std::optional<std::string> DriveFolder(char letter);
+
+// A Windows-style path split into its parts, without any lookup: the drive
+// letter (0 when none), whether it is absolute, and its non-empty components.
+struct PathParts {
+  char drive = 0;
+  bool absolute = false;
+  std::vector<std::string> components;
+};
+AFX_EXPORT PathParts SplitPath(std::string_view path);
+
+struct Resolved {
+  std::string path;  // the real path, "/"-separated
+  bool is_directory = false;
+};
+
+// Finds the real entry that `path` names, or nothing when any component is
+// missing or the drive is unmapped. Where several entries differ only in
+// case, the exact name wins, else the first in byte order.
+AFX_EXPORT std::optional<Resolved> Resolve(std::string_view path);
+
+// ASCII case-insensitive equality, as names of DOS files compare.
+AFX_EXPORT bool NamesEqualNoCase(std::string_view a, std::string_view b);
+
+}  // namespace afx::fs

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what building and testing the project needs on a Debian machine.
+# Idempotent: packages already present and locales already generated are skipped.
+set -euo pipefail
+
+packages=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev locales)
+locales_wanted=(pl_PL.UTF-8 en_US.UTF-8)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+have_locale() {
+  # locale -a spells pl_PL.UTF-8 as pl_PL.utf8
+  local want=${1/UTF-8/utf8}
+  locale -a 2>/dev/null | grep -qx "$want"
+}
+regen=0
+for l in "${locales_wanted[@]}"; do
+  if ! have_locale "$l"; then
+    regen=1
+    if ! grep -qE "^$l UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+  fi
+done
+if [ $regen -eq 1 ]; then
+  echo "setup: generating locales ${locales_wanted[*]}"
+  as_root locale-gen >/dev/null
+fi
