@@ -1,0 +1,40 @@
+// Error: every failure of the table reader, with what went wrong and where.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace xbase {
+
+enum class ErrorKind {
+  kNotFound,        // no table of that name in the folder, or no such folder
+  kNotXbase,        // the version byte is not one of a FoxPro 2.6 or dBase table
+  kDamagedHeader,   // the header or a field descriptor contradicts itself
+  kCutShort,        // the file holds fewer records than its header counts
+  kMemoMissing,     // a table with memo fields has no memo file beside it
+  kBadMemoPointer,  // a memo block number or length points outside the memo file
+  kBadFieldValue,   // a stored value is not of its field's type
+  kIo,              // the operating system failed a read
+};
+
+class Error : public std::runtime_error {
+ public:
+  Error(ErrorKind kind, std::string message, std::string file, std::string field = {},
+        std::int64_t record = -1)
+      : std::runtime_error(message), kind_(kind), file_(std::move(file)),
+        field_(std::move(field)), record_(record) {}
+
+  ErrorKind kind() const { return kind_; }
+  const std::string& file() const { return file_; }
+  const std::string& field() const { return field_; }  // empty when not about a field
+  std::int64_t record() const { return record_; }       // 1-based; -1 when not about a record
+
+ private:
+  ErrorKind kind_;
+  std::string file_;
+  std::string field_;
+  std::int64_t record_;
+};
+
+}  // namespace xbase

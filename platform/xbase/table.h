@@ -1,0 +1,82 @@
+// Table: a read-only FoxPro 2.6 / dBase III / dBase IV table with its memo
+// file. The header and every field descriptor are checked at open; values are
+// decoded on demand, one decoder per field type letter. Records are read
+// through a block cache, so a forward or backward scan costs one read per
+// block, not per record, and memory stays at about one block.
+//
+// A Table is not thread-safe. Nothing is ever written, locked or created.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xbase/field.h"
+#include "platform/xbase/value.h"
+
+namespace xbase {
+
+struct OpenOptions {
+  // Code page of a table whose header carries no code-page mark (byte 29 = 0).
+  int default_code_page = 852;
+  // Whether records flagged deleted ("*") are delivered.
+  bool deliver_deleted = false;
+};
+
+class Table {
+ public:
+  // Opens <folder>/<name>.dbf (folder and name found whatever their case,
+  // "\" or "/" separated). Throws Error: kNotFound, kNotXbase,
+  // kDamagedHeader, kMemoMissing, kIo.
+  static std::unique_ptr<Table> Open(std::string_view folder, std::string_view name,
+                                     const OpenOptions& options);
+  // Opens a table file by its path (resolved like Open's folder).
+  static std::unique_ptr<Table> OpenFile(std::string_view dbf_path, const OpenOptions& options);
+
+  virtual ~Table();
+
+  const std::string& path() const;   // the real path of the .dbf file
+  const std::string& name() const;   // the table name as the caller gave it
+  std::uint8_t version() const;
+  int code_page() const;             // the code page text is translated from
+  const OpenOptions& options() const;
+  const std::vector<FieldDescriptor>& fields() const;
+  // Index of the field with that name, compared case-insensitively; -1 if none.
+  int FieldIndex(std::string_view field_name) const;
+
+  // The record count that the header states.
+  std::uint32_t header_record_count() const;
+  // The whole records that the file really holds: min(header count, what fits).
+  std::uint32_t stored_record_count() const;
+  bool is_cut_short() const { return stored_record_count() < header_record_count(); }
+
+  // Positions on physical record `recno` (0-based, < stored_record_count()).
+  // Throws Error kIo on a failed read.
+  void Seek(std::uint32_t recno);
+  // The record of the last Seek.
+  std::uint32_t current_record() const;
+  bool IsDeleted() const;
+  // Whether the current record is delivered under the open options.
+  bool IsVisible() const { return options().deliver_deleted || !IsDeleted(); }
+  // The next (or previous) physical record at or after (before) `recno` that is
+  // delivered under the open options, or -1 when there is none. Seeks to it.
+  std::int64_t SeekVisibleForward(std::uint32_t recno);
+  std::int64_t SeekVisibleBackward(std::uint32_t recno);
+
+  // Decodes field `index` of the current record. Throws Error kBadFieldValue
+  // or kBadMemoPointer naming table, field and record.
+  Value GetValue(int index) const;
+  // The same into *out, reusing its storage (the fast path of a scan).
+  void ReadValue(int index, Value* out) const;
+  // Raw bytes of field `index` of the current record, as stored.
+  std::string_view RawField(int index) const;
+
+ private:
+  class Impl;
+  explicit Table(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace xbase
