@@ -49,7 +49,12 @@ class PosixEnv final : public Env {
     out->clear();
     DIR* dir = ::opendir(real_dir.empty() ? "." : real_dir.c_str());
     if (dir == nullptr) return false;
-    while (dirent* e = ::readdir(dir)) {
+    // readdir answers null both at the end and on an error; errno tells them
+    // apart, so that a listing cut short is not taken for a complete one.
+    for (;;) {
+      errno = 0;
+      dirent* e = ::readdir(dir);
+      if (e == nullptr) break;
       if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
       DirEntry entry;
       entry.name = e->d_name;
@@ -64,8 +69,10 @@ class PosixEnv final : public Env {
       entry.is_directory = is_dir;
       out->push_back(std::move(entry));
     }
+    const bool complete = errno == 0;
     ::closedir(dir);
-    return true;
+    if (!complete) out->clear();
+    return complete;
   }
 
   bool Stat(const std::string& real_path, bool* is_directory) override {
@@ -76,14 +83,24 @@ class PosixEnv final : public Env {
   }
 
   std::unique_ptr<ReadableFile> OpenRead(const std::string& real_path, std::string* error) override {
-    int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO or a device must not wait; only regular
+    // files are read, and for them the flag changes nothing.
+    int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       if (error) *error = std::strerror(errno);
       return nullptr;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      if (error) *error = S_ISDIR(st.st_mode) ? "is a folder" : std::strerror(errno);
+    const char* refusal = nullptr;
+    if (::fstat(fd, &st) != 0) {
+      refusal = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+      refusal = "is a folder";
+    } else if (!S_ISREG(st.st_mode)) {
+      refusal = "is not a regular file";
+    }
+    if (refusal != nullptr) {
+      if (error) *error = refusal;
       ::close(fd);
       return nullptr;
     }
@@ -145,6 +162,7 @@ PathParts SplitPath(std::string_view path) {
     i = 2;
   }
   if (i < path.size() && IsSeparator(path[i])) parts.absolute = true;
+  parts.trailing_separator = !path.empty() && IsSeparator(path.back());
   std::string current;
   for (; i <= path.size(); ++i) {
     if (i == path.size() || IsSeparator(path[i])) {
@@ -158,54 +176,67 @@ PathParts SplitPath(std::string_view path) {
 }
 
 std::optional<Resolved> Resolve(std::string_view path) {
-  if (path.empty()) return std::nullopt;
+  // A zero byte would cut the name short at the operating system.
+  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
   PathParts parts = SplitPath(path);
   Env* env = CurrentEnv();
+
+  // "." and ".." are applied to the text first, as the platform's path
+  // layer does: ".." takes back the component before it and never climbs
+  // above the root of an absolute path or a drive; only a relative path
+  // keeps its leading ".." components.
+  const bool rooted = parts.absolute || parts.drive != 0;
+  std::vector<std::string_view> names;
+  std::size_t leading_up = 0;
+  for (const std::string& name : parts.components) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) {
+        names.pop_back();
+      } else if (!rooted) {
+        ++leading_up;
+      }
+      continue;
+    }
+    names.push_back(name);
+  }
 
   std::string real;
   if (parts.drive != 0) {
     std::optional<std::string> root = DriveFolder(parts.drive);
     if (!root) return std::nullopt;
-    real = *root;
-    if (real.empty()) real = "/";
+    real = root->empty() ? std::string("/") : *root;
   } else if (parts.absolute) {
     real = "/";
   }
+  for (std::size_t i = 0; i < leading_up; ++i) real = Join(real, "..");
 
   bool is_dir = true;
   if (!real.empty() && !env->Stat(real, &is_dir)) return std::nullopt;
-  if (!is_dir && !parts.components.empty()) return std::nullopt;
 
   std::vector<DirEntry> entries;
-  for (const std::string& name : parts.components) {
-    if (name == ".") continue;
-    if (name == "..") {
-      std::size_t cut = real.find_last_of('/');
-      if (real.empty() || real == "/" ) {
-        if (real.empty()) real = "..";
-        continue;
-      }
-      real = cut == std::string::npos ? std::string() : (cut == 0 ? std::string("/") : real.substr(0, cut));
-      continue;
-    }
-    std::string exact = Join(real, name);
+  for (std::string_view name : names) {
+    // Only a folder has entries: a file used as a folder names nothing.
+    if (!is_dir) return std::nullopt;
+    std::string exact = Join(real, std::string(name));
     bool child_dir = false;
     if (env->Stat(exact, &child_dir)) {
       real = std::move(exact);
       is_dir = child_dir;
-    } else {
-      if (!env->ListDirectory(real.empty() ? std::string(".") : real, &entries)) return std::nullopt;
-      const DirEntry* best = nullptr;
-      for (const DirEntry& e : entries) {
-        if (!NamesEqualNoCase(e.name, name)) continue;
-        if (best == nullptr || e.name < best->name) best = &e;
-      }
-      if (best == nullptr) return std::nullopt;
-      real = Join(real, best->name);
-      is_dir = best->is_directory;
+      continue;
     }
-    if (!is_dir && &name != &parts.components.back()) return std::nullopt;
+    if (!env->ListDirectory(real.empty() ? std::string(".") : real, &entries)) return std::nullopt;
+    const DirEntry* best = nullptr;
+    for (const DirEntry& e : entries) {
+      if (!NamesEqualNoCase(e.name, name)) continue;
+      if (best == nullptr || e.name < best->name) best = &e;
+    }
+    if (best == nullptr) return std::nullopt;
+    real = Join(real, best->name);
+    is_dir = best->is_directory;
   }
+  // "name\" says that name is a folder.
+  if (parts.trailing_separator && !is_dir) return std::nullopt;
   if (real.empty()) real = ".";
   return Resolved{real, is_dir};
 }

@@ -66,18 +66,22 @@ class ScopedEnv {
   Env* previous_;
 };
 
-// Drive map: a letter (any case) to a real folder.
+// Drive map: a letter (any case) to a real folder (an empty folder stands
+// for the root of the file system).
 AFX_EXPORT void SetDriveMapping(char letter, const std::string& folder);
 AFX_EXPORT void RemoveDriveMapping(char letter);
 AFX_EXPORT void ClearDriveMap();
 AFX_EXPORT std::optional<std::string> DriveFolder(char letter);
 
 // A Windows-style path split into its parts, without any lookup: the drive
-// letter (0 when none), whether it is absolute, and its non-empty components.
+// letter (0 when none, else upper case), whether it is absolute, its
+// non-empty components ("." and ".." among them, as written), and whether
+// it ends in a separator.
 struct PathParts {
   char drive = 0;
   bool absolute = false;
   std::vector<std::string> components;
+  bool trailing_separator = false;
 };
 AFX_EXPORT PathParts SplitPath(std::string_view path);
 
@@ -87,8 +91,13 @@ struct Resolved {
 };
 
 // Finds the real entry that `path` names, or nothing when any component is
-// missing or the drive is unmapped. Where several entries differ only in
-// case, the exact name wins, else the first in byte order.
+// missing, a file stands where a folder is needed (also before a trailing
+// separator), or the drive is unmapped. Where several entries differ only
+// in case, the exact name wins, else the first in byte order. "." and ".."
+// are applied to the text before any lookup and never climb above the root
+// of a drive or of an absolute path. A relative path is taken from the
+// process's current folder; an absolute path without a drive from the root
+// of this machine's file system.
 AFX_EXPORT std::optional<Resolved> Resolve(std::string_view path);
 
 // ASCII case-insensitive equality, as names of DOS files compare.
