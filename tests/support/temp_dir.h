@@ -33,6 +33,12 @@ class TempDir {
   // path() + "/" + relative.
   std::string Real(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 
+  // Whether a real path exists.
+  static bool Exists(const std::string& real) {
+    std::error_code ignored;
+    return std::filesystem::exists(real, ignored);
+  }
+
   // Creates a folder (and its parents); returns its real path.
   std::string MakeDir(std::string_view relative) const {
     std::string real = Real(relative);
