@@ -1,0 +1,181 @@
+#include "platform/dao/sql_collation.h"
+
+#include <array>
+#include <cmath>
+
+namespace dao::sql {
+namespace {
+
+// The letters in collation order, each with its upper case (0 when it has
+// none). The position in this table is the letter's rank.
+struct Letter {
+  char32_t lower;
+  char32_t upper;
+};
+constexpr Letter kLetters[] = {
+    {U'a', U'A'}, {U'ą', U'Ą'}, {U'à', U'À'}, {U'á', U'Á'}, {U'â', U'Â'}, {U'ã', U'Ã'},
+    {U'ä', U'Ä'}, {U'å', U'Å'}, {U'ā', U'Ā'}, {U'ă', U'Ă'}, {U'æ', U'Æ'},
+    {U'b', U'B'},
+    {U'c', U'C'}, {U'ć', U'Ć'}, {U'ç', U'Ç'}, {U'ĉ', U'Ĉ'}, {U'ċ', U'Ċ'}, {U'č', U'Č'},
+    {U'd', U'D'}, {U'ď', U'Ď'}, {U'đ', U'Đ'}, {U'ð', U'Ð'},
+    {U'e', U'E'}, {U'ę', U'Ę'}, {U'è', U'È'}, {U'é', U'É'}, {U'ê', U'Ê'}, {U'ë', U'Ë'},
+    {U'ē', U'Ē'}, {U'ĕ', U'Ĕ'}, {U'ė', U'Ė'}, {U'ě', U'Ě'},
+    {U'f', U'F'},
+    {U'g', U'G'}, {U'ĝ', U'Ĝ'}, {U'ğ', U'Ğ'}, {U'ġ', U'Ġ'}, {U'ģ', U'Ģ'},
+    {U'h', U'H'}, {U'ĥ', U'Ĥ'}, {U'ħ', U'Ħ'},
+    {U'i', U'I'}, {U'ì', U'Ì'}, {U'í', U'Í'}, {U'î', U'Î'}, {U'ï', U'Ï'}, {U'ĩ', U'Ĩ'},
+    {U'ī', U'Ī'}, {U'ĭ', U'Ĭ'}, {U'į', U'Į'}, {U'ı', 0}, {U'ĳ', U'Ĳ'},
+    {U'j', U'J'}, {U'ĵ', U'Ĵ'},
+    {U'k', U'K'}, {U'ķ', U'Ķ'}, {U'ĸ', 0},
+    {U'l', U'L'}, {U'ł', U'Ł'}, {U'ĺ', U'Ĺ'}, {U'ļ', U'Ļ'}, {U'ľ', U'Ľ'}, {U'ŀ', U'Ŀ'},
+    {U'm', U'M'},
+    {U'n', U'N'}, {U'ń', U'Ń'}, {U'ñ', U'Ñ'}, {U'ņ', U'Ņ'}, {U'ň', U'Ň'}, {U'ŉ', 0},
+    {U'ŋ', U'Ŋ'},
+    {U'o', U'O'}, {U'ó', U'Ó'}, {U'ò', U'Ò'}, {U'ô', U'Ô'}, {U'õ', U'Õ'}, {U'ö', U'Ö'},
+    {U'ø', U'Ø'}, {U'ō', U'Ō'}, {U'ŏ', U'Ŏ'}, {U'ő', U'Ő'}, {U'œ', U'Œ'},
+    {U'p', U'P'},
+    {U'q', U'Q'},
+    {U'r', U'R'}, {U'ŕ', U'Ŕ'}, {U'ŗ', U'Ŗ'}, {U'ř', U'Ř'},
+    {U's', U'S'}, {U'ś', U'Ś'}, {U'ŝ', U'Ŝ'}, {U'ş', U'Ş'}, {U'š', U'Š'}, {U'ß', 0},
+    {U'ſ', 0},
+    {U't', U'T'}, {U'ţ', U'Ţ'}, {U'ť', U'Ť'}, {U'ŧ', U'Ŧ'}, {U'þ', U'Þ'},
+    {U'u', U'U'}, {U'ù', U'Ù'}, {U'ú', U'Ú'}, {U'û', U'Û'}, {U'ü', U'Ü'}, {U'ũ', U'Ũ'},
+    {U'ū', U'Ū'}, {U'ŭ', U'Ŭ'}, {U'ů', U'Ů'}, {U'ű', U'Ű'}, {U'ų', U'Ų'},
+    {U'v', U'V'},
+    {U'w', U'W'}, {U'ŵ', U'Ŵ'},
+    {U'x', U'X'},
+    {U'y', U'Y'}, {U'ý', U'Ý'}, {U'ÿ', U'Ÿ'}, {U'ŷ', U'Ŷ'},
+    {U'z', U'Z'}, {U'ź', U'Ź'}, {U'ż', U'Ż'}, {U'ž', U'Ž'},
+};
+
+// Every letter of the table lies below this code point.
+constexpr char32_t kTableEnd = 0x180;
+// Weights: ASCII non-letters keep their code (below every letter); letters
+// follow from kLetterWeight; other characters after the letters in code
+// point order; malformed bytes last.
+constexpr std::uint32_t kLetterWeight = 0x80;
+constexpr std::uint32_t kOtherWeight = 0x1000;
+
+// Rank + 1 of each code point below kTableEnd that is a letter, 0 otherwise.
+const std::array<std::uint16_t, kTableEnd>& LetterRanks() {
+  static const std::array<std::uint16_t, kTableEnd> ranks = [] {
+    std::array<std::uint16_t, kTableEnd> r{};
+    std::uint16_t rank = 1;
+    for (const Letter& l : kLetters) {
+      r[l.lower] = rank;
+      if (l.upper != 0) r[l.upper] = rank;
+      ++rank;
+    }
+    r[U'İ'] = r[U'i'];  // capital I with dot above has no lower case of its own
+    return r;
+  }();
+  return ranks;
+}
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+template <typename T>
+int CompareScalars(T a, T b) {
+  return (a > b) - (a < b);
+}
+
+}  // namespace
+
+char32_t DecodeUtf8(std::string_view text, std::size_t* pos) {
+  const std::size_t i = *pos;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    *pos = i + 1;
+    return b0;
+  }
+  int length = 0;
+  char32_t cp = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) low = 0xA0;   // overlong
+    if (b0 == 0xED) high = 0x9F;  // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) low = 0x90;   // overlong
+    if (b0 == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  }
+  if (length == 0 || text.size() - i < static_cast<std::size_t>(length) || byte(i + 1) < low ||
+      byte(i + 1) > high) {
+    *pos = i + 1;
+    return kMalformedBase + b0;
+  }
+  for (int k = 1; k < length; ++k) {
+    const unsigned char b = byte(i + k);
+    if (!IsContinuation(b)) {
+      *pos = i + 1;
+      return kMalformedBase + b0;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  *pos = i + length;
+  return cp;
+}
+
+std::uint32_t CollationWeight(char32_t c) {
+  if (c < kTableEnd) {
+    const std::uint16_t rank = LetterRanks()[c];
+    if (rank != 0) return kLetterWeight + rank - 1;
+    if (c < 0x80) return c;
+  }
+  return kOtherWeight + c;
+}
+
+int CompareTextFolded(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::uint32_t wa = CollationWeight(DecodeUtf8(a, &i));
+    const std::uint32_t wb = CollationWeight(DecodeUtf8(b, &j));
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  return CompareScalars(a.size() - i != 0, b.size() - j != 0);
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  const int folded = CompareTextFolded(a, b);
+  if (folded != 0) return folded;
+  return Sign(a.compare(b));
+}
+
+int CompareValues(const xbase::Value& a, const xbase::Value& b) {
+  using xbase::ValueKind;
+  if (a.kind != b.kind) {
+    if (a.is_null()) return -1;
+    if (b.is_null()) return 1;
+    return CompareScalars(static_cast<int>(a.kind), static_cast<int>(b.kind));
+  }
+  switch (a.kind) {
+    case ValueKind::kNull:
+      return 0;
+    case ValueKind::kText:
+      return CompareText(a.bytes, b.bytes);
+    case ValueKind::kNumber:
+      // A NaN (which no stored number decodes to) sorts after every number.
+      if (std::isnan(a.number) || std::isnan(b.number)) {
+        return CompareScalars(std::isnan(a.number), std::isnan(b.number));
+      }
+      return CompareScalars(a.number, b.number);
+    case ValueKind::kLogical:
+      return CompareScalars(a.logical, b.logical);
+    case ValueKind::kDate:
+      return CompareScalars(a.date, b.date);
+    case ValueKind::kBinary:
+      return Sign(a.bytes.compare(b.bytes));
+  }
+  return 0;
+}
+
+}  // namespace dao::sql

@@ -1,0 +1,10 @@
+#include "platform/dao/sql_error.h"
+
+#include <utility>
+
+namespace dao::sql {
+
+SqlError::SqlError(int error_code, std::string msg)
+    : std::runtime_error(std::move(msg)), code(error_code) {}
+
+}  // namespace dao::sql
