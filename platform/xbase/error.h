@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace xbase {
 
@@ -36,5 +37,23 @@ class Error : public std::runtime_error {
   std::string field_;
   std::int64_t record_;
 };
+
+// Where a failure was found: the table file, and the field and the record
+// (0-based here) when it concerns one. The views must outlive the Raise call.
+struct ErrorSite {
+  explicit ErrorSite(std::string_view file_path, std::string_view field_name = {},
+                     std::int64_t record_index = -1)
+      : file(file_path), field(field_name), recno(record_index) {}
+
+  std::string_view file;
+  std::string_view field;      // empty when not about a field
+  std::int64_t recno = -1;     // 0-based physical record; -1 when not about one
+};
+
+// Throws the Error of every failure of the reader, so that all messages read
+// alike: `table "<file>": field <field> of record <recno+1> <reason>`, with
+// the parts that the site lacks left out. The reason is plain English that
+// says what is wrong (and, for stored values, quotes what was found).
+[[noreturn]] void Raise(ErrorKind kind, const ErrorSite& site, std::string_view reason);
 
 }  // namespace xbase

@@ -30,6 +30,14 @@ class Table {
   // Opens <folder>/<name>.dbf (folder and name found whatever their case,
   // "\" or "/" separated). Throws Error: kNotFound, kNotXbase,
   // kDamagedHeader, kMemoMissing, kIo.
+  // A name that is not bare (empty, "." or "..", or holding "/", "\\" or
+  // ":") is refused with kNotFound, so that a name can never lead outside
+  // the folder. Throws std::invalid_argument when options.default_code_page
+  // has no table here (437, 620, 850, 852, 866, 1250, 1251, 1252).
+  //
+  // A table with memo fields is refused unless its memo file is beside it.
+  // An unknown non-zero code-page mark is read as no mark: in the default
+  // code page of the options.
   static std::unique_ptr<Table> Open(std::string_view folder, std::string_view name,
                                      const OpenOptions& options);
   // Opens a table file by its path (resolved like Open's folder).
@@ -38,6 +46,7 @@ class Table {
   virtual ~Table();
 
   const std::string& path() const;   // the real path of the .dbf file
+  const std::string& memo_path() const;  // the real path of the memo file; empty when none
   const std::string& name() const;   // the table name as the caller gave it
   std::uint8_t version() const;
   int code_page() const;             // the code page text is translated from
@@ -52,30 +61,40 @@ class Table {
   std::uint32_t stored_record_count() const;
   bool is_cut_short() const { return stored_record_count() < header_record_count(); }
 
-  // Positions on physical record `recno` (0-based, < stored_record_count()).
-  // Throws Error kIo on a failed read.
+  // Positions on physical record `recno` (0-based, < stored_record_count();
+  // std::out_of_range otherwise). Throws Error kIo on a failed read, after
+  // which there is no current record.
   void Seek(std::uint32_t recno);
   // The record of the last Seek.
   std::uint32_t current_record() const;
+  // Whether the current record is flagged deleted ("*"). The reads of the
+  // current record throw std::logic_error when there is none.
   bool IsDeleted() const;
   // Whether the current record is delivered under the open options.
   bool IsVisible() const { return options().deliver_deleted || !IsDeleted(); }
   // The next (or previous) physical record at or after (before) `recno` that is
-  // delivered under the open options, or -1 when there is none. Seeks to it.
+  // delivered under the open options, or -1 when there is none. Seeks to it;
+  // after -1 there is no current record. Backward from a recno past the end
+  // starts at the last record.
   std::int64_t SeekVisibleForward(std::uint32_t recno);
   std::int64_t SeekVisibleBackward(std::uint32_t recno);
 
-  // Decodes field `index` of the current record. Throws Error kBadFieldValue
-  // or kBadMemoPointer naming table, field and record.
+  // Decodes field `index` (std::out_of_range if there is none) of the
+  // current record. Throws Error kBadFieldValue or kBadMemoPointer naming
+  // table, field and record, and kIo for a failed memo read.
   Value GetValue(int index) const;
-  // The same into *out, reusing its storage (the fast path of a scan).
+  // The same into *out, reusing its storage (the fast path of a scan). After
+  // a throw *out holds some unspecified valid value.
   void ReadValue(int index, Value* out) const;
-  // Raw bytes of field `index` of the current record, as stored.
+  // Raw bytes of field `index` of the current record, as stored; valid until
+  // the next Seek.
   std::string_view RawField(int index) const;
 
  private:
   class Impl;
   explicit Table(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<Table> OpenResolved(const std::string& real_path, std::string_view name,
+                                             const OpenOptions& options);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,241 @@
+#include "platform/xbase/dbf_header.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/xbase/error.h"
+
+namespace xbase {
+
+namespace {
+
+// Version bytes (header offset 0) of the tables the reader accepts.
+constexpr TableVersion kReadableVersions[] = {
+    {0x03, "FoxBASE+/FoxPro/dBase III table without memo", MemoKind::kNone},
+    {0x43, "dBase IV SQL table without memo", MemoKind::kNone},
+    {0x63, "dBase IV SQL system table without memo", MemoKind::kNone},
+    {0x83, "FoxBASE+/dBase III table with memo", MemoKind::kDbt3},
+    {0x8B, "dBase IV table with memo", MemoKind::kDbt4},
+    {0xCB, "dBase IV SQL table with memo", MemoKind::kDbt4},
+    {0xF5, "FoxPro 2.x table with memo", MemoKind::kFpt},
+    {0xFB, "FoxBASE table with memo", MemoKind::kDbt3},
+};
+
+struct RefusedVersion {
+  std::uint8_t byte;
+  const char* what;
+};
+
+// Version bytes of neighbouring formats, named so that the message says what
+// the file is instead of only what it is not.
+constexpr RefusedVersion kRefusedVersions[] = {
+    {0x02, "a dBase II table"},
+    {0x04, "a dBase 7 table"},
+    {0x30, "a Visual FoxPro table"},
+    {0x31, "a Visual FoxPro table with an autoincrement field"},
+    {0x32, "a Visual FoxPro table with variable-length fields"},
+    {0x8C, "a dBase 7 table with memo"},
+};
+
+std::string Hex(std::uint8_t b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", b);
+  return buf;
+}
+
+// A type letter for a message: the letter when printable, else its code.
+std::string DescribeLetter(std::uint8_t b) {
+  if (b >= 0x21 && b < 0x7F) return std::string("'") + static_cast<char>(b) + "'";
+  return "byte " + Hex(b);
+}
+
+bool IsKnownType(std::uint8_t b) {
+  switch (b) {
+    case 'C': case 'N': case 'F': case 'L': case 'D': case 'M': case 'G': case 'P':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Field descriptor, 32 bytes each, from offset 32 of the file:
+//
+// OFFSET SIZE DESCRIPTION
+//      0   11 field name, in the table's code page, NUL-padded
+//     11    1 type letter: C N F L D M G P
+//     12    4 displacement of the field in the record (FoxPro) or a memory
+//             address (dBase III); ignored: other programs leave garbage here
+//     16    1 field length in bytes
+//     17    1 number of decimals (N and F)
+//     18   14 reserved (work-area id, set-fields flag, index flag)
+constexpr std::size_t kNameOffset = 0;
+constexpr std::size_t kNameSize = 11;
+constexpr std::size_t kTypeOffset = 11;
+constexpr std::size_t kLengthOffset = 16;
+constexpr std::size_t kDecimalsOffset = 17;
+
+// Whether 32 bytes at `at` look like a field descriptor: a name that starts
+// with a printable byte and a known type letter. Used only past the stated
+// header length, to tell "header length too short" from "no terminator".
+bool LooksLikeDescriptor(ByteView head, std::size_t at) {
+  std::uint8_t first = 0, type = 0;
+  if (!head.Has(at, kDescriptorSize)) return false;
+  head.U8(at + kNameOffset, &first);
+  head.U8(at + kTypeOffset, &type);
+  return first > 0x20 && first != 0x7F && IsKnownType(type);
+}
+
+}  // namespace
+
+const TableVersion* FindReadableVersion(std::uint8_t version) {
+  for (const TableVersion& v : kReadableVersions) {
+    if (v.byte == version) return &v;
+  }
+  return nullptr;
+}
+
+std::string DescribeRefusedVersion(std::uint8_t version) {
+  for (const RefusedVersion& r : kRefusedVersions) {
+    if (r.byte == version) return std::string(r.what) + " (version byte " + Hex(version) + ")";
+  }
+  return "of an unknown kind (version byte " + Hex(version) + ")";
+}
+
+int TextCodePage(std::uint8_t mark, int default_code_page) {
+  int marked = CodePageOfMark(mark);
+  return marked != 0 ? marked : default_code_page;
+}
+
+// Table file header, 32 bytes at offset 0 (numbers little-endian):
+//
+// OFFSET SIZE DESCRIPTION
+//      0    1 version byte (kReadableVersions)
+//      1    3 date of the last update: year - 1900, month, day
+//      4    4 number of records
+//      8    2 header length: this header, the descriptors and the terminator
+//     10    2 record length, the deletion flag byte included
+//     12    2 reserved
+//     14    1 dBase IV: incomplete-transaction flag
+//     15    1 dBase IV: encryption flag
+//     16   12 reserved for multi-user use
+//     28    1 table flags (0x01: a structural index exists)
+//     29    1 code-page mark (CodePageOfMark); 0 when none
+//     30    2 reserved
+//     32 32*n field descriptors (above)
+// 32+32*n   1 0x0D, the end of the descriptors
+//
+// The records follow at the header length: per record one flag byte ("*"
+// deleted, anything else live) and the fields in descriptor order, each at
+// the running sum of the lengths before it. A 0x1A byte may end the file.
+DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::string& path,
+                         int default_code_page) {
+  const ErrorSite table{path};
+  DbfHeader h;
+  if (!head.U8(0, &h.version)) {
+    Raise(ErrorKind::kDamagedHeader, table, "is empty (0 bytes), so it holds no table header");
+  }
+  const TableVersion* version = FindReadableVersion(h.version);
+  if (version == nullptr) {
+    Raise(ErrorKind::kNotXbase, table,
+          "is not a FoxPro 2.6 or dBase table: it is " + DescribeRefusedVersion(h.version));
+  }
+  h.memo = version->memo;
+  if (file_size < kFileHeaderSize || !head.Has(0, kFileHeaderSize)) {
+    Raise(ErrorKind::kDamagedHeader, table,
+          "is cut short inside its 32-byte header (the file is " + std::to_string(file_size) +
+              " bytes long)");
+  }
+  head.U32Le(4, &h.record_count);
+  head.U16Le(8, &h.header_length);
+  head.U16Le(10, &h.record_length);
+  head.U8(29, &h.code_page_mark);
+  if (h.header_length > file_size) {
+    Raise(ErrorKind::kDamagedHeader, table,
+          "has a header length of " + std::to_string(h.header_length) +
+              " bytes, past the end of the file (" + std::to_string(file_size) + " bytes)");
+  }
+
+  const CodePage* names = FindCodePage(TextCodePage(h.code_page_mark, default_code_page));
+  std::size_t at = kFileHeaderSize;
+  int record_bytes = 1;  // the deletion flag
+  for (;;) {
+    std::uint8_t first = 0;
+    bool inside = at + kDescriptorSize <= h.header_length;
+    if (head.U8(at, &first) && first == kDescriptorTerminator && at < h.header_length) break;
+    if (!inside) {
+      // The list runs past the stated header length. If it goes on with
+      // descriptors up to a terminator, the header length is what is wrong.
+      std::size_t probe = at;
+      while (LooksLikeDescriptor(head, probe)) probe += kDescriptorSize;
+      std::uint8_t end = 0;
+      if (head.U8(probe, &end) && end == kDescriptorTerminator) {
+        std::size_t count = (probe - kFileHeaderSize) / kDescriptorSize;
+        Raise(ErrorKind::kDamagedHeader, table,
+              "has a header length of " + std::to_string(h.header_length) +
+                  " bytes, too short for its " + std::to_string(count) +
+                  " field descriptors and their terminator (" + std::to_string(probe + 1) +
+                  " bytes)");
+      }
+      Raise(ErrorKind::kDamagedHeader, table,
+            "has no 0x0D terminator after its field descriptors inside the header (" +
+                std::to_string(h.header_length) + " bytes)");
+    }
+
+    std::string_view raw_name;
+    head.Bytes(at + kNameOffset, kNameSize, &raw_name);
+    raw_name = raw_name.substr(0, std::min(raw_name.find('\0'), raw_name.size()));
+    FieldDescriptor field;
+    names->Decode(raw_name, &field.name);
+    std::uint8_t type = 0, length = 0, decimals = 0;
+    head.U8(at + kTypeOffset, &type);
+    head.U8(at + kLengthOffset, &length);
+    head.U8(at + kDecimalsOffset, &decimals);
+    const ErrorSite site{path, field.name};
+    if (field.name.empty()) {
+      // Named by its position, since it has no name to be named by.
+      Raise(ErrorKind::kDamagedHeader, table,
+            "field " + std::to_string(h.fields.size() + 1) + " has an empty name");
+    }
+    if (!IsKnownType(type)) {
+      Raise(ErrorKind::kDamagedHeader, site, "has the unknown type letter " + DescribeLetter(type));
+    }
+    field.type = static_cast<FieldType>(type);
+    field.length = length;
+    field.decimals = decimals;
+    field.offset = record_bytes - 1;
+    auto require_length = [&](int want, const char* what) {
+      if (field.length != want) {
+        Raise(ErrorKind::kDamagedHeader, site,
+              std::string("is a ") + what + " field of length " + std::to_string(field.length) +
+                  ", not " + std::to_string(want));
+      }
+    };
+    if (field.length == 0) Raise(ErrorKind::kDamagedHeader, site, "has length 0");
+    switch (field.type) {
+      case FieldType::kDate: require_length(8, "date (D)"); break;
+      case FieldType::kLogical: require_length(1, "logical (L)"); break;
+      case FieldType::kMemo: require_length(10, "memo (M)"); break;
+      case FieldType::kGeneral: require_length(10, "general (G)"); break;
+      case FieldType::kPicture: require_length(10, "picture (P)"); break;
+      default: break;
+    }
+    if (field.type == FieldType::kMemo || field.type == FieldType::kGeneral ||
+        field.type == FieldType::kPicture) {
+      h.has_memo_fields = true;
+    }
+    record_bytes += field.length;
+    h.fields.push_back(std::move(field));
+    at += kDescriptorSize;
+  }
+
+  if (h.fields.empty()) Raise(ErrorKind::kDamagedHeader, table, "lists no fields");
+  if (record_bytes != h.record_length) {
+    Raise(ErrorKind::kDamagedHeader, table,
+          "has a record length of " + std::to_string(h.record_length) +
+              " bytes, but its fields take " + std::to_string(record_bytes) +
+              " (1 for the deletion flag + the sum of the field lengths)");
+  }
+  return h;
+}
+
+}  // namespace xbase

@@ -1,0 +1,54 @@
+#include "platform/xbase/record_cache.h"
+
+#include <algorithm>
+
+namespace xbase {
+
+RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
+                         std::size_t record_length, std::uint32_t record_count)
+    : file_(file), data_offset_(data_offset), record_length_(record_length),
+      record_count_(record_count),
+      block_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / record_length))),
+      jump_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kJumpBytes / record_length))) {}
+
+const char* RecordCache::Fetch(std::uint32_t recno, std::string* error) {
+  if (recno >= first_ && recno - first_ < count_) {
+    return block_.data() + static_cast<std::size_t>(recno - first_) * record_length_;
+  }
+  std::uint32_t first, count;
+  if (count_ == 0 || recno == first_ + count_) {
+    // Forward: the first read of a table, or the step past the block.
+    first = recno;
+    count = block_records_;
+  } else if (recno + 1 == first_) {
+    // Backward: a block that ends with recno.
+    count = block_records_;
+    first = recno + 1 >= count ? recno + 1 - count : 0;
+  } else {
+    // A jump: a small block that starts half of itself before recno.
+    count = jump_records_;
+    first = recno >= count / 2 ? recno - count / 2 : 0;
+  }
+  count = std::min(count, record_count_ - first);
+  if (!Load(first, count, error)) return nullptr;
+  return block_.data() + static_cast<std::size_t>(recno - first_) * record_length_;
+}
+
+bool RecordCache::Load(std::uint32_t first, std::uint32_t count, std::string* error) {
+  std::size_t bytes = static_cast<std::size_t>(count) * record_length_;
+  block_.resize(bytes);
+  count_ = 0;
+  ++reads_;
+  std::uint64_t offset = data_offset_ + static_cast<std::uint64_t>(first) * record_length_;
+  std::int64_t got = file_->ReadAt(offset, &block_[0], bytes, error);
+  if (got < 0) return false;
+  if (static_cast<std::size_t>(got) != bytes) {
+    *error = "the file is shorter than when it was opened";
+    return false;
+  }
+  first_ = first;
+  count_ = count;
+  return true;
+}
+
+}  // namespace xbase

@@ -1,0 +1,48 @@
+// RecordCache: the records of a table file read through one block of whole
+// records, so that a scan in either direction costs one read per block. A
+// step to the record after the block (or before it) loads a large block that
+// continues in that direction; a jump elsewhere loads a small one around the
+// record, so that random access does not read a large block per record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/afx/file_system.h"
+
+namespace xbase {
+
+class RecordCache {
+ public:
+  static constexpr std::size_t kBlockBytes = 128 * 1024;
+  static constexpr std::size_t kJumpBytes = 4 * 1024;
+
+  // Reads records of record_length bytes from data_offset of *file (not
+  // owned; must outlive the cache); record_count of them are there.
+  RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset, std::size_t record_length,
+              std::uint32_t record_count);
+
+  // The bytes of record recno (< record_count), valid until the next Fetch;
+  // null when the read failed, with the reason in *error.
+  const char* Fetch(std::uint32_t recno, std::string* error);
+
+  // Reads done so far (for tests of the read pattern).
+  std::uint64_t reads() const { return reads_; }
+
+ private:
+  bool Load(std::uint32_t first, std::uint32_t count, std::string* error);
+
+  afx::fs::ReadableFile* file_;
+  std::uint64_t data_offset_;
+  std::size_t record_length_;
+  std::uint32_t record_count_;
+  std::uint32_t block_records_;  // records in a large block
+  std::uint32_t jump_records_;   // records in a small block
+  std::string block_;
+  std::uint32_t first_ = 0;  // first record in block_
+  std::uint32_t count_ = 0;  // records in block_
+  std::uint64_t reads_ = 0;
+};
+
+}  // namespace xbase

@@ -1,0 +1,287 @@
+#include "platform/xbase/table.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/afx/file_system.h"
+#include "platform/xbase/code_page.h"
+#include "platform/xbase/dbf_header.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/field_decoders.h"
+#include "platform/xbase/memo_file.h"
+#include "platform/xbase/record_cache.h"
+
+namespace xbase {
+
+namespace {
+
+// A name that would reach outside the folder, or name a folder, is not a table name.
+bool IsBareName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+std::string JoinPath(std::string_view dir, std::string_view leaf) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  path.append(leaf);
+  return path;
+}
+
+// The last component of a "/" or "\" separated path, and that without its extension.
+std::string_view LeafOf(std::string_view path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+std::string_view StemOf(std::string_view leaf) {
+  std::size_t dot = leaf.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? leaf : leaf.substr(0, dot);
+}
+
+// Reads exactly n bytes at offset of a table file, or raises kIo.
+void ReadHeaderBytes(afx::fs::ReadableFile& file, const std::string& path, std::size_t n,
+                     std::string* out) {
+  out->resize(n);
+  std::string error;
+  std::int64_t got = n == 0 ? 0 : file.ReadAt(0, &(*out)[0], n, &error);
+  if (got < 0 || static_cast<std::size_t>(got) != n) {
+    Raise(ErrorKind::kIo, ErrorSite{path},
+          "cannot be read: reading its header failed (" +
+              (got < 0 ? error : std::string("the file is shorter than it says")) + ")");
+  }
+}
+
+}  // namespace
+
+class Table::Impl {
+ public:
+  std::string path;
+  std::string name;
+  OpenOptions options;
+  DbfHeader header;
+  const CodePage* code_page = nullptr;
+  std::unique_ptr<afx::fs::ReadableFile> file;
+  std::unique_ptr<MemoFile> memo;
+  std::unique_ptr<RecordCache> cache;
+  std::vector<FieldDecoder> decoders;
+  std::uint32_t stored_count = 0;
+  const char* record = nullptr;  // current record's bytes; null before a Seek
+  std::uint32_t current = 0;
+  mutable std::string scratch;
+
+  void OpenMemo();
+  const char* RecordOrThrow() const {
+    if (record == nullptr) throw std::logic_error("xbase::Table: no current record (call Seek first)");
+    return record;
+  }
+  void CheckIndex(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= header.fields.size()) {
+      throw std::out_of_range("xbase::Table: field index " + std::to_string(index) +
+                              " out of range for table \"" + path + "\"");
+    }
+  }
+};
+
+// The memo file beside the table has its base name and .fpt or .dbt, in any
+// case. Which of the two, and its layout, follows from the version byte; a
+// version without a memo bit (0x03, 0x43, 0x63) that still declares memo
+// fields takes an .fpt if there is one, else a .dbt (dBase III for 0x03,
+// dBase IV for the dBase IV forms).
+void Table::Impl::OpenMemo() {
+  std::string_view leaf = LeafOf(path);
+  std::string folder(path.substr(0, path.size() - leaf.size()));
+  std::string stem(StemOf(leaf));
+  struct Candidate {
+    const char* extension;
+    MemoKind kind;
+  };
+  std::vector<Candidate> candidates;
+  switch (header.memo) {
+    case MemoKind::kFpt: candidates = {{".fpt", MemoKind::kFpt}}; break;
+    case MemoKind::kDbt3: candidates = {{".dbt", MemoKind::kDbt3}}; break;
+    case MemoKind::kDbt4: candidates = {{".dbt", MemoKind::kDbt4}}; break;
+    case MemoKind::kNone:
+      candidates = {{".fpt", MemoKind::kFpt},
+                    {".dbt", header.version == 0x03 ? MemoKind::kDbt3 : MemoKind::kDbt4}};
+      break;
+  }
+  std::string wanted;
+  for (const Candidate& c : candidates) {
+    std::string memo_path = folder + stem + c.extension;
+    if (!wanted.empty()) wanted += "\" nor \"";
+    wanted += memo_path;
+    std::optional<afx::fs::Resolved> found = afx::fs::Resolve(memo_path);
+    if (!found || found->is_directory) continue;
+    std::string error;
+    std::unique_ptr<afx::fs::ReadableFile> f = afx::fs::CurrentEnv()->OpenRead(found->path, &error);
+    if (f == nullptr) {
+      Raise(ErrorKind::kIo, ErrorSite{path},
+            "cannot be read: its memo file \"" + found->path + "\" cannot be opened (" + error + ")");
+    }
+    memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
+    return;
+  }
+  Raise(ErrorKind::kMemoMissing, ErrorSite{path},
+        "has memo fields, but its memo file is missing: there is no \"" + wanted + "\"");
+}
+
+Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Table::~Table() = default;
+
+std::unique_ptr<Table> Table::Open(std::string_view folder, std::string_view name,
+                                   const OpenOptions& options) {
+  std::string shown = JoinPath(folder, std::string(name) + ".dbf");
+  if (!IsBareName(name)) {
+    Raise(ErrorKind::kNotFound, ErrorSite{shown},
+          "cannot be opened: \"" + std::string(name) +
+              "\" is not a bare table name (no folder, drive or separator allowed)");
+  }
+  std::optional<afx::fs::Resolved> dir = afx::fs::Resolve(folder);
+  if (!dir || !dir->is_directory) {
+    Raise(ErrorKind::kNotFound, ErrorSite{shown},
+          "not found: there is no folder \"" + std::string(folder) + "\"");
+  }
+  std::optional<afx::fs::Resolved> file = afx::fs::Resolve(JoinPath(dir->path, std::string(name) + ".dbf"));
+  if (!file || file->is_directory) {
+    Raise(ErrorKind::kNotFound, ErrorSite{shown},
+          "not found: folder \"" + dir->path + "\" holds no table file " + std::string(name) + ".dbf");
+  }
+  return OpenResolved(file->path, name, options);
+}
+
+std::unique_ptr<Table> Table::OpenFile(std::string_view dbf_path, const OpenOptions& options) {
+  std::optional<afx::fs::Resolved> file = afx::fs::Resolve(dbf_path);
+  if (!file || file->is_directory) {
+    Raise(ErrorKind::kNotFound, ErrorSite{dbf_path}, "not found: there is no such table file");
+  }
+  return OpenResolved(file->path, StemOf(LeafOf(dbf_path)), options);
+}
+
+std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::string_view name,
+                                           const OpenOptions& options) {
+  auto impl = std::make_unique<Impl>();
+  impl->path = real_path;
+  impl->name = std::string(name);
+  impl->options = options;
+  if (FindCodePage(options.default_code_page) == nullptr) {
+    throw std::invalid_argument("xbase::OpenOptions: no code page table for default_code_page " +
+                                std::to_string(options.default_code_page));
+  }
+  std::string error;
+  impl->file = afx::fs::CurrentEnv()->OpenRead(real_path, &error);
+  if (impl->file == nullptr) {
+    Raise(ErrorKind::kIo, ErrorSite{real_path}, "cannot be opened: " + error);
+  }
+  std::uint64_t size = impl->file->Size();
+
+  std::string head;
+  ReadHeaderBytes(*impl->file, real_path, static_cast<std::size_t>(std::min<std::uint64_t>(size, kFileHeaderSize)),
+                  &head);
+  if (head.size() >= kFileHeaderSize) {
+    std::uint16_t header_length = 0;
+    ByteView(head).U16Le(8, &header_length);
+    std::uint64_t wanted = std::min<std::uint64_t>(size, header_length + kDescriptorProbeBytes);
+    if (wanted > head.size()) ReadHeaderBytes(*impl->file, real_path, static_cast<std::size_t>(wanted), &head);
+  }
+  impl->header = ParseDbfHeader(ByteView(head), size, real_path, options.default_code_page);
+  const DbfHeader& h = impl->header;
+  impl->code_page = FindCodePage(TextCodePage(h.code_page_mark, options.default_code_page));
+  for (const FieldDescriptor& f : h.fields) impl->decoders.push_back(DecoderFor(f.type));
+  if (h.has_memo_fields) impl->OpenMemo();
+
+  std::uint64_t whole = (size - h.header_length) / h.record_length;
+  impl->stored_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(h.record_count, whole));
+  impl->cache = std::make_unique<RecordCache>(impl->file.get(), h.header_length, h.record_length,
+                                              impl->stored_count);
+  return std::unique_ptr<Table>(new Table(std::move(impl)));
+}
+
+const std::string& Table::path() const { return impl_->path; }
+const std::string& Table::memo_path() const {
+  static const std::string kNone;
+  return impl_->memo ? impl_->memo->path() : kNone;
+}
+const std::string& Table::name() const { return impl_->name; }
+std::uint8_t Table::version() const { return impl_->header.version; }
+int Table::code_page() const { return impl_->code_page->number(); }
+const OpenOptions& Table::options() const { return impl_->options; }
+const std::vector<FieldDescriptor>& Table::fields() const { return impl_->header.fields; }
+
+int Table::FieldIndex(std::string_view field_name) const {
+  const std::vector<FieldDescriptor>& fields = impl_->header.fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (afx::fs::NamesEqualNoCase(fields[i].name, field_name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::uint32_t Table::header_record_count() const { return impl_->header.record_count; }
+std::uint32_t Table::stored_record_count() const { return impl_->stored_count; }
+
+void Table::Seek(std::uint32_t recno) {
+  Impl& t = *impl_;
+  if (recno >= t.stored_count) {
+    throw std::out_of_range("xbase::Table::Seek: record " + std::to_string(recno) + " of " +
+                            std::to_string(t.stored_count) + " in \"" + t.path + "\"");
+  }
+  t.record = nullptr;
+  std::string error;
+  const char* record = t.cache->Fetch(recno, &error);
+  if (record == nullptr) {
+    Raise(ErrorKind::kIo, ErrorSite{t.path, {}, recno}, "cannot be read: " + error);
+  }
+  t.record = record;
+  t.current = recno;
+}
+
+std::uint32_t Table::current_record() const { return impl_->current; }
+
+bool Table::IsDeleted() const { return impl_->RecordOrThrow()[0] == '*'; }
+
+std::int64_t Table::SeekVisibleForward(std::uint32_t recno) {
+  for (std::uint32_t r = recno; r < impl_->stored_count; ++r) {
+    Seek(r);
+    if (IsVisible()) return r;
+  }
+  impl_->record = nullptr;
+  return -1;
+}
+
+std::int64_t Table::SeekVisibleBackward(std::uint32_t recno) {
+  if (impl_->stored_count == 0) {
+    impl_->record = nullptr;
+    return -1;
+  }
+  std::int64_t r = std::min<std::int64_t>(recno, impl_->stored_count - 1);
+  for (; r >= 0; --r) {
+    Seek(static_cast<std::uint32_t>(r));
+    if (IsVisible()) return r;
+  }
+  impl_->record = nullptr;
+  return -1;
+}
+
+Value Table::GetValue(int index) const {
+  Value v;
+  ReadValue(index, &v);
+  return v;
+}
+
+void Table::ReadValue(int index, Value* out) const {
+  const Impl& t = *impl_;
+  t.CheckIndex(index);
+  const char* record = t.RecordOrThrow();
+  const FieldDescriptor& field = t.header.fields[static_cast<std::size_t>(index)];
+  DecodeContext ctx{t.path, field, t.current, *t.code_page, t.memo.get(), &t.scratch};
+  t.decoders[static_cast<std::size_t>(index)](
+      ctx, std::string_view(record + 1 + field.offset, static_cast<std::size_t>(field.length)), out);
+}
+
+std::string_view Table::RawField(int index) const {
+  const Impl& t = *impl_;
+  t.CheckIndex(index);
+  const FieldDescriptor& field = t.header.fields[static_cast<std::size_t>(index)];
+  return std::string_view(t.RecordOrThrow() + 1 + field.offset, static_cast<std::size_t>(field.length));
+}
+
+}  // namespace xbase

@@ -1,0 +1,113 @@
+#include "tests/support/fault_env.h"
+
+#include <algorithm>
+
+namespace dbf_testing {
+
+namespace {
+
+std::string Key(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+class FaultFile final : public afx::fs::ReadableFile {
+ public:
+  FaultFile(std::unique_ptr<afx::fs::ReadableFile> base, FaultEnv::Rule rule,
+            std::shared_ptr<FaultEnv::Counts> counts)
+      : base_(std::move(base)), rule_(std::move(rule)), counts_(std::move(counts)) {}
+
+  std::uint64_t Size() const override { return base_->Size(); }
+
+  std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::string* error) override {
+    ++counts_->reads;
+    if (rule_.fail_reads && n > 0 && offset + n > rule_.fail_from) {
+      if (error) *error = rule_.read_error;
+      return -1;
+    }
+    if (rule_.short_reads) {
+      if (offset >= rule_.short_from) return 0;
+      n = static_cast<std::size_t>(std::min<std::uint64_t>(n, rule_.short_from - offset));
+    }
+    std::int64_t got = base_->ReadAt(offset, buf, n, error);
+    if (got > 0) counts_->bytes += static_cast<std::uint64_t>(got);
+    return got;
+  }
+
+ private:
+  std::unique_ptr<afx::fs::ReadableFile> base_;
+  FaultEnv::Rule rule_;
+  std::shared_ptr<FaultEnv::Counts> counts_;
+};
+
+}  // namespace
+
+void FaultEnv::FailOpen(const std::string& file_name, const std::string& error) {
+  Rule& r = rules_[Key(file_name)];
+  r.fail_open = true;
+  r.open_error = error;
+}
+
+void FaultEnv::FailReadsFrom(const std::string& file_name, std::uint64_t offset,
+                             const std::string& error) {
+  Rule& r = rules_[Key(file_name)];
+  r.fail_reads = true;
+  r.fail_from = offset;
+  r.read_error = error;
+}
+
+void FaultEnv::ShortReadsFrom(const std::string& file_name, std::uint64_t offset) {
+  Rule& r = rules_[Key(file_name)];
+  r.short_reads = true;
+  r.short_from = offset;
+}
+
+void FaultEnv::Clear() {
+  rules_.clear();
+  counts_.clear();
+}
+
+std::uint64_t FaultEnv::opens(const std::string& file_name) const {
+  auto it = counts_.find(Key(file_name));
+  return it == counts_.end() ? 0 : it->second->opens;
+}
+std::uint64_t FaultEnv::reads(const std::string& file_name) const {
+  auto it = counts_.find(Key(file_name));
+  return it == counts_.end() ? 0 : it->second->reads;
+}
+std::uint64_t FaultEnv::bytes_read(const std::string& file_name) const {
+  auto it = counts_.find(Key(file_name));
+  return it == counts_.end() ? 0 : it->second->bytes;
+}
+
+bool FaultEnv::ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out) {
+  return base_->ListDirectory(real_dir, out);
+}
+
+bool FaultEnv::Stat(const std::string& real_path, bool* is_directory) {
+  return base_->Stat(real_path, is_directory);
+}
+
+std::unique_ptr<afx::fs::ReadableFile> FaultEnv::OpenRead(const std::string& real_path,
+                                                          std::string* error) {
+  std::string key = Key(real_path);
+  std::shared_ptr<Counts>& counts = counts_[key];
+  if (!counts) counts = std::make_shared<Counts>();
+  ++counts->opens;
+  Rule rule;
+  auto it = rules_.find(key);
+  if (it != rules_.end()) rule = it->second;
+  if (rule.fail_open) {
+    if (error) *error = rule.open_error;
+    return nullptr;
+  }
+  std::unique_ptr<afx::fs::ReadableFile> base = base_->OpenRead(real_path, error);
+  if (!base) return nullptr;
+  return std::make_unique<FaultFile>(std::move(base), std::move(rule), counts);
+}
+
+}  // namespace dbf_testing
