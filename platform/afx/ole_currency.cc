@@ -158,7 +158,8 @@ COleCurrency COleCurrency::operator+(const COleCurrency& other) const {
     return c;
   }
   std::int64_t value = 0;
-  return FromResult(__builtin_add_overflow(m_cur.int64, other.m_cur.int64, &value), value);
+  const bool overflow = __builtin_add_overflow(m_cur.int64, other.m_cur.int64, &value);
+  return FromResult(overflow, value);
 }
 
 COleCurrency COleCurrency::operator-(const COleCurrency& other) const {
@@ -169,19 +170,22 @@ COleCurrency COleCurrency::operator-(const COleCurrency& other) const {
     return c;
   }
   std::int64_t value = 0;
-  return FromResult(__builtin_sub_overflow(m_cur.int64, other.m_cur.int64, &value), value);
+  const bool overflow = __builtin_sub_overflow(m_cur.int64, other.m_cur.int64, &value);
+  return FromResult(overflow, value);
 }
 
 COleCurrency COleCurrency::operator-() const {
   if (m_status != valid) return *this;
   std::int64_t value = 0;
-  return FromResult(__builtin_sub_overflow(std::int64_t{0}, m_cur.int64, &value), value);
+  const bool overflow = __builtin_sub_overflow(std::int64_t{0}, m_cur.int64, &value);
+  return FromResult(overflow, value);
 }
 
 COleCurrency COleCurrency::operator*(long nOperand) const {
   if (m_status != valid) return *this;
   std::int64_t value = 0;
-  return FromResult(__builtin_mul_overflow(m_cur.int64, static_cast<std::int64_t>(nOperand), &value), value);
+  const bool overflow = __builtin_mul_overflow(m_cur.int64, static_cast<std::int64_t>(nOperand), &value);
+  return FromResult(overflow, value);
 }
 
 COleCurrency COleCurrency::operator/(long nOperand) const {
