@@ -137,6 +137,11 @@ std::uint32_t CollationWeight(char32_t c) {
 int CompareTextFolded(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    if (a[i] == b[j] && static_cast<unsigned char>(a[i]) < 0x80) {  // the common case
+      ++i;
+      ++j;
+      continue;
+    }
     const std::uint32_t wa = CollationWeight(DecodeUtf8(a, &i));
     const std::uint32_t wb = CollationWeight(DecodeUtf8(b, &j));
     if (wa != wb) return wa < wb ? -1 : 1;

@@ -27,8 +27,9 @@ class Row {
 // declares (which a table never does).
 bool Matches(const BoundExpr& where, const Row& row);
 
-// The value of `e` for `row`: a condition gives a logical, or Null when
-// unknown. Throws as Matches.
+// The value of `e` for `row`: a logical for a condition (Null when unknown),
+// a number for a numeric operand (Null when it is Null). Bind accepts nothing
+// else at the top. Throws as Matches.
 xbase::Value Evaluate(const BoundExpr& e, const Row& row);
 
 }  // namespace dao::sql

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,9 @@ std::string Render(const Expr& e) {
         case xbase::ValueKind::kNull: return "Null";
         case xbase::ValueKind::kText: return "'" + e.literal.bytes + "'";
         case xbase::ValueKind::kNumber: {
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "%.17g", e.literal.number);
-          return buf;
+          char buf[64];  // shortest form that reads back as the same double
+          const auto res = std::to_chars(buf, buf + sizeof buf, e.literal.number);
+          return std::string(buf, res.ptr);
         }
         case xbase::ValueKind::kLogical: return e.literal.logical ? "True" : "False";
         case xbase::ValueKind::kDate: {
@@ -220,7 +222,8 @@ TEST(SqlParseTest, LiteralsReadExactly) {
       {"a = 007", "(= [a] 7)"},
       {"a = -2.25", "(= [a] -2.25)"},
       {"a = - 2", "(= [a] -2)"},
-      {"a = 0.1", "(= [a] 0.10000000000000001)"},
+      {"a = 0.1", "(= [a] 0.1)"},
+      {"a = 123456789012345678", "(= [a] 123456789012345680)"},
       {"a = 'O''Neil'", "(= [a] 'O'Neil')"},
       {"a = \"say \"\"hi\"\"\"", "(= [a] 'say \"hi\"')"},
       {"a = \"it's\"", "(= [a] 'it's')"},
@@ -234,6 +237,15 @@ TEST(SqlParseTest, LiteralsReadExactly) {
       {"[a b] = [True]", "(= [a b] [True])"},
   };
   for (const Case& c : cases) EXPECT_EQ(WhereTree(c.condition), c.tree) << c.condition;
+}
+
+TEST(SqlParseTest, NumbersReadTheSameUnderAPolishNumericLocale) {
+  // pl_PL writes "3,5"; the statement's "3.5" must not depend on the process locale.
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "pl_PL.UTF-8") == nullptr) GTEST_SKIP() << "no pl_PL.UTF-8 locale";
+  const std::string tree = WhereTree("a = 3.5 OR a = .25");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(tree, "(OR (= [a] 3.5) (= [a] 0.25))");
 }
 
 TEST(SqlParseTest, InvalidDateLiteralsAreSyntaxErrors) {
