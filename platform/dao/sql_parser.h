@@ -5,8 +5,11 @@
 //     [IN 'folder' [connect] | IN 'folder' 'connect']
 //     [WHERE expression] [ORDER BY name [ASC|DESC] {, name [ASC|DESC]}] [;]
 //
-// Keywords and names are case-insensitive. The connect text in brackets runs
-// from "[" to the first "]". Nothing may follow the statement but one ";"
+// Keywords and names are case-insensitive. Names are bare (ASCII letters,
+// digits, "_") or in brackets, where they may hold anything but "]" and ";"
+// (no field or table has a ";" in its name; one there can only come from text
+// spliced into the statement). The connect text in brackets runs from "[" to
+// the first "]". Nothing may follow the statement but one ";"
 // and whitespace, so text spliced into a statement (a folder holding "]", a
 // table name holding a clause) leaves text that fails to parse instead of
 // changing what the statement reads.
