@@ -1,0 +1,72 @@
+#include "imports/kvdao/add_year_to_sql.h"
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool IsBareName(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!IsNameChar(c)) return false;
+  }
+  return true;
+}
+
+// Index just past the table name that follows the first FROM keyword outside
+// quotes and brackets, and whether that name is bracketed; npos when none.
+size_t EndOfTableName(const std::string& s, bool* bracketed) {
+  char quote = 0;
+  bool in_bracket = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (in_bracket) {
+      if (c == ']') in_bracket = false;
+      continue;
+    }
+    if (c == '\'' || c == '"') { quote = c; continue; }
+    if (c == '[') { in_bracket = true; continue; }
+    bool starts_word = i == 0 || !IsNameChar(s[i - 1]);
+    if (!starts_word || i + 4 > s.size()) continue;
+    if (std::toupper(static_cast<unsigned char>(s[i])) != 'F' ||
+        std::toupper(static_cast<unsigned char>(s[i + 1])) != 'R' ||
+        std::toupper(static_cast<unsigned char>(s[i + 2])) != 'O' ||
+        std::toupper(static_cast<unsigned char>(s[i + 3])) != 'M') {
+      continue;
+    }
+    if (i + 4 < s.size() && IsNameChar(s[i + 4])) continue;
+    size_t j = i + 4;
+    while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+    if (j < s.size() && s[j] == '[') {
+      size_t close = s.find(']', j + 1);
+      if (close == std::string::npos) return std::string::npos;
+      *bracketed = true;
+      return close;  // insert before the closing bracket
+    }
+    size_t k = j;
+    while (k < s.size() && IsNameChar(s[k])) ++k;
+    if (k == j) return std::string::npos;
+    *bracketed = false;
+    return k;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+CString AddYearToSQL(CVelString text, CString year) {
+  std::string s = text.str();
+  if (year.IsEmpty()) return CString(s);
+  if (IsBareName(s)) return CString(s + year.str());
+  bool bracketed = false;
+  size_t at = EndOfTableName(s, &bracketed);
+  if (at == std::string::npos) return CString(s);
+  s.insert(at, year.str());
+  return CString(s);
+}

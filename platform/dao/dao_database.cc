@@ -1,0 +1,53 @@
+#include "platform/dao/dao_database.h"
+
+#include "platform/afx/file_system.h"
+#include "platform/dao/dao_constants.h"
+#include "platform/dao/dao_exception.h"
+#include "platform/dao/sql_binder.h"
+#include "platform/dao/sql_collation.h"
+#include "platform/dao/sql_connect.h"
+#include "platform/dao/sql_error.h"
+#include "platform/dao/sql_eval.h"
+#include "platform/dao/sql_parser.h"
+
+IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
+
+CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
+    : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default()) {}
+
+CDaoDatabase::~CDaoDatabase() { Close(); }
+
+void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
+  Close();
+  CString name(lpszName ? lpszName : "");
+  CString connect(lpszConnect ? lpszConnect : "");
+  std::string folder = name.str();
+  if (!connect.IsEmpty()) {
+    try {
+      dao::sql::ConnectInfo info = dao::sql::ParseConnect(connect.str());
+      if (!info.database.empty()) folder = info.database;
+    } catch (const dao::sql::SqlError& e) {
+      AfxThrowDaoError(e.code, CString(e.what()));
+    }
+  }
+  if (folder.empty()) {
+    AfxThrowDaoError(dao_error::kNotValidPath, "No folder was named to open as a database.");
+  }
+  std::optional<afx::fs::Resolved> where_is = afx::fs::Resolve(folder);
+  if (!where_is || !where_is->is_directory) {
+    CString msg;
+    msg.Format("\"%s\" is not a valid path: no such folder.", folder.c_str());
+    AfxThrowDaoError(dao_error::kNotValidPath, msg);
+  }
+  m_strName = name;
+  m_strConnect = connect;
+  folder_ = CString(folder);
+  open_ = true;
+}
+
+void CDaoDatabase::Close() {
+  open_ = false;
+  m_strName.Empty();
+  m_strConnect.Empty();
+  folder_.Empty();
+}

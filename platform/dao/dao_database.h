@@ -1,0 +1,44 @@
+// CDaoDatabase: a read-only connection to a folder of FoxPro 2.6 or dBase
+// tables. Opening checks the connect text and that the folder exists; the
+// tables themselves are opened by recordsets. Nothing is ever written.
+#pragma once
+
+#include <string>
+
+#include "platform/afx/cstring.h"
+#include "platform/afx/object.h"
+#include "platform/dao/dao_workspace.h"
+
+class AFX_EXPORT CDaoDatabase : public CObject {
+  DECLARE_DYNAMIC(CDaoDatabase)
+ public:
+  explicit CDaoDatabase(CDaoWorkspace* pWorkspace = nullptr);
+  ~CDaoDatabase() override;  // closes
+  CDaoDatabase(const CDaoDatabase&) = delete;
+  CDaoDatabase& operator=(const CDaoDatabase&) = delete;
+
+  // Opens the folder named by DATABASE= in lpszConnect ("FOXPRO 2.6;
+  // DATABASE=<folder>", "dBASE III;", "dBASE IV;"), or by lpszName when the
+  // connect text names none. Throws CDaoException: 3170 for a connect text of
+  // another kind, 3044 when the folder does not exist. bExclusive locks
+  // nothing (the engine never locks); bReadOnly FALSE is accepted, but every
+  // write is refused. Opening an open database closes it first.
+  virtual void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE,
+                    LPCTSTR lpszConnect = "");
+  virtual void Close();
+  BOOL IsOpen() const { return open_; }
+  BOOL CanUpdate() const { return FALSE; }
+
+  CString GetName() const { return m_strName; }
+  CString GetConnect() const { return m_strConnect; }
+  // The folder that the connection reads, as the open named it.
+  CString GetFolder() const { return folder_; }
+
+  CDaoWorkspace* m_pWorkspace;
+
+ private:
+  CString m_strName;
+  CString m_strConnect;
+  CString folder_;
+  bool open_ = false;
+};

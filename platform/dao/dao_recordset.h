@@ -1,0 +1,114 @@
+// CDaoRecordset: the rows of one SELECT over one FoxPro 2.6 / dBase table,
+// read-only. Without WHERE or ORDER BY the rows stream from the file in its
+// order; with either, the open pass keeps the matching record positions (and
+// the sort keys), never whole records.
+//
+// Navigation follows the engine: after opening a non-empty result the first
+// row is current; MoveNext past the last row reaches EOF, MovePrev before the
+// first BOF; moving again, or reading a field there, raises 3021. A table
+// whose file holds fewer records than its header counts delivers the records
+// that are there, and moving past the last of them raises 4001 (cut short):
+// the rows never silently shrink.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/afx/cstring.h"
+#include "platform/afx/object.h"
+#include "platform/afx/ole_variant.h"
+#include "platform/dao/dao_constants.h"
+#include "platform/dao/dao_field_info.h"
+
+class CDaoDatabase;
+
+namespace xbase {
+class Table;
+}
+
+class AFX_EXPORT CDaoRecordset : public CObject {
+  DECLARE_DYNAMIC(CDaoRecordset)
+ public:
+  explicit CDaoRecordset(CDaoDatabase* pDatabase = nullptr);
+  ~CDaoRecordset() override;  // closes
+  CDaoRecordset(const CDaoRecordset&) = delete;
+  CDaoRecordset& operator=(const CDaoRecordset&) = delete;
+
+  // Opens the statement lpszSQL (GetDefaultSQL() when null; a bare table name
+  // means all of that table), with " WHERE " m_strFilter and " ORDER BY "
+  // m_strSort appended when they are not empty. The table lies in the folder
+  // of the IN clause, or else in the folder of m_pDatabase, which must be
+  // open. Throws CDaoException (and stays closed): syntax errors 3075, 3129,
+  // 3131, 3141; 3061 for an unknown name; 3011 no such table; 3044 no such
+  // folder; 3049 a damaged or unrecognised file; 3420 no open database; 3001
+  // when the recordset is already open.
+  virtual void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, LPCTSTR lpszSQL = nullptr,
+                    int nOptions = 0);
+  virtual void Close();
+  BOOL IsOpen() const;
+
+  BOOL IsBOF() const;
+  BOOL IsEOF() const;
+  void MoveFirst();
+  void MoveNext();
+  void MovePrev();
+  void MoveLast();
+  // Moves lRows rows from the current one (negative: backwards).
+  void Move(long lRows);
+
+  // 0 for an empty result; otherwise the rows visited so far (at least 1),
+  // the full count once the last row has been reached.
+  long GetRecordCount() const;
+  // The 0-based position of the current row, -1 at BOF or EOF.
+  long GetAbsolutePosition() const;
+  void SetAbsolutePosition(long lPosition);
+
+  short GetFieldCount() const;
+  void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+  void GetFieldInfo(LPCTSTR lpszName, CDaoFieldInfo& fieldinfo,
+                    DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+
+  // The value of a field of the current row: names compare case-insensitively;
+  // an unknown name or index raises 3265; no current row 3021; a stored value
+  // that is not of its field's type 4002; a bad memo pointer 4003.
+  virtual void GetFieldValue(LPCTSTR lpszName, COleVariant& varValue);
+  virtual void GetFieldValue(int nIndex, COleVariant& varValue);
+  virtual COleVariant GetFieldValue(LPCTSTR lpszName);
+  virtual COleVariant GetFieldValue(int nIndex);
+
+  virtual CString GetDefaultSQL();
+  // The statement as opened, filter and sort included.
+  CString GetSQL() const;
+
+  BOOL CanUpdate() const { return FALSE; }
+  BOOL CanAppend() const { return FALSE; }
+  BOOL CanScroll() const { return TRUE; }
+  BOOL CanRestart() const { return TRUE; }
+  // Every editing call raises 3027: the engine is read-only.
+  virtual void AddNew();
+  virtual void Edit();
+  virtual void Update();
+  virtual void Delete();
+  virtual void CancelUpdate();
+  void SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue);
+  void SetFieldValueNull(LPCTSTR lpszName);
+
+  // The table that the open read (null when closed), for hosts that want the
+  // raw descriptors.
+  const xbase::Table* GetTable() const;
+
+  CDaoDatabase* m_pDatabase;
+  int m_nDefaultType;
+  CString m_strFilter;
+  CString m_strSort;
+
+ private:
+  struct State;
+  State& OpenState(const char* operation) const;
+  int ResolveField(LPCTSTR lpszName) const;
+  void ReadField(int nIndex, COleVariant& varValue);
+
+  std::unique_ptr<State> st_;
+};
