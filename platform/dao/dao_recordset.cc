@@ -124,6 +124,7 @@ struct CDaoRecordset::State {
   std::int64_t seen = 0;   // rows visited so far
   std::int64_t total = -1; // known number of rows, -1 while unknown
   bool cut_short = false;
+  std::int64_t table_at = -1;  // the record the reader stands on, -1 when none or unknown
   xbase::Value scratch;
 
   void NoteSeen() { seen = std::max(seen, ordinal + 1); }
@@ -249,6 +250,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
       std::int64_t first = table.SeekVisibleForward(0);
       st->empty = first < 0;
       if (!st->empty) st->recno = static_cast<std::uint32_t>(first);
+      st->table_at = first;
       if (st->empty) st->total = 0;
     }
     if (st->empty && st->cut_short) st->ThrowCutShort();
@@ -270,6 +272,7 @@ BOOL CDaoRecordset::IsEOF() const { return OpenState("IsEOF").eof; }
 
 void CDaoRecordset::MoveFirst() {
   State& st = OpenState("MoveFirst");
+  st.table_at = -1;
   if (st.empty) State::ThrowNoCurrent();
   try {
     if (st.materialised) {
@@ -287,6 +290,7 @@ void CDaoRecordset::MoveFirst() {
 
 void CDaoRecordset::MoveNext() {
   State& st = OpenState("MoveNext");
+  st.table_at = -1;
   if (st.eof) State::ThrowNoCurrent();
   try {
     if (st.materialised) {
@@ -312,6 +316,7 @@ void CDaoRecordset::MoveNext() {
         st.bof = false;
       } else {
         st.recno = static_cast<std::uint32_t>(r);
+        st.table_at = r;
         st.ordinal += 1;
         st.bof = false;
       }
@@ -324,6 +329,7 @@ void CDaoRecordset::MoveNext() {
 
 void CDaoRecordset::MovePrev() {
   State& st = OpenState("MovePrev");
+  st.table_at = -1;
   if (st.bof) State::ThrowNoCurrent();
   try {
     if (st.materialised) {
@@ -362,6 +368,7 @@ void CDaoRecordset::MovePrev() {
 
 void CDaoRecordset::MoveLast() {
   State& st = OpenState("MoveLast");
+  st.table_at = -1;
   if (st.empty) State::ThrowNoCurrent();
   // The last row of a cut-short table is not the table's last row.
   if (st.cut_short) st.ThrowCutShort();
@@ -479,7 +486,11 @@ void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
   if (st.bof || st.eof) State::ThrowNoCurrent();
   try {
     xbase::Table& table = *st.table;
-    if (table.current_record() != st.recno) table.Seek(st.recno);
+    if (st.table_at != st.recno) {
+      st.table_at = -1;
+      table.Seek(st.recno);
+      st.table_at = st.recno;
+    }
     table.ReadValue(st.columns[static_cast<size_t>(nIndex)], &st.scratch);
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);

@@ -1,0 +1,248 @@
+// The DAO-style classes over real table files written by the test writer.
+#include "platform/dao/dao_recordset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/afx/ole_date_time.h"
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_engine.h"
+#include "platform/dao/dao_exception.h"
+#include "tests/support/dbf_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using dbf_testing::Cell;
+using dbf_testing::DbfWriter;
+using dbf_testing::TempDir;
+
+// The engine error number of the CDaoException that `body` throws, or 0.
+template <typename F>
+long ErrorOf(F body, std::string* description = nullptr) {
+  try {
+    body();
+  } catch (CDaoException* e) {
+    long code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
+    if (description && e->m_pErrorInfo) *description = e->m_pErrorInfo->m_strDescription.str();
+    e->Delete();
+    return code;
+  }
+  return 0;
+}
+
+std::string Statement(const std::string& table, const std::string& folder) {
+  return "SELECT * FROM " + table + " IN '' [FOXPRO 2.6; DATABASE=" + folder + ";]";
+}
+
+class DaoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dbs_ = dir_.Sub("DBFS");
+    DbfWriter w;
+    w.CodePageMark(0x64)
+        .Field(dbf_testing::NumField("SYMBOL", 5))
+        .Field(dbf_testing::CharField("NAZWA", 20))
+        .Field(dbf_testing::LogicalField("AKTYWNY"))
+        .Field(dbf_testing::DateField("OD"))
+        .Field(dbf_testing::MemoField("UWAGI"))
+        .Record({1, "Żółć sp. z o.o.", true, Cell::Date(1999, 3, 1), "pierwsza"})
+        .Deleted({2, "usunięty", false, Cell::Date(2000, 1, 1), nullptr})
+        .Record({3, nullptr, nullptr, nullptr, nullptr})
+        .Record({10, "Łódź", false, Cell::Date(2024, 2, 29), "ąę"});
+    w.WriteTo(dbs_, "PODMIOTY", dbf_testing::NameCase::kUpper);
+    db_.Open(dbs_.c_str(), FALSE, TRUE, ("FOXPRO 2.6; DATABASE=" + dbs_).c_str());
+  }
+  void TearDown() override { dao::Engine() = dao::EngineSettings(); }
+
+  std::vector<double> Symbols(CDaoRecordset& rs) {
+    std::vector<double> out;
+    while (!rs.IsEOF()) {
+      out.push_back(rs.GetFieldValue("symbol").dblVal);
+      rs.MoveNext();
+    }
+    return out;
+  }
+
+  TempDir dir_;
+  std::string dbs_;
+  CDaoDatabase db_;
+};
+
+TEST_F(DaoTest, FieldsArriveAsTheEngineDeliversThem) {
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, Statement("podmioty", dbs_).c_str(), dbReadOnly);
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs.GetFieldCount(), 5);
+  COleVariant v = rs.GetFieldValue("Nazwa");
+  EXPECT_EQ(v.vt, VT_BSTR);
+  EXPECT_EQ(v.TextView(), "Żółć sp. z o.o.");
+  EXPECT_EQ(rs.GetFieldValue(0).vt, VT_R8);
+  EXPECT_EQ(rs.GetFieldValue(0).dblVal, 1.0);
+  EXPECT_EQ(rs.GetFieldValue("AKTYWNY").vt, VT_BOOL);
+  EXPECT_EQ(rs.GetFieldValue("AKTYWNY").boolVal, VARIANT_TRUE);
+  COleVariant date = rs.GetFieldValue("od");
+  EXPECT_EQ(date.vt, VT_DATE);
+  EXPECT_EQ(COleDateTime(date.date).FormatIso(), "1999-03-01");
+  EXPECT_EQ(rs.GetFieldValue("UWAGI").TextView(), "pierwsza");
+
+  rs.MoveNext();  // the deleted row is not delivered
+  EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 3.0);
+  for (const char* name : {"NAZWA", "AKTYWNY", "OD", "UWAGI"}) {
+    EXPECT_EQ(rs.GetFieldValue(name).vt, VT_NULL) << name;
+  }
+  CDaoFieldInfo info;
+  rs.GetFieldInfo("nazwa", info);
+  EXPECT_EQ(info.m_strName, "NAZWA");
+  EXPECT_EQ(info.m_nType, dbText);
+  EXPECT_EQ(info.m_lSize, 20);
+}
+
+TEST_F(DaoTest, NavigationFollowsBofAndEof) {
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, Statement("podmioty", dbs_).c_str(), dbReadOnly);
+  EXPECT_FALSE(rs.IsBOF());
+  EXPECT_GE(rs.GetRecordCount(), 1);
+  EXPECT_EQ(Symbols(rs), (std::vector<double>{1, 3, 10}));
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_EQ(rs.GetRecordCount(), 3);
+  EXPECT_EQ(rs.GetAbsolutePosition(), -1);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("SYMBOL"); }), dao_error::kRecordNotCurrent);
+
+  rs.MovePrev();
+  EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 10.0);
+  EXPECT_EQ(rs.GetAbsolutePosition(), 2);
+  rs.MoveFirst();
+  rs.MovePrev();
+  EXPECT_TRUE(rs.IsBOF());
+  EXPECT_EQ(ErrorOf([&] { rs.MovePrev(); }), dao_error::kRecordNotCurrent);
+  rs.MoveLast();
+  EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 10.0);
+  rs.SetAbsolutePosition(1);
+  EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 3.0);
+  rs.Move(-1);
+  EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 1.0);
+
+  CDaoRecordset empty(&db_);
+  empty.Open(AFX_DAO_USE_DEFAULT_TYPE, (Statement("podmioty", dbs_) + " WHERE SYMBOL > 100").c_str());
+  EXPECT_TRUE(empty.IsBOF());
+  EXPECT_TRUE(empty.IsEOF());
+  EXPECT_EQ(empty.GetRecordCount(), 0);
+  EXPECT_EQ(ErrorOf([&] { empty.MoveFirst(); }), dao_error::kRecordNotCurrent);
+}
+
+TEST_F(DaoTest, FilterAndSortAreAppendedToTheStatement) {
+  CDaoRecordset rs(&db_);
+  rs.m_strFilter = "NAZWA IS NOT NULL";
+  rs.m_strSort = "NAZWA DESC";
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, Statement("podmioty", dbs_).c_str(), dbReadOnly);
+  EXPECT_EQ(rs.GetSQL(), Statement("podmioty", dbs_) + " WHERE NAZWA IS NOT NULL ORDER BY NAZWA DESC");
+  EXPECT_EQ(Symbols(rs), (std::vector<double>{1, 10}));  // Ż after Ł
+  EXPECT_EQ(rs.GetRecordCount(), 2);
+
+  CDaoRecordset sorted(&db_);
+  sorted.m_strSort = "OD";
+  sorted.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty");  // a bare name: the whole table of the database's folder
+  EXPECT_EQ(Symbols(sorted), (std::vector<double>{3, 1, 10}));  // Null first
+}
+
+TEST_F(DaoTest, DeletedRowsAndDefaultCodePageFollowTheEngineSettings) {
+  dao::Engine().deliver_deleted = true;
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty");
+  EXPECT_EQ(Symbols(rs), (std::vector<double>{1, 2, 3, 10}));
+
+  // A table without a code-page mark is read in the engine's default code page.
+  DbfWriter w;
+  w.CodePage(1250).Field(dbf_testing::CharField("NAZWA", 10)).Record({"Łódź"});
+  w.WriteTo(dbs_, "nomark");
+  dao::Engine().default_code_page = 1250;
+  CDaoRecordset t(&db_);
+  t.Open(AFX_DAO_USE_DEFAULT_TYPE, "nomark");
+  EXPECT_EQ(t.GetFieldValue("NAZWA").TextView(), "Łódź");
+}
+
+TEST_F(DaoTest, ACutShortTableDeliversWhatIsThereAndThenSaysSo) {
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("N", 3)).Record({1}).Record({2}).Record({3});
+  std::string bytes = w.Bytes();
+  bytes.resize(w.RecordOffset(2));  // the third record is gone
+  dbf_testing::WriteFile(dbs_ + "/cut.dbf", bytes);
+
+  for (bool sorted : {false, true}) {
+    CDaoRecordset rs(&db_);
+    if (sorted) rs.m_strSort = "N DESC";
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "cut");
+    EXPECT_EQ(rs.GetFieldValue("N").dblVal, sorted ? 2.0 : 1.0);
+    rs.MoveNext();
+    std::string text;
+    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }, &text), dao_error::kTableCutShort) << sorted;
+    EXPECT_NE(text.find("3 records"), std::string::npos) << text;
+    EXPECT_NE(text.find("only 2"), std::string::npos) << text;
+    EXPECT_EQ(ErrorOf([&] { rs.MoveLast(); }), dao_error::kTableCutShort);
+  }
+  bytes.resize(w.RecordOffset(0));  // no record at all
+  dbf_testing::WriteFile(dbs_ + "/cut.dbf", bytes);
+  CDaoRecordset none(&db_);
+  EXPECT_EQ(ErrorOf([&] { none.Open(AFX_DAO_USE_DEFAULT_TYPE, "cut"); }), dao_error::kTableCutShort);
+  EXPECT_FALSE(none.IsOpen());
+}
+
+TEST_F(DaoTest, FailuresCarryTheEngineNumbers) {
+  struct Case {
+    std::string sql;
+    long code;
+  };
+  const std::vector<Case> cases = {
+      {Statement("brak", dbs_), dao_error::kTableNotFound},
+      {Statement("podmioty", dir_.path() + "/nie/ma"), dao_error::kNotValidPath},
+      {Statement("podmioty", dbs_) + " WHERE", dao_error::kSyntaxInExpression},
+      {Statement("podmioty", dbs_) + " WHERE NIEMA = 1", dao_error::kTooFewParameters},
+      {Statement("podmioty", dbs_) + " WHERE NAZWA = 1", dao_error::kTypeMismatch},
+      {"SELECT * FROM", dao_error::kSyntaxInFrom},
+      {"UPDATE podmioty SET x = 1", dao_error::kNotSelect},
+  };
+  for (const Case& c : cases) {
+    CDaoRecordset rs(&db_);
+    EXPECT_EQ(ErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, c.sql.c_str()); }), c.code) << c.sql;
+    EXPECT_FALSE(rs.IsOpen());
+  }
+
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty");
+  EXPECT_EQ(ErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty"); }), dao_error::kInvalidArgument);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("NIEMA"); }), dao_error::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue(5); }), dao_error::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), dao_error::kReadOnly);
+  EXPECT_EQ(ErrorOf([&] { rs.AddNew(); }), dao_error::kReadOnly);
+
+  CDaoDatabase closed;
+  CDaoRecordset nodb(&closed);
+  EXPECT_EQ(ErrorOf([&] { nodb.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty"); }), dao_error::kObjectInvalid);
+  EXPECT_EQ(ErrorOf([&] { closed.Open(dir_.File("nie").c_str()); }), dao_error::kNotValidPath);
+  EXPECT_EQ(ErrorOf([&] { closed.Open(dbs_.c_str(), FALSE, TRUE, "ODBC;DSN=x"); }), dao_error::kNoInstallableIsam);
+}
+
+TEST_F(DaoTest, DamagedFilesAndValuesAreNamed) {
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("KWOTA", 5)).Record({1}).Record({Cell::Raw("*****")});
+  w.WriteTo(dbs_, "zle");
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "zle");
+  rs.MoveNext();
+  std::string text;
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("KWOTA"); }, &text), dao_error::kBadFieldValue);
+  EXPECT_NE(text.find("KWOTA"), std::string::npos) << text;
+  EXPECT_NE(text.find("record 2"), std::string::npos) << text;
+
+  std::string bytes = w.Bytes();
+  bytes[0] = 0x30;  // a later format
+  dbf_testing::WriteFile(dbs_ + "/vfp.dbf", bytes);
+  CDaoRecordset vfp(&db_);
+  EXPECT_EQ(ErrorOf([&] { vfp.Open(AFX_DAO_USE_DEFAULT_TYPE, "vfp"); }), dao_error::kDamagedFile);
+}
+
+}  // namespace
