@@ -65,7 +65,7 @@ MemoFile::MemoFile(std::unique_ptr<afx::fs::ReadableFile> file, MemoKind kind, s
           memo + " is cut short inside its header (" + std::to_string(size_) + " bytes)");
   }
   char raw[kDbt4BlockSizeOffset + 2];
-  ReadRange(0, wanted, raw, site);
+  ReadExactly(0, wanted, raw, site);
   ByteView header(raw, wanted);
   std::uint16_t block_size = 0;
   if (kind_ == MemoKind::kFpt) {

@@ -16,8 +16,8 @@ const char* RecordCache::Fetch(std::uint32_t recno, std::string* error) {
     return block_.data() + static_cast<std::size_t>(recno - first_) * record_length_;
   }
   std::uint32_t first, count;
-  if (count_ == 0 || recno == first_ + count_) {
-    // Forward: the first read of a table, or the step past the block.
+  if ((count_ == 0 && recno == 0) || (count_ != 0 && recno == first_ + count_)) {
+    // Forward: a scan from the first record, or the step past the block.
     first = recno;
     count = block_records_;
   } else if (recno + 1 == first_) {

@@ -38,13 +38,15 @@ std::string_view StemOf(std::string_view leaf) {
   return dot == std::string_view::npos || dot == 0 ? leaf : leaf.substr(0, dot);
 }
 
-// Reads exactly n bytes at offset of a table file, or raises kIo.
+// Reads up to n bytes from the start of a table file, at least `required`
+// of them, or raises kIo.
 void ReadHeaderBytes(afx::fs::ReadableFile& file, const std::string& path, std::size_t n,
-                     std::string* out) {
+                     std::size_t required, std::string* out) {
   out->resize(n);
   std::string error;
   std::int64_t got = n == 0 ? 0 : file.ReadAt(0, &(*out)[0], n, &error);
-  if (got < 0 || static_cast<std::size_t>(got) != n) {
+  if (got >= 0) out->resize(static_cast<std::size_t>(got));
+  if (got < 0 || static_cast<std::size_t>(got) < required) {
     Raise(ErrorKind::kIo, ErrorSite{path},
           "cannot be read: reading its header failed (" +
               (got < 0 ? error : std::string("the file is shorter than it says")) + ")");
@@ -174,14 +176,19 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   }
   std::uint64_t size = impl->file->Size();
 
+  // The fixed header first, for the header length; then the descriptors,
+  // with the bytes after them that the checks look at (as far as they go).
   std::string head;
-  ReadHeaderBytes(*impl->file, real_path, static_cast<std::size_t>(std::min<std::uint64_t>(size, kFileHeaderSize)),
-                  &head);
+  std::size_t fixed = static_cast<std::size_t>(std::min<std::uint64_t>(size, kFileHeaderSize));
+  ReadHeaderBytes(*impl->file, real_path, fixed, fixed, &head);
   if (head.size() >= kFileHeaderSize) {
     std::uint16_t header_length = 0;
     ByteView(head).U16Le(8, &header_length);
     std::uint64_t wanted = std::min<std::uint64_t>(size, header_length + kDescriptorProbeBytes);
-    if (wanted > head.size()) ReadHeaderBytes(*impl->file, real_path, static_cast<std::size_t>(wanted), &head);
+    std::size_t required = static_cast<std::size_t>(std::min<std::uint64_t>(size, header_length));
+    if (wanted > head.size()) {
+      ReadHeaderBytes(*impl->file, real_path, static_cast<std::size_t>(wanted), required, &head);
+    }
   }
   impl->header = ParseDbfHeader(ByteView(head), size, real_path, options.default_code_page);
   const DbfHeader& h = impl->header;
