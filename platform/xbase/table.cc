@@ -21,6 +21,23 @@ bool IsBareName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
+// A caller's text for a message, with control bytes written as \xNN.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string JoinPath(std::string_view dir, std::string_view leaf) {
   std::string path(dir);
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
@@ -132,10 +149,10 @@ Table::~Table() = default;
 
 std::unique_ptr<Table> Table::Open(std::string_view folder, std::string_view name,
                                    const OpenOptions& options) {
-  std::string shown = JoinPath(folder, std::string(name) + ".dbf");
+  std::string shown = Printable(JoinPath(folder, std::string(name) + ".dbf"));
   if (!IsBareName(name)) {
     Raise(ErrorKind::kNotFound, ErrorSite{shown},
-          "cannot be opened: \"" + std::string(name) +
+          "cannot be opened: \"" + Printable(name) +
               "\" is not a bare table name (no folder, drive or separator allowed)");
   }
   std::optional<afx::fs::Resolved> dir = afx::fs::Resolve(folder);
