@@ -7,6 +7,8 @@
 // plus the helpers the source-2 tests share.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 

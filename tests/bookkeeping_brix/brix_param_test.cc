@@ -48,6 +48,26 @@ TEST(BrixParamTest, ANewObjectHasNoEntityAndItsReservesAtZero) {
   EXPECT_EQ(p.GetArchiwPath(), "");
 }
 
+TEST_F(BrixEntitiesTest, TheEntitySetIsCreatedOnceAndReopenedByEveryOperation) {
+  inst_.Podmioty({{"A1", "Pierwszy"}});
+  auto p = Connected();
+  CBrixParam other;
+  CTrasRecordset::m_pParam = &other;
+  CTrasRecordset* set = p->OpenPodmiotySet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(set->IsOpen());
+  EXPECT_EQ(CTrasRecordset::m_pParam, p.get());  // creating the set made this object current
+
+  // A reopening leaves the current object as it is.
+  CTrasRecordset::m_pParam = &other;
+  other.SetPath(inst_.path());
+  EXPECT_EQ(p->OpenPodmiotySet(), set);
+  EXPECT_EQ(CTrasRecordset::m_pParam, &other);
+  CTrasRecordset::m_pParam = p.get();
+  EXPECT_EQ(p->GetNextPodmiotName(0), "A1");
+  EXPECT_EQ(p->OpenPodmiotySet(), set);
+}
+
 TEST_F(BrixEntitiesTest, ListingPositionAndSelectionUseOneStoredText) {
   inst_.Podmioty({{"A1", "Kowalski i Syn"},
                   {"Łódź", "Przedsiębiorstwo Żółw"},
