@@ -1,0 +1,102 @@
+#include "cli/command_line.h"
+
+#include "cli/cli_error.h"
+
+namespace tras_cli {
+namespace {
+
+const OptionSpec* FindOption(const std::vector<OptionSpec>& options, const std::string& name) {
+  for (const OptionSpec& o : options) {
+    if (o.name == name) return &o;
+  }
+  return nullptr;
+}
+
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+}  // namespace
+
+const std::vector<OptionSpec>& GlobalOptions() {
+  static const std::vector<OptionSpec> kOptions = {
+      {"--codepage", "N", "code page of tables whose header has no code-page mark (default 852)", false},
+      {"--deleted", "", "deliver rows that are marked deleted too", false},
+      {"--drive", "L=FOLDER", "let drive letter L stand for FOLDER in source paths (repeatable)", true},
+      {"--help", "", "show the help of the program or of the command", false},
+      {"--version", "", "show the version", false},
+  };
+  return kOptions;
+}
+
+std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
+  auto it = options.find(name);
+  if (it == options.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
+const std::vector<std::string>& ParsedArgs::Values(const std::string& name) const {
+  static const std::vector<std::string> kNone;
+  auto it = options.find(name);
+  return it == options.end() ? kNone : it->second;
+}
+
+std::string FindCommandName(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return i + 1 < args.size() ? args[i + 1] : "";
+    if (!LooksLikeOption(arg)) return arg;
+    std::string name = arg.substr(0, arg.find('='));
+    const OptionSpec* spec = FindOption(GlobalOptions(), name);
+    if (spec == nullptr) {
+      ThrowUsage("unknown option " + name + " before the command: options of a command go after its name; see 'tras --help'");
+    }
+    if (!spec->value_name.empty() && arg.find('=') == std::string::npos) ++i;  // its value
+  }
+  return "";
+}
+
+ParsedArgs ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& command_options,
+                            const std::string& help_hint) {
+  ParsedArgs parsed;
+  FindCommandName(args);  // refuses command options before the command
+  bool command_taken = false;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_ended || !LooksLikeOption(arg)) {
+      if (!command_taken) {
+        command_taken = true;
+        parsed.command = arg;
+      } else {
+        parsed.positionals.push_back(arg);
+      }
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    std::size_t eq = arg.find('=');
+    std::string name = arg.substr(0, eq);
+    const OptionSpec* spec = FindOption(command_options, name);
+    if (spec == nullptr) spec = FindOption(GlobalOptions(), name);
+    if (spec == nullptr) ThrowUsage("unknown option " + name + "; see '" + help_hint + "'");
+    std::string value;
+    if (spec->value_name.empty()) {
+      if (eq != std::string::npos) ThrowUsage("option " + name + " takes no value; see '" + help_hint + "'");
+    } else if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      ThrowUsage("option " + name + " needs a value: " + name + " " + spec->value_name + "; see '" + help_hint + "'");
+    }
+    std::vector<std::string>& values = parsed.options[name];
+    if (!values.empty() && !spec->repeatable) {
+      ThrowUsage("option " + name + " given twice; give it once");
+    }
+    values.push_back(value);
+  }
+  return parsed;
+}
+
+}  // namespace tras_cli

@@ -1,0 +1,29 @@
+// CsvWriter: RFC 4180 CSV in UTF-8. A header row of the field names, then
+// one record per row, fields separated by "," and records ended by CRLF.
+// A field is quoted (with inner quotes doubled) when it holds a comma, a
+// quote, CR or LF. Null is an empty field; empty text is "" so that the two
+// stay apart. Numbers are in their shortest exact form, dates YYYY-MM-DD,
+// logicals true/false, binary memos Base64.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "cli/table_writer.h"
+
+namespace tras_cli {
+
+class CsvWriter : public TableWriter {
+ public:
+  explicit CsvWriter(OutputStream& out) : out_(out) {}
+  void Begin(const std::vector<Column>& columns) override;
+  void Row(const COleVariant* values) override;
+
+ private:
+  void WriteText(std::string_view text);
+
+  OutputStream& out_;
+  std::vector<Column> columns_;
+};
+
+}  // namespace tras_cli

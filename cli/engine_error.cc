@@ -1,0 +1,70 @@
+#include "cli/engine_error.h"
+
+#include "cli/cli_error.h"
+#include "platform/dao/dao_constants.h"
+#include "platform/dao/dao_exception.h"
+#include "platform/dao/sql_error.h"
+
+namespace tras_cli {
+namespace {
+
+// What the user can do, by the engine's error number.
+const char* Advice(long code) {
+  switch (code) {
+    case dao_error::kTableNotFound:
+      return "check the table name: a table is a .dbf file of that folder";
+    case dao_error::kNotValidPath:
+      return "check the folder (and --drive for paths with a drive letter)";
+    case dao_error::kDamagedFile:
+      return "the file is damaged or no FoxPro/dBase table; copy it again from the source machine";
+    case dao_error::kTableCutShort:
+      return "the table file is cut short; copy it again from the source machine";
+    case dao_error::kBadFieldValue:
+    case dao_error::kBadMemoPointer:
+      return "the table or its memo file is damaged at that record; repair it in the source program or copy it again";
+    case dao_error::kDiskError:
+      return "check that the files can be read";
+    case dao_error::kTooFewParameters:
+    case dao_error::kItemNotFound:
+      return "check the field names in --where and --order";
+    case dao_error::kSyntaxInExpression:
+    case dao::sql::kNotASelect:
+    case dao::sql::kSyntaxInFrom:
+    case dao::sql::kSyntaxInSelect:
+    case dao::sql::kCharactersAfterEnd:
+      return "check the --where and --order expressions";
+    case dao_error::kTypeMismatch:
+      return "compare fields with values of their own kind";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string DescribeEngineError(const CException* e, const std::string& context) {
+  std::string text = context;
+  const auto* dao = dynamic_cast<const CDaoException*>(e);
+  if (dao != nullptr && dao->m_pErrorInfo != nullptr) {
+    std::string description = dao->m_pErrorInfo->m_strDescription.str();
+    while (!description.empty() && (description.back() == '.' || description.back() == ' ')) description.pop_back();
+    text += ": " + description + " (error " +
+            std::to_string(dao->m_pErrorInfo->m_lErrorCode) + ")";
+    if (const char* advice = Advice(dao->m_pErrorInfo->m_lErrorCode)) {
+      text += "; ";
+      text += advice;
+    }
+    return text;
+  }
+  CString description = e->ErrorText();
+  text += ": " + (description.IsEmpty() ? std::string("an engine failure without a description") : description.str());
+  return text;
+}
+
+void ThrowEngineError(CException* e, const std::string& context) {
+  std::string text = DescribeEngineError(e, context);
+  e->Delete();
+  ThrowDataError(text);
+}
+
+}  // namespace tras_cli

@@ -1,0 +1,19 @@
+// Engine failures as the program reports them: the engine's own description
+// (which names the file, field or record), its error number, where the
+// program was, and what the user can do about it.
+#pragma once
+
+#include <string>
+
+class CException;
+
+namespace tras_cli {
+
+// The text for an engine failure: "<context>: <description> (error N); <what
+// to do>". e is read, not deleted.
+std::string DescribeEngineError(const CException* e, const std::string& context);
+
+// Deletes e and throws a data error with its description.
+[[noreturn]] void ThrowEngineError(CException* e, const std::string& context);
+
+}  // namespace tras_cli

@@ -1,0 +1,52 @@
+#include "cli/global_options.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "cli/cli_error.h"
+#include "platform/afx/file_system.h"
+#include "platform/dao/dao_engine.h"
+#include "platform/xbase/code_page.h"
+
+namespace tras_cli {
+namespace {
+
+std::string KnownCodePagesText() {
+  std::string text;
+  for (int n : xbase::KnownCodePages()) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(n);
+  }
+  return text;
+}
+
+int ParseCodePage(const std::string& text) {
+  int n = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || xbase::FindCodePage(n) == nullptr) {
+    ThrowUsage("unknown code page '" + text + "' for --codepage: use one of " + KnownCodePagesText());
+  }
+  return n;
+}
+
+}  // namespace
+
+void ApplyGlobalOptions(const ParsedArgs& args) {
+  dao::EngineSettings& engine = dao::Engine();
+  if (auto cp = args.Value("--codepage")) engine.default_code_page = ParseCodePage(*cp);
+  if (args.Has("--deleted")) engine.deliver_deleted = true;
+  for (const std::string& mapping : args.Values("--drive")) {
+    if (mapping.size() < 3 || !std::isalpha(static_cast<unsigned char>(mapping[0])) || mapping[1] != '=') {
+      ThrowUsage("bad drive mapping '" + mapping + "': write --drive L=FOLDER, e.g. --drive C=samples");
+    }
+    std::string folder = mapping.substr(2);
+    auto found = afx::fs::Resolve(folder);
+    if (!found || !found->is_directory) {
+      ThrowUsage("no folder '" + folder + "' for drive " + mapping.substr(0, 1) +
+                 ": --drive L=FOLDER needs an existing folder");
+    }
+    afx::fs::SetDriveMapping(mapping[0], found->path);
+  }
+}
+
+}  // namespace tras_cli

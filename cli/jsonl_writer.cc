@@ -1,0 +1,129 @@
+#include "cli/jsonl_writer.h"
+
+#include "cli/base64.h"
+#include "cli/date_format.h"
+#include "cli/number_format.h"
+
+namespace tras_cli {
+namespace {
+
+// The escaped form of text appended to a std::string: for the keys, built
+// once, and for the odd character that needs escaping.
+void AppendEscaped(std::string_view text, std::string* out) {
+  static const char kHex[] = "0123456789abcdef";
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': *out += "\\\""; break;
+      case '\\': *out += "\\\\"; break;
+      case '\n': *out += "\\n"; break;
+      case '\r': *out += "\\r"; break;
+      case '\t': *out += "\\t"; break;
+      case '\b': *out += "\\b"; break;
+      case '\f': *out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          *out += "\\u00";
+          *out += kHex[c >> 4];
+          *out += kHex[c & 15];
+        } else {
+          *out += ch;
+        }
+    }
+  }
+}
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+}  // namespace
+
+void JsonlWriter::WriteString(std::string_view text, OutputStream& out) {
+  out.Put('"');
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (NeedsEscape(static_cast<unsigned char>(text[i]))) {
+      out.Write(text.substr(start, i - start));
+      std::string escaped;
+      AppendEscaped(text.substr(i, 1), &escaped);
+      out.Write(escaped);
+      start = i + 1;
+    }
+  }
+  out.Write(text.substr(start));
+  out.Put('"');
+}
+
+void JsonlWriter::Begin(const std::vector<Column>& columns) {
+  columns_ = columns;
+  prefixes_.clear();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    std::string prefix = i == 0 ? "{\"" : ",\"";
+    AppendEscaped(columns_[i].name, &prefix);
+    prefix += "\":";
+    prefixes_.push_back(std::move(prefix));
+  }
+}
+
+void JsonlWriter::Row(const COleVariant* values) {
+  if (columns_.empty()) out_.Put('{');
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    out_.Write(prefixes_[i]);
+    const COleVariant& v = values[i];
+    switch (v.vt) {
+      case VT_NULL:
+      case VT_EMPTY:
+        out_.Write("null");
+        break;
+      case VT_BSTR:
+        WriteString(v.TextView(), out_);
+        break;
+      case VT_R8:
+      case VT_R4: {
+        char* p = out_.Reserve(kMaxNumberChars);
+        std::size_t n = FormatNumber(v.vt == VT_R8 ? v.dblVal : v.fltVal, p);
+        if (n == 0) {
+          out_.Write("null");
+        } else {
+          out_.Commit(n);
+        }
+        break;
+      }
+      case VT_I2:
+      case VT_I4:
+      case VT_UI1: {
+        char* p = out_.Reserve(kMaxNumberChars);
+        std::int64_t n = v.vt == VT_I2 ? v.iVal : v.vt == VT_I4 ? v.lVal : v.bVal;
+        out_.Commit(FormatInteger(n, p));
+        break;
+      }
+      case VT_CY: {
+        char* p = out_.Reserve(kMaxNumberChars);
+        out_.Commit(FormatCurrency(v.cyVal.int64, p));
+        break;
+      }
+      case VT_BOOL:
+        out_.Write(v.boolVal != VARIANT_FALSE ? "true" : "false");
+        break;
+      case VT_DATE: {
+        char* p = out_.Reserve(kMaxDateChars + 2);
+        std::size_t n = FormatDate(v.date, p + 1);
+        if (n == 0) ThrowUnexpectedValue(columns_[i], v.vt);
+        p[0] = '"';
+        p[n + 1] = '"';
+        out_.Commit(n + 2);
+        break;
+      }
+      default:
+        if (v.vt == (VT_ARRAY | VT_UI1)) {
+          out_.Put('"');
+          WriteBase64(v.BinaryView(), out_);
+          out_.Put('"');
+          break;
+        }
+        ThrowUnexpectedValue(columns_[i], v.vt);
+    }
+  }
+  out_.Write("}\n");
+}
+
+}  // namespace tras_cli

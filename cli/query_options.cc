@@ -1,0 +1,36 @@
+#include "cli/query_options.h"
+
+#include "cli/cli_error.h"
+
+namespace tras_cli {
+
+const std::vector<OptionSpec>& QueryOptionSpecs() {
+  static const std::vector<OptionSpec> kOptions = {
+      {"--where", "EXPR", "only the rows for which EXPR holds, e.g. \"PRZYCHOD > 1000 AND DATA >= #2024-01-01#\"", false},
+      {"--order", "FIELDS", "sort by these fields, e.g. \"NAZWA, DATA DESC\"", false},
+      {"--format", "csv|jsonl", "output format (default csv)", false},
+  };
+  return kOptions;
+}
+
+QueryOptions ReadQueryOptions(const ParsedArgs& args) {
+  QueryOptions q;
+  if (auto w = args.Value("--where")) q.where = *w;
+  if (auto o = args.Value("--order")) q.order = *o;
+  if (auto f = args.Value("--format")) q.format = ParseOutputFormat(*f);
+  return q;
+}
+
+std::string BracketedTableName(const std::string& table) {
+  bool bad = table.empty();
+  for (char ch : table) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == ']' || c == ';' || c == '/' || c == '\\' || c == ':') bad = true;
+  }
+  if (bad || table == "." || table == "..") {
+    ThrowUsage("'" + table + "' cannot be a table name: name the table as its .dbf file is named, without .dbf");
+  }
+  return "[" + table + "]";
+}
+
+}  // namespace tras_cli

@@ -1,0 +1,41 @@
+#include "cli/recordset_dump.h"
+
+#include "cli/progress.h"
+#include "platform/dao/dao_field_info.h"
+#include "platform/dao/dao_recordset.h"
+#include "platform/xbase/table.h"
+
+namespace tras_cli {
+
+std::vector<Column> RecordsetColumns(CDaoRecordset& rs) {
+  std::vector<Column> columns;
+  short n = rs.GetFieldCount();
+  for (short i = 0; i < n; ++i) {
+    CDaoFieldInfo info;
+    rs.GetFieldInfo(i, info);
+    columns.push_back(Column{info.m_strName.str(), info.m_chXbaseType});
+  }
+  return columns;
+}
+
+std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label) {
+  std::vector<Column> columns = RecordsetColumns(rs);
+  writer.Begin(columns);
+  const xbase::Table* table = rs.GetTable();
+  Progress progress(label, table ? table->stored_record_count() : 0, Progress::StderrIsTerminal());
+  // One variant per column, refilled for every row: text reuses its buffer.
+  std::vector<COleVariant> values(columns.size());
+  std::uint64_t done = 0;
+  const int count = static_cast<int>(columns.size());
+  while (!rs.IsEOF()) {
+    for (int i = 0; i < count; ++i) rs.GetFieldValue(i, values[static_cast<std::size_t>(i)]);
+    writer.Row(values.data());
+    ++done;
+    progress.Update(done);
+    rs.MoveNext();
+  }
+  progress.Finish(done);
+  return done;
+}
+
+}  // namespace tras_cli

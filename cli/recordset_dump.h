@@ -1,0 +1,26 @@
+// DumpRecordset: the one loop that streams the rows of an open recordset
+// into a TableWriter, one row in memory at a time, with progress on a
+// terminal. Both `tras table` and `tras dump` end here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/table_writer.h"
+
+class CDaoRecordset;
+
+namespace tras_cli {
+
+// The columns of an open recordset: field names and type letters.
+std::vector<Column> RecordsetColumns(CDaoRecordset& rs);
+
+// Writes the columns and then every row from the current one to the end.
+// rs must be open and not yet moved (at its first row, or at EOF when the
+// result is empty). label names the table in the progress line. Returns the
+// rows written. Engine failures pass on as CDaoException*; the rows written
+// before one stay written.
+std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label);
+
+}  // namespace tras_cli

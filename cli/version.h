@@ -1,0 +1,9 @@
+// The version of tras, which is the version of the library it ships with.
+#pragma once
+
+namespace tras_cli {
+
+// Set by the build from the project's version.
+constexpr const char* kTrasVersion = TRAS_VERSION;
+
+}  // namespace tras_cli
