@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
+#include "platform/dao/dao_sort_keys.h"
 #include "platform/dao/sql_binder.h"
 #include "platform/dao/sql_collation.h"
 #include "platform/dao/sql_connect.h"
@@ -219,7 +221,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
       for (const dao::sql::OrderItem& item : stmt.order_by) order_names.push_back(item.column);
       const std::vector<int> order_fields = dao::sql::ResolveColumns(order_names, fields);
       // The sort keys, one column per ORDER BY item; the records stay in the file.
-      std::vector<std::vector<xbase::Value>> keys(order_fields.size());
+      dao::SortKeys keys(order_fields, stmt.order_by);
 
       LazyRow row(table);
       for (std::int64_t r = table.SeekVisibleForward(0); r >= 0;
@@ -227,18 +229,14 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
         row.Reset();
         if (where && !dao::sql::Matches(*where, row)) continue;
         st->rows.push_back(static_cast<std::uint32_t>(r));
-        for (size_t k = 0; k < order_fields.size(); ++k) keys[k].push_back(row.Get(order_fields[k]));
+        if (!order_fields.empty()) keys.Add(row);
       }
       if (!order_fields.empty()) {
+        keys.Finish();
         std::vector<std::uint32_t> perm(st->rows.size());
-        for (size_t i = 0; i < perm.size(); ++i) perm[i] = static_cast<std::uint32_t>(i);
-        std::stable_sort(perm.begin(), perm.end(), [&](std::uint32_t a, std::uint32_t b) {
-          for (size_t k = 0; k < keys.size(); ++k) {
-            int c = dao::sql::CompareValues(keys[k][a], keys[k][b]);
-            if (c != 0) return stmt.order_by[k].descending ? c > 0 : c < 0;
-          }
-          return false;
-        });
+        std::iota(perm.begin(), perm.end(), 0u);
+        std::stable_sort(perm.begin(), perm.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
         std::vector<std::uint32_t> sorted(perm.size());
         for (size_t i = 0; i < perm.size(); ++i) sorted[i] = st->rows[perm[i]];
         st->rows.swap(sorted);
