@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = afx::fs;
-using tras::test::FaultEnv;
-using tras::test::TempDir;
+using dbf_testing::FaultEnv;
+using dbf_testing::TempDir;
 
 TEST(WildcardMatchTest, PlatformPatterns) {
   struct Case {
@@ -61,8 +61,8 @@ class FileFindTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree_.WriteFile("Dbfs/Firm0001/KV.TRAS");
-    tree_.MakeDir("Dbfs/Firm0002/kv.tras");  // a folder counts as the marker too
-    tree_.MakeDir("Dbfs/Firm0003");
+    tree_.Sub("Dbfs/Firm0002/kv.tras");  // a folder counts as the marker too
+    tree_.Sub("Dbfs/Firm0003");
     tree_.WriteFile("Dbfs/PODMIOTY.DBF");
     tree_.WriteFile("Dbfs/podmioty.fpt");
     tree_.WriteFile("Dbfs/README");
@@ -159,7 +159,7 @@ TEST_F(FileFindTest, StepsThroughTheMatchesAsThePlatformDoes) {
 TEST_F(FileFindTest, NullNameSearchesTheCurrentFolder) {
   char* previous = ::getcwd(nullptr, 0);
   ASSERT_NE(previous, nullptr);
-  ASSERT_EQ(::chdir(tree_.Real("Dbfs/Firm0001").c_str()), 0);
+  ASSERT_EQ(::chdir(tree_.File("Dbfs/Firm0001").c_str()), 0);
   CFileFind finder;
   bool found = finder.FindFile();
   EXPECT_EQ(::chdir(previous), 0);
@@ -172,7 +172,7 @@ TEST_F(FileFindTest, NullNameSearchesTheCurrentFolder) {
 
 TEST_F(FileFindTest, UnlistableFolderFindsNothing) {
   FaultEnv faults;
-  faults.FailList(tree_.Real("Dbfs/Firm0001"));
+  faults.FailList(tree_.File("Dbfs/Firm0001"));
   fs::ScopedEnv scoped(&faults);
   CFileFind finder;
   EXPECT_FALSE(finder.FindFile("C:\\Dbfs\\Firm0001\\KV.TRAS"));

@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = afx::fs;
-using tras::test::FaultEnv;
-using tras::test::TempDir;
+using dbf_testing::FaultEnv;
+using dbf_testing::TempDir;
 
 // Names in mixed case as data copied off DOS machines has them, and a folder
 // whose entries differ only in case.
@@ -27,7 +27,7 @@ class FileSystemTest : public ::testing::Test {
     tree_.WriteFile("Case/abc", "lower");
     tree_.WriteFile("Case/Abc", "title");
     tree_.WriteFile("Case/ABC", "upper");
-    tree_.MakeDir("Case/Sub");
+    tree_.Sub("Case/Sub");
     fs::SetDriveMapping('C', tree_.path());
   }
   void TearDown() override { fs::ClearDriveMap(); }
@@ -89,8 +89,8 @@ TEST_F(FileSystemTest, ResolvesEachComponentExactlyElseIgnoringCase) {
 
 TEST_F(FileSystemTest, DrivePrefixGoesThroughTheDriveMap) {
   tree_.WriteFile("plik");
-  fs::SetDriveMapping('e', tree_.Real("plik"));
-  fs::SetDriveMapping('F', tree_.Real("missing"));
+  fs::SetDriveMapping('e', tree_.File("plik"));
+  fs::SetDriveMapping('F', tree_.File("missing"));
   struct Case {
     const char* path;
     const char* real;
@@ -126,7 +126,7 @@ TEST_F(FileSystemTest, DrivePrefixGoesThroughTheDriveMap) {
 TEST_F(FileSystemTest, RelativePathsKeepTheirLeadingParentSteps) {
   char* previous = ::getcwd(nullptr, 0);
   ASSERT_NE(previous, nullptr);
-  ASSERT_EQ(::chdir(tree_.Real("Dbfs/Firm0001").c_str()), 0);
+  ASSERT_EQ(::chdir(tree_.File("Dbfs/Firm0001").c_str()), 0);
   struct Case {
     const char* path;
     const char* real;
@@ -190,7 +190,7 @@ TEST_F(FileSystemTest, NameWithAZeroByteResolvesToNothing) {
 TEST_F(FileSystemTest, DefaultEnvReadsRegularFilesOnly) {
   fs::Env* env = fs::Env::Default();
   std::string error;
-  std::unique_ptr<fs::ReadableFile> file = env->OpenRead(tree_.Real("Dbfs/PODMIOTY.DBF"), &error);
+  std::unique_ptr<fs::ReadableFile> file = env->OpenRead(tree_.File("Dbfs/PODMIOTY.DBF"), &error);
   ASSERT_NE(file, nullptr) << error;
   EXPECT_EQ(file->Size(), 10u);
   char buf[8] = {};
@@ -199,16 +199,16 @@ TEST_F(FileSystemTest, DefaultEnvReadsRegularFilesOnly) {
   EXPECT_EQ(file->ReadAt(100, buf, sizeof buf, &error), 0);
 
   // Neither a folder nor a FIFO opens; the FIFO must not wait for a writer.
-  std::string fifo = tree_.Real("Dbfs/PIPE.DBF");
+  std::string fifo = tree_.File("Dbfs/PIPE.DBF");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
     const char* error;
   };
   const Case cases[] = {
-      {tree_.Real("Dbfs"), "is a folder"},
+      {tree_.File("Dbfs"), "is a folder"},
       {fifo, "is not a regular file"},
-      {tree_.Real("missing"), "No such file or directory"},
+      {tree_.File("missing"), "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -217,8 +217,8 @@ TEST_F(FileSystemTest, DefaultEnvReadsRegularFilesOnly) {
     EXPECT_EQ(error, c.error);
   }
   std::vector<fs::DirEntry> entries;
-  EXPECT_FALSE(env->ListDirectory(tree_.Real("missing"), &entries));
-  ASSERT_TRUE(env->ListDirectory(tree_.Real("Case"), &entries));
+  EXPECT_FALSE(env->ListDirectory(tree_.File("missing"), &entries));
+  ASSERT_TRUE(env->ListDirectory(tree_.File("Case"), &entries));
   EXPECT_EQ(entries.size(), 4u);
 }
 
@@ -226,8 +226,8 @@ TEST_F(FileSystemTest, InstalledEnvSeesEveryAccessAndCanFailIt) {
   const std::string dbf = fs::Resolve("C:\\dbfs\\podmioty.dbf")->path;
   FaultEnv faults;
   faults.FailOpen(dbf, "dysk niedostępny");
-  faults.FailReadsFrom(tree_.Real("Case/abc"), 3);
-  faults.FailList(tree_.Real("Dbfs"));
+  faults.FailReadsFrom(tree_.File("Case/abc"), 3);
+  faults.FailList(tree_.File("Dbfs"));
   fs::ScopedEnv scoped(&faults);
   EXPECT_EQ(fs::CurrentEnv(), &faults);
 
@@ -235,13 +235,13 @@ TEST_F(FileSystemTest, InstalledEnvSeesEveryAccessAndCanFailIt) {
   EXPECT_EQ(fs::CurrentEnv()->OpenRead(dbf, &error), nullptr);
   EXPECT_EQ(error, "dysk niedostępny");
 
-  std::unique_ptr<fs::ReadableFile> file = fs::CurrentEnv()->OpenRead(tree_.Real("Case/abc"), &error);
+  std::unique_ptr<fs::ReadableFile> file = fs::CurrentEnv()->OpenRead(tree_.File("Case/abc"), &error);
   ASSERT_NE(file, nullptr);
   char buf[5] = {};
   EXPECT_EQ(file->ReadAt(0, buf, 3, &error), 3);
   EXPECT_EQ(file->ReadAt(0, buf, 5, &error), -1);
   EXPECT_EQ(error, "injected read failure");
-  EXPECT_EQ(faults.opened().size(), 2u);
+  EXPECT_EQ(faults.opens("podmioty.dbf") + faults.opens("abc"), 2u);
 
   // Resolution goes through the installed Env too: exact names need no
   // listing, but a case-insensitive match in an unlistable folder fails.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -160,10 +162,10 @@ TEST_F(LocaleInfoTest, LeavesTheProcessLocaleAlone) {
 // lookups run in a child process that ends without the leak check; it
 // prints what it got and exits 0 when everything matched.
 TEST_F(LocaleInfoTest, TextsOfASingleByteLocaleArriveInUtf8) {
-  tras::test::TempDir dir;
-  const std::string command = "localedef -i pl_PL -f ISO-8859-2 " + dir.Real("pl_PL.ISO-8859-2") + " >/dev/null 2>&1";
+  dbf_testing::TempDir dir;
+  const std::string command = "localedef -i pl_PL -f ISO-8859-2 " + dir.File("pl_PL.ISO-8859-2") + " >/dev/null 2>&1";
   (void)std::system(command.c_str());
-  if (!tras::test::TempDir::Exists(dir.Real("pl_PL.ISO-8859-2/LC_TIME"))) {
+  if (!std::filesystem::exists(dir.File("pl_PL.ISO-8859-2/LC_TIME"))) {
     GTEST_SKIP() << "localedef could not build pl_PL.ISO-8859-2";
   }
   env_.Set("LOCPATH", dir.path().c_str());

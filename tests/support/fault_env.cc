@@ -66,6 +66,8 @@ void FaultEnv::ShortReadsFrom(const std::string& file_name, std::uint64_t offset
   r.short_from = offset;
 }
 
+void FaultEnv::FailList(const std::string& dir_name) { rules_[Key(dir_name)].fail_list = true; }
+
 void FaultEnv::Clear() {
   rules_.clear();
   counts_.clear();
@@ -85,6 +87,11 @@ std::uint64_t FaultEnv::bytes_read(const std::string& file_name) const {
 }
 
 bool FaultEnv::ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out) {
+  auto it = rules_.find(Key(real_dir));
+  if (it != rules_.end() && it->second.fail_list) {
+    out->clear();
+    return false;
+  }
   return base_->ListDirectory(real_dir, out);
 }
 

@@ -27,6 +27,8 @@ class FaultEnv : public afx::fs::Env {
   // Reads of such files give nothing at or after `offset` while Size() still
   // reports the whole file: a file cut short after it was opened.
   void ShortReadsFrom(const std::string& file_name, std::uint64_t offset);
+  // Listings of folders of that name fail.
+  void FailList(const std::string& dir_name);
   void Clear();
 
   // Counts per file name (lower case), since the last Clear.
@@ -47,6 +49,7 @@ class FaultEnv : public afx::fs::Env {
     std::string read_error;
     bool short_reads = false;
     std::uint64_t short_from = 0;
+    bool fail_list = false;
   };
   struct Counts {
     std::uint64_t opens = 0;

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -28,6 +29,15 @@ std::string TempDir::Sub(const std::string& relative) const {
   std::string dir = File(relative);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+std::string TempDir::WriteFile(const std::string& relative, std::string_view bytes) const {
+  std::string file = File(relative);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file);
+  return file;
 }
 
 }  // namespace dbf_testing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dbf_testing {
 
@@ -19,6 +20,8 @@ class TempDir {
   std::string File(const std::string& relative) const;
   // Creates the folder path() + "/" + relative (and its parents); returns it.
   std::string Sub(const std::string& relative) const;
+  // Writes the file path() + "/" + relative (creating its folders); returns its path.
+  std::string WriteFile(const std::string& relative, std::string_view bytes = {}) const;
 
  private:
   std::string path_;
