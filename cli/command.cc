@@ -1,6 +1,10 @@
 #include "cli/command.h"
 
+#include "cli/demo_command.h"
 #include "cli/doctype_command.h"
+#include "cli/dump_command.h"
+#include "cli/entities_command.h"
+#include "cli/periods_command.h"
 #include "cli/table_command.h"
 
 namespace tras_cli {
@@ -19,8 +23,8 @@ void AppendOptions(const std::vector<OptionSpec>& options, std::string* text) {
 
 const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> kCommands = {
-      &TableCommand(),
-      &DoctypeCommand(),
+      &EntitiesCommand(), &PeriodsCommand(), &DumpCommand(),
+      &TableCommand(),    &DoctypeCommand(), &DemoCommand(),
   };
   return kCommands;
 }

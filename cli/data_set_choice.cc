@@ -1,0 +1,135 @@
+#include "cli/data_set_choice.h"
+
+#include <unistd.h>
+
+#include "cli/cli_error.h"
+#include "cli/source_session.h"
+#include "platform/afx/dialog_presenter.h"
+#include "platform/afx/message_box.h"
+#include "res/resource.h"
+#include "sales/fenn_param.h"
+
+namespace tras_cli {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string EntryList(const std::vector<std::string>& entries) {
+  std::string text;
+  for (const std::string& e : entries) {
+    if (!text.empty()) text += ", ";
+    text += "'" + e + "'";
+  }
+  return text;
+}
+
+// Answers the selection dialog for this program, and remembers what it
+// offered.
+class DataSetPresenter : public afx::DialogPresenter {
+ public:
+  enum class Mode { kAnswer, kTerminal, kNone };
+
+  DataSetPresenter(Mode mode, std::string answer) : mode_(mode), answer_(std::move(answer)) {}
+
+  void Run(afx::DialogSession& session) override {
+    ran_ = true;
+    afx::DialogView view = session.View();
+    const afx::ControlView* list = view.Find(IDC_ZESTAWY);
+    offered_.clear();
+    if (list != nullptr) {
+      for (const CString& e : list->entries) offered_.push_back(e.str());
+    }
+    switch (mode_) {
+      case Mode::kAnswer:
+        for (std::size_t i = 0; i < offered_.size(); ++i) {
+          if (offered_[i] == answer_ || offered_[i] == DataSetKey(answer_)) {
+            matched_ = session.Select(IDC_ZESTAWY, static_cast<int>(i)) && session.Press(IDOK);
+            if (matched_) return;
+          }
+        }
+        session.Escape();
+        return;
+      case Mode::kTerminal:
+        afx::TerminalPresenter(STDIN_FILENO, STDERR_FILENO).Run(session);
+        return;
+      case Mode::kNone:
+        session.Escape();
+        return;
+    }
+  }
+
+  bool ran() const { return ran_; }
+  bool matched() const { return matched_; }
+  const std::vector<std::string>& offered() const { return offered_; }
+
+ private:
+  Mode mode_;
+  std::string answer_;
+  bool ran_ = false;
+  bool matched_ = false;
+  std::vector<std::string> offered_;
+};
+
+}  // namespace
+
+std::string DataSetKey(const std::string& folder) {
+  std::string key = Lower(folder);
+  if (!key.empty() && (key.back() == '\\' || key.back() == '/')) key.pop_back();
+  return key;
+}
+
+DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer) {
+  DataSetPresenter::Mode mode = DataSetPresenter::Mode::kNone;
+  if (answer) {
+    mode = DataSetPresenter::Mode::kAnswer;
+  } else if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {
+    mode = DataSetPresenter::Mode::kTerminal;
+  }
+  DataSetPresenter presenter(mode, answer.value_or(""));
+  int result;
+  {
+    afx::ScopedDialogPresenter scope(&presenter);
+    result = param.SetAktiPodmiotDane("");
+  }
+  DataSetChoice choice;
+  choice.folder = param.GetDbfsPath().str();
+  choice.offered = presenter.offered();
+  if (presenter.ran() && result != 0) {
+    std::string entries = EntryList(presenter.offered());
+    switch (mode) {
+      case DataSetPresenter::Mode::kAnswer:
+        if (!presenter.matched()) {
+          ThrowDataError("no data set '" + *answer + "' in " + install + ": the data sets are " + entries +
+                         "; give one of them to --data-set");
+        }
+        break;
+      case DataSetPresenter::Mode::kTerminal:
+        ThrowDataError("no data set of " + install + " was chosen; the data sets are " + entries);
+      case DataSetPresenter::Mode::kNone:
+        ThrowDataError("cannot choose a data set of " + install + ": there are several (" + entries +
+                       ") and no terminal to ask on; give one with --data-set FOLDER");
+    }
+  }
+  if (result != 0) {
+    std::string users = install + "\\cfg";
+    std::string why = ProbeTable(users, "USERS");
+    if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
+    why = ProbeTable(choice.folder, "OWNER");
+    if (!why.empty()) ThrowDataError("cannot read the company of data set " + choice.folder + ": " + why);
+    ThrowDataError("choosing the data set of " + install + " failed; check its tables with 'tras table'");
+  }
+  if (answer && !presenter.ran() && DataSetKey(choice.folder) != DataSetKey(*answer)) {
+    ThrowDataError("no data set '" + *answer + "' in " + install + ": the only data set is '" + choice.folder +
+                   "' (folders named in CFG/USERS that do not open are left out; a path with a drive letter needs "
+                   "--drive L=FOLDER)");
+  }
+  choice.company = param.GetPodmiotName().str();
+  return choice;
+}
+
+}  // namespace tras_cli

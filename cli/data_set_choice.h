@@ -1,0 +1,43 @@
+// Choosing the data set of a source-3 installation. The library asks
+// through its selection dialog when the "users" table names more than one
+// data set; this program answers that dialog in one of three ways:
+// - --data-set FOLDER: the entry equal to FOLDER, compared as the dialog's
+//   list holds its entries (lower case, without one trailing separator), is
+//   selected and OK pressed; when no entry is equal the dialog is cancelled
+//   and the error lists the entries;
+// - on a terminal (standard input and standard error), the terminal
+//   presenter asks the user, showing the dialog on standard error so that
+//   standard output keeps only data;
+// - otherwise no choice can be made, and the error lists the entries and
+//   tells how to choose.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CFennParam;
+
+namespace tras_cli {
+
+struct DataSetChoice {
+  std::string folder;  // the chosen data set, as the library holds it
+  std::string company;
+  // The entries the dialog offered, in its order; empty when no dialog was
+  // needed (one data set).
+  std::vector<std::string> offered;
+};
+
+// The text an entry is compared in: lower case (ASCII, as the library
+// lowers it), one trailing "\" or "/" removed.
+std::string DataSetKey(const std::string& folder);
+
+// Runs SetAktiPodmiotDane of param (its database open) with the dialog
+// answered as above, and returns the choice. answer is the --data-set value.
+// Throws a data error when "users" cannot be read, no entry equals the
+// answer (also when there was only one data set and it is another), no
+// choice could be made, the user cancelled, or the company name cannot be
+// read.
+DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer);
+
+}  // namespace tras_cli

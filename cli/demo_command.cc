@@ -1,0 +1,113 @@
+#include "cli/demo_command.h"
+
+#include "cli/cli_error.h"
+#include "cli/program.h"
+#include "platform/afx/file_system.h"
+
+namespace tras_cli {
+namespace {
+
+bool PlainShellWord(const std::string& arg) {
+  if (arg.empty()) return false;
+  for (char c : arg) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 std::string("_-./=:,@%+").find(c) != std::string::npos;
+    if (!plain) return false;
+  }
+  return true;
+}
+
+int RunDemo(const ParsedArgs& args, OutputStream& out) {
+  std::string samples = args.positionals.empty() ? "samples" : args.positionals[0];
+  for (const char* install : {"LUMO", "BRIX", "FENN"}) {
+    auto found = afx::fs::Resolve(samples + "/" + install);
+    if (!found || !found->is_directory) {
+      ThrowDataError("no sample installation " + std::string(install) + " in '" + samples +
+                     "': run tras demo from the repository root, or name the samples folder (tras demo FOLDER); "
+                     "tools/demo.sh builds them");
+    }
+  }
+  bool first = true;
+  for (const DemoStep& step : DemoSteps(samples)) {
+    if (!step.comment.empty()) {
+      out.Write(std::string(first ? "" : "\n") + "# " + step.comment + "\n");
+      first = false;
+    }
+    if (step.args.empty()) continue;
+    out.Write("$ tras " + ShellQuoted(step.args) + "\n");
+    RunProgram(step.args, out);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string ShellQuoted(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& a : args) {
+    if (!text.empty()) text += ' ';
+    if (PlainShellWord(a)) {
+      text += a;
+      continue;
+    }
+    text += '\'';
+    for (char c : a) {
+      if (c == '\'') {
+        text += "'\\''";
+      } else {
+        text += c;
+      }
+    }
+    text += '\'';
+  }
+  return text;
+}
+
+std::vector<DemoStep> DemoSteps(const std::string& samples) {
+  const std::string lumo = samples + "/LUMO";
+  const std::string brix = samples + "/BRIX";
+  const std::string fenn = "C:\\FENN";
+  const std::string drive = "--drive";
+  const std::string drive_map = "C=" + samples;
+  return {
+      {"Source 1, a tax book kept by months: its entities, then those not transferred yet", {}},
+      {"", {"entities", "lumo", lumo}},
+      {"", {"entities", "lumo", lumo, "--pending"}},
+      {"Entity firm0001 made current: its periods (one per year, from its month table) and its tax book", {}},
+      {"", {"periods", "lumo", lumo, "firm0001"}},
+      {"", {"dump", "lumo", lumo, "firm0001", "KSIEGA"}},
+      {"Source 2, bookkeeping with a table of fiscal years", {}},
+      {"", {"entities", "brix", brix}},
+      {"", {"periods", "brix", brix, "HURT01"}},
+      {"", {"dump", "brix", brix, "HURT01", "DOK", "--year", "2023", "--format", "jsonl"}},
+      {"Source 3, the sales program: its users name their data sets by paths on drive C:", {}},
+      {"", {"table", samples + "/FENN/CFG", "USERS"}},
+      {"With drive C: standing for " + samples + ", the choice of data set answered in advance", {}},
+      {"", {"entities", "fenn", fenn, drive, drive_map, "--data-set", "c:\\fenn\\dane\\firma1"}},
+      {"", {"dump", "fenn", fenn, "c:\\fenn\\dane\\firma1", "FAKTURY", drive, drive_map, "--format", "jsonl"}},
+      {"The target's code of the F4 document type 12, then the whole map", {}},
+      {"", {"doctype", "12"}},
+      {"", {"doctype"}},
+  };
+}
+
+const Command& DemoCommand() {
+  static const Command kCommand = [] {
+    Command c;
+    c.name = "demo";
+    c.synopsis = "[SAMPLES]";
+    c.description =
+        "Walks the sample installations of all three sources (by default in the folder \"samples\"\n"
+        "of the current folder): entities, those pending, one entity's periods and tables, the\n"
+        "data sets of source 3 with the choice answered in advance, and the document-type map.\n"
+        "Each step is shown as the tras command that does it.";
+    c.min_args = 0;
+    c.max_args = 1;
+    c.run = RunDemo;
+    c.examples = {"tras demo", "tras demo /path/to/samples"};
+    return c;
+  }();
+  return kCommand;
+}
+
+}  // namespace tras_cli

@@ -1,0 +1,82 @@
+#include "cli/entities_command.h"
+
+#include <cstdio>
+
+#include "bookkeeping/ksiegowosc_param.h"
+#include "cli/cli_error.h"
+#include "cli/data_set_choice.h"
+#include "cli/source_session.h"
+#include "sales/fenn_param.h"
+
+namespace tras_cli {
+namespace {
+
+bool Contains(const CArray<CString, CString>& list, const CString& folder) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    if (list[i] == folder) return true;
+  }
+  return false;
+}
+
+int RunEntities(const ParsedArgs& args, OutputStream& out) {
+  SourceKind kind = ParseSourceKind(args.positionals[0], true);
+  const std::string& install = args.positionals[1];
+  if (kind == SourceKind::kFenn) {
+    if (args.Has("--pending")) ThrowUsage("--pending is for lumo and brix: source fenn has one company per data set");
+    std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
+    DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"));
+    out.Write(choice.folder + "\t" + choice.company + "\n");
+    return 0;
+  }
+  if (args.Has("--data-set")) ThrowUsage("--data-set is for source fenn; lumo and brix have entity folders");
+  std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
+  auto& book = static_cast<CKsiegowoscParam&>(*param);
+  EntityLists lists;
+  ListEntities(book, install, &lists);
+  bool only_pending = args.Has("--pending");
+  for (int i = 0; i < lists.all.GetSize(); ++i) {
+    const CString& folder = lists.all[i];
+    bool pending = Contains(lists.pending, folder);
+    if (only_pending && !pending) continue;
+    std::string name;
+    if (book.SetAktiPodmiotDane(folder) == 0 && book.GetPodmiotFolder() == folder) {
+      name = book.GetPodmiotName().str();
+    } else {
+      // Source 1 selects by the last four digits of the number, so an entity
+      // numbered above 9999 cannot be made current by its listed folder.
+      out.Flush();
+      std::fprintf(stderr, "tras: entity %s of %s cannot be made current by its folder name; its name is not shown\n",
+                   folder.GetString(), install.c_str());
+    }
+    out.Write(folder.str() + "\t" + name + "\t" + (pending ? "pending" : "transferred") + "\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+const Command& EntitiesCommand() {
+  static const Command kCommand = [] {
+    Command c;
+    c.name = "entities";
+    c.synopsis = "lumo|brix|fenn INSTALL [--pending] [--data-set FOLDER]";
+    c.description =
+        "Lists the entities (companies) of an installation. For lumo and brix one line per entity:\n"
+        "\"folder<TAB>name<TAB>pending|transferred\" (transferred: its folder holds the marker KV.TRAS).\n"
+        "For fenn one line, \"data-set-folder<TAB>company name\", after the data set is chosen: with\n"
+        "--data-set, on a terminal by asking, else an error lists the data sets.";
+    c.options = {
+        {"--pending", "", "only the entities not transferred yet (lumo, brix)", false},
+        {"--data-set", "FOLDER", "answer the data-set choice of fenn with this folder, as the list shows it", false},
+    };
+    c.min_args = 2;
+    c.max_args = 2;
+    c.run = RunEntities;
+    c.examples = {"tras entities lumo samples/LUMO", "tras entities brix samples/BRIX --pending",
+                  "tras entities fenn 'C:\\FENN' --drive C=samples --data-set 'c:\\fenn\\dane\\firma2'"};
+    return c;
+  }();
+  return kCommand;
+}
+
+}  // namespace tras_cli

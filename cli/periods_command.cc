@@ -1,0 +1,87 @@
+#include "cli/periods_command.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "bookkeeping/ksiegowosc_param.h"
+#include "cli/cli_error.h"
+#include "cli/date_format.h"
+#include "cli/source_session.h"
+#include "periods/rok_info.h"
+
+namespace tras_cli {
+namespace {
+
+std::string DateText(const COleDateTime& d) {
+  if (d.GetStatus() != COleDateTime::valid) return "";
+  char buf[kMaxDateChars];
+  return std::string(buf, FormatDate(d.m_dt, buf));
+}
+
+// A fixed text member of the record, up to its terminating zero (or its end).
+template <std::size_t N>
+std::string Member(const char (&text)[N]) {
+  return std::string(text, strnlen(text, N));
+}
+
+int RunPeriods(const ParsedArgs& args, OutputStream& out) {
+  SourceKind kind = ParseSourceKind(args.positionals[0], false);
+  const std::string& install = args.positionals[1];
+  const std::string& entity = args.positionals[2];
+  LONG from_year = 0;
+  bool filter = false;
+  if (auto y = args.Value("--from-year")) {
+    auto r = std::from_chars(y->data(), y->data() + y->size(), from_year);
+    if (r.ec != std::errc() || r.ptr != y->data() + y->size()) {
+      ThrowUsage("'" + *y + "' is no year for --from-year: give a four-digit year, e.g. --from-year 2023");
+    }
+    filter = true;
+  }
+  std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
+  auto& book = static_cast<CKsiegowoscParam&>(*param);
+  SelectEntity(book, kind, install, entity);
+  book.m_nFiltrRoku = filter ? 1 : 0;
+  book.m_nRokOd = from_year;
+  CArray<_tagROKINFO, _tagROKINFO> periods;
+  if (book.LadujOkresy(periods) != 0) {
+    const char* table = kind == SourceKind::kLumo ? "MIESIACE" : "LATA";
+    std::string folder = book.GetPodmiotPath().str();
+    std::string why = ProbeTable(folder, table);
+    ThrowDataError("loading the periods of " + entity + " of " + install + " failed: " +
+                   (why.empty() ? std::string("the table ") + table + " of " + folder +
+                                      " holds a year or month out of range; check it with 'tras table " + folder +
+                                      " " + table + "'"
+                                : why));
+  }
+  out.Write("name\tyear\tmonth\tfirst_day\tlast_day\tvariant\tlocked\tapproved\n");
+  for (int i = 0; i < periods.GetSize(); ++i) {
+    const _tagROKINFO& p = periods[i];
+    out.Write(Member(p.szNazwa) + "\t" + Member(p.szRok) + "\t" + Member(p.szMiesiac) + "\t" + DateText(p.dtOd) +
+              "\t" + DateText(p.dtDo) + "\t" + std::to_string(p.byWariant) + "\t" +
+              (p.bBlokada ? "true" : "false") + "\t" + (p.bBOZatw ? "true" : "false") + "\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+const Command& PeriodsCommand() {
+  static const Command kCommand = [] {
+    Command c;
+    c.name = "periods";
+    c.synopsis = "lumo|brix INSTALL ENTITY [--from-year YEAR]";
+    c.description =
+        "Lists the accounting periods of the entity whose folder is ENTITY, in the library's order:\n"
+        "a header line, then per period its name, year, month, first and last day (YYYY-MM-DD),\n"
+        "variant, and the locked and approved flags (true/false), separated by tabs.";
+    c.options = {{"--from-year", "YEAR", "leave out the periods of years before YEAR", false}};
+    c.min_args = 3;
+    c.max_args = 3;
+    c.run = RunPeriods;
+    c.examples = {"tras periods lumo samples/LUMO firm0001", "tras periods brix samples/BRIX HURT01 --from-year 2023"};
+    return c;
+  }();
+  return kCommand;
+}
+
+}  // namespace tras_cli

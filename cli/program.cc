@@ -1,0 +1,48 @@
+#include "cli/program.h"
+
+#include "cli/cli_error.h"
+#include "cli/command.h"
+#include "cli/command_line.h"
+#include "cli/global_options.h"
+#include "cli/version.h"
+
+namespace tras_cli {
+
+int RunProgram(const std::vector<std::string>& args, OutputStream& out) {
+  std::string name = FindCommandName(args);
+  if (name.empty()) {
+    ParsedArgs globals = ParseCommandLine(args, {}, "tras --help");
+    if (globals.Has("--version")) {
+      out.Write(std::string("tras ") + kTrasVersion + "\n");
+      return kExitOk;
+    }
+    if (globals.Has("--help")) {
+      out.Write(ProgramHelp());
+      return kExitOk;
+    }
+    ThrowUsage("no command given: the commands are entities, periods, dump, table, doctype and demo; see 'tras --help'");
+  }
+  const Command* command = FindCommand(name);
+  if (command == nullptr) ThrowUsage("unknown command '" + name + "': see 'tras --help' for the commands");
+  std::string hint = "tras " + command->name + " --help";
+  ParsedArgs parsed = ParseCommandLine(args, command->options, hint);
+  if (parsed.Has("--help")) {
+    out.Write(CommandHelp(*command));
+    return kExitOk;
+  }
+  if (parsed.Has("--version")) {
+    out.Write(std::string("tras ") + kTrasVersion + "\n");
+    return kExitOk;
+  }
+  std::size_t n = parsed.positionals.size();
+  if (n < command->min_args || n > command->max_args) {
+    ThrowUsage((n < command->min_args ? "too few arguments" : "too many arguments") + std::string(" for '") +
+               command->name + "': tras " + command->name + " " + command->synopsis + "; see '" + hint + "'");
+  }
+  ApplyGlobalOptions(parsed);
+  int status = command->run(parsed, out);
+  out.Flush();
+  return status;
+}
+
+}  // namespace tras_cli
