@@ -1,0 +1,155 @@
+// Presenters: what runs the modal loop of a dialog in place of a window
+// system. CDialog::DoModal builds the dialog's windows, runs OnInitDialog and
+// hands a DialogSession to the presenter in force, which shows the dialog
+// and acts for the user (selects entries, presses buttons, Enter, Esc, the
+// close box) until the dialog ends. The host chooses the presenter:
+// - its own, or a ScriptedPresenter (tests, and hosts that answer the
+//   dialog themselves);
+// - none: DoModal answers -1, as when the platform cannot create a dialog;
+// - the automatic choice (in force at start): the TerminalPresenter when
+//   standard input and standard output are both a terminal, else none.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/afx/cstring.h"
+#include "platform/afx/types.h"
+
+namespace afx {
+
+// One control as a presenter sees it.
+struct ControlView {
+  int id = 0;
+  CString class_name;  // as the dialog's template names it: "LISTBOX", "BUTTON", ...
+  CString text;
+  DWORD style = 0;
+  std::vector<CString> entries;  // a list box's entries, in the order it shows them
+  int selection = -1;            // a list box's selected index, -1 for none
+};
+
+// A dialog as a presenter sees it: its caption and its controls in tab
+// order.
+struct DialogView {
+  CString caption;
+  DWORD style = 0;
+  std::vector<ControlView> controls;
+  // The control with that identifier, or null.
+  const ControlView* Find(int id) const;
+};
+
+// The running dialog, as its presenter drives it. A session exists only
+// while DoModal runs its presenter. Each action does what the user's action
+// does on the platform and answers false, changing nothing, when it cannot be
+// done: the dialog has ended, or it has no such control or entry.
+class AFX_EXPORT DialogSession {
+ public:
+  virtual ~DialogSession();
+  virtual DialogView View() const = 0;
+  virtual bool Ended() const = 0;
+  // Selects entry index (-1: none) of list box control_id.
+  virtual bool Select(int control_id, int index) = 0;
+  // Clicks button button_id: its command goes to the dialog.
+  virtual bool Press(int button_id) = 0;
+  // Enter: the command of the default push button (IDOK when there is none).
+  virtual bool Enter() = 0;
+  // Esc: IDCANCEL.
+  virtual bool Escape() = 0;
+  // The close box of the caption; false for a dialog without one (no WS_SYSMENU).
+  virtual bool CloseBox() = 0;
+};
+
+class AFX_EXPORT DialogPresenter {
+ public:
+  virtual ~DialogPresenter();
+  // Shows the dialog and acts until it ends or the presenter gives up (no
+  // more input). A dialog still open when Run returns is closed by DoModal
+  // as by its close box.
+  virtual void Run(DialogSession& session) = 0;
+};
+
+// Acts out a script of user actions, one step after another, across as many
+// dialogs as it is given: each dialog takes steps until it ends, and the
+// next dialog goes on with the rest. Before each step it records what the
+// dialog shows. When the steps run out with a dialog open, Run returns (and
+// the dialog is closed).
+class AFX_EXPORT ScriptedPresenter : public DialogPresenter {
+ public:
+  // One user action; false when it could not be done.
+  using Step = std::function<bool(DialogSession&)>;
+
+  static Step Select(int control_id, int index);
+  // Selects the first entry of list box control_id whose text is exactly text.
+  static Step SelectText(int control_id, CString text);
+  static Step Press(int button_id);
+  static Step Enter();
+  static Step Escape();
+  static Step CloseBox();
+
+  ScriptedPresenter() = default;
+  explicit ScriptedPresenter(std::vector<Step> steps);
+  ScriptedPresenter& Then(Step step);
+
+  void Run(DialogSession& session) override;
+
+  // What the dialog showed before each step taken, in order.
+  const std::vector<DialogView>& views() const { return views_; }
+  // How many dialogs the presenter has run.
+  int runs() const { return runs_; }
+  // Steps that could not be done (their action answered false).
+  int failed_steps() const { return failed_steps_; }
+  // Steps not taken yet.
+  int remaining() const { return static_cast<int>(steps_.size() - next_); }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  std::vector<DialogView> views_;
+  int runs_ = 0;
+  int failed_steps_ = 0;
+};
+
+// Shows the dialog on a terminal and reads the user's keys: the caption, the
+// entries of its first list box numbered from 1 in the order the box shows
+// them (an empty entry as a line with its number only), and the buttons.
+// Typing an entry's number selects it (digits typed one after another form
+// numbers above 9 while such an entry exists), the up and down arrows move
+// the selection, Enter presses the default button ("OK"), Esc, "q" or
+// Ctrl-C press "Anuluj". End of input closes the dialog. Text from the
+// dialog is shown with control characters made visible, so that no entry
+// can send commands to the terminal. While it runs, the input terminal is in
+// non-canonical mode without echo; it is restored on return.
+class AFX_EXPORT TerminalPresenter : public DialogPresenter {
+ public:
+  // in_fd and out_fd (not owned) stay open while the presenter is used.
+  explicit TerminalPresenter(int in_fd = 0, int out_fd = 1);
+  void Run(DialogSession& session) override;
+
+ private:
+  int in_fd_;
+  int out_fd_;
+};
+
+// Host's choices. SetDialogPresenter installs presenter (not owned; it must
+// outlive its use; null means no presenter); SetAutomaticDialogPresenter
+// returns to the automatic choice.
+AFX_EXPORT void SetDialogPresenter(DialogPresenter* presenter);
+AFX_EXPORT void SetAutomaticDialogPresenter();
+// The presenter that a DoModal starting now uses, or null for none.
+AFX_EXPORT DialogPresenter* ChosenDialogPresenter();
+
+// Installs a presenter (null: none) for its lifetime, then puts the previous
+// choice back.
+class AFX_EXPORT ScopedDialogPresenter {
+ public:
+  explicit ScopedDialogPresenter(DialogPresenter* presenter);
+  ~ScopedDialogPresenter();
+  ScopedDialogPresenter(const ScopedDialogPresenter&) = delete;
+  ScopedDialogPresenter& operator=(const ScopedDialogPresenter&) = delete;
+
+ private:
+  bool automatic_;
+  DialogPresenter* previous_;
+};
+
+}  // namespace afx
