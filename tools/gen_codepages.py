@@ -49,7 +49,7 @@ def entry(point):
     data = chr(point).encode("utf-8")
     assert 1 <= len(data) <= 3, (point, data)
     chars = ", ".join("'\\x%02X'" % b for b in data)
-    return "{%d, {%s}}" % (len(data), chars)
+    return "{{%s}, %d}" % (chars, len(data))
 
 
 def main():

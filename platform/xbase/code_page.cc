@@ -36,39 +36,60 @@ constexpr MarkEntry kMarks[] = {
     {0x65, 866}, {0x69, 620}, {0xC8, 1250}, {0xC9, 1251},
 };
 
-// Index of the first byte of data that is not ASCII, or data.size().
-std::size_t AsciiPrefix(std::string_view data) {
-  std::size_t i = 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
-  while (i < data.size() && p[i] < 0x80) ++i;
-  return i;
-}
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Texts up to this many bytes are decoded through a buffer on the stack,
+// then assigned: one copy into the string's reused storage, no zero fill.
+constexpr std::size_t kStackBytes = 1024;
 
 }  // namespace
 
+std::size_t CodePage::DecodeInto(std::string_view data, char* dst) const {
+  char* const start = dst;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+  const unsigned char* const end = p + data.size();
+  // Eight bytes at a time: a word of ASCII (which every table here keeps
+  // as it is) is copied whole, any other word byte by byte through the table.
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if ((word & kHighBits) == 0) {
+      std::memcpy(dst, &word, 8);
+      dst += 8;
+    } else {
+      for (int k = 0; k < 8; ++k) {
+        const Utf8Entry& e = table_[p[k]];
+        std::memcpy(dst, &e, 4);  // the length byte lands past the text and is overwritten
+        dst += e.length;
+      }
+    }
+    p += 8;
+  }
+  for (; p < end; ++p) {
+    const Utf8Entry& e = table_[*p];
+    std::memcpy(dst, &e, 4);
+    dst += e.length;
+  }
+  return static_cast<std::size_t>(dst - start);
+}
+
 void CodePage::Decode(std::string_view data, std::string* out) const {
-  std::size_t ascii = AsciiPrefix(data);
-  if (ascii == data.size()) {
-    // Every code page here keeps ASCII as it is.
-    out->assign(data.data(), data.size());
+  if (data.size() <= kStackBytes) {
+    char buf[3 * kStackBytes + 8];
+    std::size_t n = DecodeInto(data, buf);
+    // clear + append: the cheapest way into a string's existing storage.
+    out->clear();
+    out->append(buf, n);
     return;
   }
   out->clear();
-  out->append(data.data(), ascii);
-  AppendDecoded(data.substr(ascii), out);
+  AppendDecoded(data, out);
 }
 
 void CodePage::AppendDecoded(std::string_view data, std::string* out) const {
   std::size_t start = out->size();
-  out->resize(start + data.size() * 3);
-  char* dst = &(*out)[start];
-  const unsigned char* src = reinterpret_cast<const unsigned char*>(data.data());
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const Utf8Entry& e = table_[src[i]];
-    std::memcpy(dst, e.bytes, 3);
-    dst += e.length;
-  }
-  out->resize(static_cast<std::size_t>(dst - out->data()));
+  out->resize(start + data.size() * 3 + 8);
+  out->resize(start + DecodeInto(data, &(*out)[start]));
 }
 
 const CodePage* FindCodePage(int number) {

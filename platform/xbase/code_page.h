@@ -12,10 +12,11 @@
 
 namespace xbase {
 
-// The UTF-8 form of one byte value: 1 to 3 bytes.
+// The UTF-8 form of one byte value: 1 to 3 bytes. The length comes last so
+// that a decoder can copy all four bytes at once and step by the length.
 struct Utf8Entry {
-  std::uint8_t length;
   char bytes[3];
+  std::uint8_t length;
 };
 
 class CodePage {
@@ -30,6 +31,10 @@ class CodePage {
   void Decode(std::string_view data, std::string* out) const;
   // Appends the UTF-8 form of data to *out.
   void AppendDecoded(std::string_view data, std::string* out) const;
+  // Writes the UTF-8 form of data to dst, which must have room for
+  // 3 * data.size() + 8 bytes (it stores whole words); returns the bytes
+  // of text written.
+  std::size_t DecodeInto(std::string_view data, char* dst) const;
 
  private:
   int number_;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/afx/calendar.h"
 
@@ -22,7 +23,7 @@ std::string_view TrimBlanks(std::string_view s) {
 // with control bytes written as \xNN.
 std::string Quote(const DecodeContext& ctx, std::string_view raw) {
   std::string text;
-  ctx.code_page.Decode(TrimBlanks(raw), &text);
+  ctx.code_page->Decode(TrimBlanks(raw), &text);
   std::string quoted = "\"";
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -52,54 +53,59 @@ constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+constexpr std::uint64_t kEightZeros = 0x3030303030303030ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kAboveNine = 0x4646464646464646ull;  // 0x39 + 0x46 = 0x7F; 0x3A + 0x46 = 0x80
+
 }  // namespace
 
 NumberParse ParseStoredNumber(std::string_view text, double* out) {
-  std::string_view s = TrimBlanks(text);
-  if (s.empty()) return NumberParse::kBlank;
-  std::size_t i = 0, n = s.size();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  if (p == end) return NumberParse::kBlank;
+  while (end[-1] == ' ') --end;
+  const char* const first = p;
   bool negative = false;
-  if (s[i] == '-' || s[i] == '+') negative = s[i++] == '-';
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  // The digits, as one integer mantissa; it is exact up to 19 of them.
   std::uint64_t mantissa = 0;
-  int digits = 0, significant = 0, fraction = 0;
-  bool point = false, exponent = false;
-  for (; i < n; ++i) {
-    char c = s[i];
-    if (IsDigit(c)) {
-      ++digits;
-      if (point) ++fraction;
-      if (significant > 0 || c != '0') ++significant;
-      if (significant <= 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    } else if ((c == '.' || c == ',') && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  const char* digits = p;
+  while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  std::ptrdiff_t whole = p - digits;
+  std::ptrdiff_t fraction = 0;
+  if (p < end && (*p == '.' || *p == ',')) {
+    const char* fraction_digits = ++p;
+    while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    fraction = p - fraction_digits;
   }
-  if (digits == 0) return NumberParse::kBad;
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+  if (whole + fraction == 0) return NumberParse::kBad;
+  bool exponent = false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
     exponent = true;
-    ++i;
-    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
-    std::size_t start = i;
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i == start) return NumberParse::kBad;
+    if (++p < end && (*p == '-' || *p == '+')) ++p;
+    const char* exponent_digits = p;
+    while (p < end && IsDigit(*p)) ++p;
+    if (p == exponent_digits) return NumberParse::kBad;
   }
-  if (i != n) return NumberParse::kBad;
+  if (p != end) return NumberParse::kBad;
 
-  if (!exponent && significant <= 19 && mantissa <= kExactMantissa && fraction <= 22) {
+  if (!exponent && whole + fraction <= 19 && mantissa <= kExactMantissa && fraction <= 22) {
     // Both operands are exact doubles, so the one rounding of the division
     // gives the nearest double, as a full conversion would.
-    double v = static_cast<double>(mantissa) / kPowersOf10[fraction];
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kPowersOf10[fraction];
     *out = negative ? -v : v;
     return NumberParse::kNumber;
   }
+  // The rest (long digit strings, exponents): the standard conversion, on a
+  // copy with "." as the mark and without a "+".
   char buf[300];
-  if (s.size() >= sizeof buf) return NumberParse::kBad;  // cannot be: fields are at most 255 bytes
   std::size_t len = 0;
-  std::size_t j = 0;
-  if (s[0] == '+') j = 1;
-  for (; j < s.size(); ++j) buf[len++] = s[j] == ',' ? '.' : s[j];
+  for (const char* q = first + (*first == '+' ? 1 : 0); q < end && len < sizeof buf; ++q) {
+    buf[len++] = *q == ',' ? '.' : *q;
+  }
   double v = 0;
   std::from_chars_result r = std::from_chars(buf, buf + len, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != buf + len) return NumberParse::kBad;
@@ -109,13 +115,19 @@ NumberParse ParseStoredNumber(std::string_view text, double* out) {
 
 void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out) {
   std::size_t e = raw.size();
+  while (e >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, raw.data() + e - 8, 8);
+    if (word != kEightBlanks) break;
+    e -= 8;
+  }
   while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
   if (e == 0) {
     SetNull(out);
     return;
   }
   out->kind = ValueKind::kText;
-  ctx.code_page.Decode(raw.substr(0, e), &out->bytes);
+  ctx.code_page->Decode(raw.substr(0, e), &out->bytes);
 }
 
 void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out) {
@@ -157,16 +169,16 @@ void DecodeLogical(const DecodeContext& ctx, std::string_view raw, Value* out) {
 }
 
 void DecodeDate(const DecodeContext& ctx, std::string_view raw, Value* out) {
-  bool blank = true, zeros = true, digits = raw.size() == 8;
-  for (char c : raw) {
-    blank = blank && c == ' ';
-    zeros = zeros && c == '0';
-    digits = digits && IsDigit(c);
-  }
-  if (blank || zeros) {
+  if (raw.size() != 8) RaiseBadValue(ctx, raw, "not a date (YYYYMMDD)");
+  std::uint64_t word;
+  std::memcpy(&word, raw.data(), 8);
+  if (word == kEightBlanks || word == kEightZeros) {
     SetNull(out);
     return;
   }
+  // Every byte in '0'..'9': none below 0x30, none above 0x39.
+  bool digits = ((word - kEightZeros) & kHighBits) == 0 && ((word + kAboveNine) & kHighBits) == 0 &&
+                (word & kHighBits) == 0;
   if (!digits) RaiseBadValue(ctx, raw, "not a date (YYYYMMDD)");
   auto num = [&](std::size_t at, std::size_t len) {
     int v = 0;
@@ -198,14 +210,14 @@ void DecodeMemo(const DecodeContext& ctx, std::string_view raw, Value* out) {
     // guards a decoder called without one.
     Raise(ErrorKind::kMemoMissing, ctx.site(), "points to a memo, but no memo file is open");
   }
-  if (ctx.field.type != FieldType::kMemo) {
+  if (ctx.field->type != FieldType::kMemo) {
     ctx.memo->Read(block, ctx.site(), &out->bytes);
     out->kind = ValueKind::kBinary;
     return;
   }
   if (ctx.memo->Read(block, ctx.site(), ctx.scratch)) {
     out->kind = ValueKind::kText;
-    ctx.code_page.Decode(*ctx.scratch, &out->bytes);
+    ctx.code_page->Decode(*ctx.scratch, &out->bytes);
   } else {
     out->kind = ValueKind::kBinary;
     out->bytes.assign(*ctx.scratch);

@@ -17,16 +17,17 @@
 
 namespace xbase {
 
-// What a decoder needs besides the bytes. The references must outlive the call.
+// What a decoder of one field needs besides the bytes. A table builds one
+// per field at open; everything it points to lives as long as the table.
 struct DecodeContext {
-  const std::string& table_path;
-  const FieldDescriptor& field;
-  std::uint32_t recno;            // 0-based physical record
-  const CodePage& code_page;      // of the table's text
+  const std::string* table_path;
+  const FieldDescriptor* field;
+  const std::uint32_t* recno;     // the current 0-based physical record
+  const CodePage* code_page;      // of the table's text
   MemoFile* memo;                 // null when the table has no memo fields
   std::string* scratch;           // working storage for raw memo bytes
 
-  ErrorSite site() const { return ErrorSite{table_path, field.name, recno}; }
+  ErrorSite site() const { return ErrorSite(*table_path, field->name, *recno); }
 };
 
 using FieldDecoder = void (*)(const DecodeContext& ctx, std::string_view raw, Value* out);

@@ -11,10 +11,7 @@ RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
       block_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / record_length))),
       jump_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kJumpBytes / record_length))) {}
 
-const char* RecordCache::Fetch(std::uint32_t recno, std::string* error) {
-  if (recno >= first_ && recno - first_ < count_) {
-    return block_.data() + static_cast<std::size_t>(recno - first_) * record_length_;
-  }
+const char* RecordCache::FetchBlock(std::uint32_t recno, std::string* error) {
   std::uint32_t first, count;
   if ((count_ == 0 && recno == 0) || (count_ != 0 && recno == first_ + count_)) {
     // Forward: a scan from the first record, or the step past the block.

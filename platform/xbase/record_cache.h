@@ -25,12 +25,18 @@ class RecordCache {
 
   // The bytes of record recno (< record_count), valid until the next Fetch;
   // null when the read failed, with the reason in *error.
-  const char* Fetch(std::uint32_t recno, std::string* error);
+  const char* Fetch(std::uint32_t recno, std::string* error) {
+    if (recno - first_ < count_ && recno >= first_) {
+      return block_.data() + static_cast<std::size_t>(recno - first_) * record_length_;
+    }
+    return FetchBlock(recno, error);
+  }
 
   // Reads done so far (for tests of the read pattern).
   std::uint64_t reads() const { return reads_; }
 
  private:
+  const char* FetchBlock(std::uint32_t recno, std::string* error);
   bool Load(std::uint32_t first, std::uint32_t count, std::string* error);
 
   afx::fs::ReadableFile* file_;

@@ -82,22 +82,35 @@ class Table::Impl {
   std::unique_ptr<afx::fs::ReadableFile> file;
   std::unique_ptr<MemoFile> memo;
   std::unique_ptr<RecordCache> cache;
-  std::vector<FieldDecoder> decoders;
+  // Per field: its decoder, where it lies in the record, and its context.
+  struct Slot {
+    FieldDecoder decode;
+    std::size_t offset;  // from the start of the record, the flag included
+    std::size_t length;
+    DecodeContext context;
+  };
+  std::vector<Slot> slots;
   std::uint32_t stored_count = 0;
   const char* record = nullptr;  // current record's bytes; null before a Seek
   std::uint32_t current = 0;
   mutable std::string scratch;
 
+  std::size_t field_count = 0;
+
   void OpenMemo();
   const char* RecordOrThrow() const {
-    if (record == nullptr) throw std::logic_error("xbase::Table: no current record (call Seek first)");
+    if (record == nullptr) ThrowNoRecord();
     return record;
   }
   void CheckIndex(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= header.fields.size()) {
-      throw std::out_of_range("xbase::Table: field index " + std::to_string(index) +
-                              " out of range for table \"" + path + "\"");
-    }
+    if (static_cast<std::size_t>(index) >= field_count) ThrowBadIndex(index);
+  }
+  [[noreturn]] __attribute__((noinline, cold)) static void ThrowNoRecord() {
+    throw std::logic_error("xbase::Table: no current record (call Seek first)");
+  }
+  [[noreturn]] __attribute__((noinline, cold)) void ThrowBadIndex(int index) const {
+    throw std::out_of_range("xbase::Table: field index " + std::to_string(index) +
+                            " out of range for table \"" + path + "\"");
   }
 };
 
@@ -114,18 +127,20 @@ void Table::Impl::OpenMemo() {
     const char* extension;
     MemoKind kind;
   };
-  std::vector<Candidate> candidates;
+  Candidate candidates[2] = {{".fpt", MemoKind::kFpt}, {".dbt", MemoKind::kNone}};
+  std::size_t count = 1;
   switch (header.memo) {
-    case MemoKind::kFpt: candidates = {{".fpt", MemoKind::kFpt}}; break;
-    case MemoKind::kDbt3: candidates = {{".dbt", MemoKind::kDbt3}}; break;
-    case MemoKind::kDbt4: candidates = {{".dbt", MemoKind::kDbt4}}; break;
+    case MemoKind::kFpt: candidates[0] = {".fpt", MemoKind::kFpt}; break;
+    case MemoKind::kDbt3: candidates[0] = {".dbt", MemoKind::kDbt3}; break;
+    case MemoKind::kDbt4: candidates[0] = {".dbt", MemoKind::kDbt4}; break;
     case MemoKind::kNone:
-      candidates = {{".fpt", MemoKind::kFpt},
-                    {".dbt", header.version == 0x03 ? MemoKind::kDbt3 : MemoKind::kDbt4}};
+      candidates[1].kind = header.version == 0x03 ? MemoKind::kDbt3 : MemoKind::kDbt4;
+      count = 2;
       break;
   }
   std::string wanted;
-  for (const Candidate& c : candidates) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Candidate& c = candidates[i];
     std::string memo_path = folder + stem + c.extension;
     if (!wanted.empty()) wanted += "\" nor \"";
     wanted += memo_path;
@@ -210,8 +225,14 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   impl->header = ParseDbfHeader(ByteView(head), size, real_path, options.default_code_page);
   const DbfHeader& h = impl->header;
   impl->code_page = FindCodePage(TextCodePage(h.code_page_mark, options.default_code_page));
-  for (const FieldDescriptor& f : h.fields) impl->decoders.push_back(DecoderFor(f.type));
   if (h.has_memo_fields) impl->OpenMemo();
+  impl->field_count = h.fields.size();
+  for (const FieldDescriptor& f : h.fields) {
+    impl->slots.push_back({DecoderFor(f.type), static_cast<std::size_t>(f.offset) + 1,
+                           static_cast<std::size_t>(f.length),
+                           DecodeContext{&impl->path, &f, &impl->current, impl->code_page, impl->memo.get(),
+                                         &impl->scratch}});
+  }
 
   std::uint64_t whole = (size - h.header_length) / h.record_length;
   impl->stored_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(h.record_count, whole));
@@ -295,10 +316,8 @@ void Table::ReadValue(int index, Value* out) const {
   const Impl& t = *impl_;
   t.CheckIndex(index);
   const char* record = t.RecordOrThrow();
-  const FieldDescriptor& field = t.header.fields[static_cast<std::size_t>(index)];
-  DecodeContext ctx{t.path, field, t.current, *t.code_page, t.memo.get(), &t.scratch};
-  t.decoders[static_cast<std::size_t>(index)](
-      ctx, std::string_view(record + 1 + field.offset, static_cast<std::size_t>(field.length)), out);
+  const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
+  slot.decode(slot.context, std::string_view(record + slot.offset, slot.length), out);
 }
 
 std::string_view Table::RawField(int index) const {

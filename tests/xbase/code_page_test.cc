@@ -139,6 +139,28 @@ TEST(CodePage, MixedTextKeepsItsAsciiAndAppends) {
   EXPECT_EQ(out, "Zakęadł");
 }
 
+TEST(CodePage, WordAtATimeDecodingMatchesByteByByte) {
+  // The decoder copies ASCII eight bytes at a time; a letter from the table
+  // at any place of any length, short and long, must come out as the
+  // letter-by-letter translation does.
+  const xbase::CodePage* cp = xbase::FindCodePage(852);
+  for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u, 1023u, 1024u, 1025u, 5000u}) {
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string raw(length, 'a');
+      raw[at] = '\x88';  // ł
+      if (length > 3) raw[length - 3] = '\xC4';  // ─, three bytes in UTF-8
+      std::string expected;
+      for (char c : raw) {
+        const xbase::Utf8Entry& e = cp->Entry(static_cast<std::uint8_t>(c));
+        expected.append(e.bytes, e.length);
+      }
+      std::string out = "previous";
+      cp->Decode(raw, &out);
+      EXPECT_EQ(out, expected) << length << " " << at;
+    }
+  }
+}
+
 TEST(CodePage, FieldNamesAreTranslated) {
   TableFixture f;
   auto t = f.Write(DbfWriter().CodePageMark(0x64).Field(dbf_testing::CharField("DŁUG", 3)).Record({"x"}));

@@ -1,0 +1,91 @@
+#include "bench/bench_tables.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "tests/support/dbf_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace bench_tables {
+
+namespace {
+
+const char* const kNames[] = {"Zakład Usługowy Łęcki", "Przedsiębiorstwo Handlowe Żółw", "Spółdzielnia Mleczarska",
+                              "Ślusarstwo Źdźbło", "Kowalski i Synowie", "Hurtownia Ćma", "Piekarnia Różana",
+                              "Biuro Rachunkowe Ósemka"};
+const char* const kCities[] = {"Łódź", "Gdańsk", "Kraków", "Poznań", "Wrocław", "Białystok", "Zielona Góra",
+                               "Świętochłowice"};
+const char* const kStreets[] = {"ul. Piękna 12", "al. Jerozolimskie 101", "ul. Źródlana 3/5", "pl. Wolności 1",
+                                "ul. Żeromskiego 44", "ul. Długa 7"};
+
+dbf_testing::TableSpec Spec(bool memo) {
+  dbf_testing::TableSpec spec;
+  spec.code_page_mark = 0x64;
+  spec.version = memo ? 0xF5 : 0x03;
+  spec.fields = {dbf_testing::NumField("SYMBOL", 8),       dbf_testing::CharField("NAZWA", 40),
+                 dbf_testing::CharField("MIASTO", memo ? 20 : 30)};
+  if (memo) spec.fields.push_back(dbf_testing::MemoField("UWAGI"));
+  for (const dbf_testing::FieldSpec& f :
+       {dbf_testing::CharField("ULICA", 30), dbf_testing::NumField("KWOTA", 12, 2), dbf_testing::DateField("DATA"),
+        dbf_testing::LogicalField("AKTYWNY"), dbf_testing::CharField("NIP", 13), dbf_testing::NumField("ILOSC", 7)}) {
+    spec.fields.push_back(f);
+  }
+  return spec;
+}
+
+BenchTable Write(bool memo, std::uint32_t rows) {
+  BenchTable t;
+  t.folder = Folder();
+  t.name = std::string(memo ? "memo" : "plain") + std::to_string(rows);
+  t.rows = rows;
+  dbf_testing::TableSpec spec = Spec(memo);
+  std::size_t length = 1;
+  for (const dbf_testing::FieldSpec& f : spec.fields) length += static_cast<std::size_t>(f.length);
+  if (length != kRecordLength) throw std::logic_error("benchmark record is not 150 bytes");
+
+  dbf_testing::DbfStreamWriter out(spec, t.folder, t.name);
+  dbf_testing::Row row;
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    row.clear();
+    row.emplace_back(static_cast<int>(i % 100000000));
+    row.emplace_back(kNames[i % 8]);
+    row.emplace_back(kCities[(i / 8) % 8]);
+    if (memo) row.emplace_back("Uwagi do kontrahenta nr " + std::to_string(i) + ": płatność w ciągu 14 dni");
+    row.emplace_back(kStreets[i % 6]);
+    row.emplace_back(static_cast<double>(i % 1000000) / 100.0 + 0.01);
+    row.push_back(dbf_testing::Cell::Date(1990 + static_cast<int>(i % 20), 1 + static_cast<int>(i % 12),
+                                          1 + static_cast<int>(i % 28)));
+    row.emplace_back(i % 3 != 0);
+    if (i % 10 == 0) {
+      row.emplace_back();  // some blank NIPs: Null values are part of real data
+    } else {
+      row.emplace_back("PL" + std::to_string(1000000000u + i));
+    }
+    row.emplace_back(static_cast<int>(i % 9999999));
+    bool deleted = i % 100 == 50;
+    if (!deleted) ++t.visible;
+    out.Add(row, deleted);
+  }
+  out.Finish();
+  return t;
+}
+
+const BenchTable& Cached(bool memo, std::uint32_t rows) {
+  static std::map<std::pair<bool, std::uint32_t>, std::unique_ptr<BenchTable>> tables;
+  std::unique_ptr<BenchTable>& t = tables[{memo, rows}];
+  if (!t) t = std::make_unique<BenchTable>(Write(memo, rows));
+  return *t;
+}
+
+}  // namespace
+
+const std::string& Folder() {
+  static dbf_testing::TempDir dir;
+  return dir.path();
+}
+
+const BenchTable& PlainTable(std::uint32_t rows) { return Cached(false, rows); }
+const BenchTable& MemoTable(std::uint32_t rows) { return Cached(true, rows); }
+
+}  // namespace bench_tables
