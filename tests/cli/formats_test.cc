@@ -1,0 +1,196 @@
+// The value formatters of tras: shortest exact numbers, ISO dates from day
+// serials, currency amounts and Base64.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli/base64.h"
+#include "cli/cli_error.h"
+#include "cli/date_format.h"
+#include "cli/number_format.h"
+#include "cli/output_stream.h"
+#include "tests/cli/stream_capture.h"
+
+namespace tras_cli {
+namespace {
+
+std::string Number(double v) {
+  char buf[kMaxNumberChars];
+  return std::string(buf, FormatNumber(v, buf));
+}
+
+struct NumberCase {
+  double value;
+  const char* text;
+};
+
+TEST(FormatNumberTest, WritesShortestPlainText) {
+  const NumberCase cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {1.0, "1"},
+      {-1.0, "-1"},
+      {0.1, "0.1"},
+      {0.02, "0.02"},
+      {4520.5, "4520.5"},
+      {12300.0, "12300"},
+      {999.99, "999.99"},
+      {1000000.0, "1000000"},  // never "1e+06" for an amount
+      {123456789012.34, "123456789012.34"},
+      {99999999999999999999.0, "100000000000000000000"},
+      {1e21, "1e+21"},
+      {1e-7, "0.0000001"},
+      {1.5e-8, "1.5e-08"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-1234.5678, "-1234.5678"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(Number(c.value), c.text) << c.value;
+}
+
+TEST(FormatNumberTest, NothingForValuesNoNumberTextCanHold) {
+  EXPECT_EQ(Number(std::numeric_limits<double>::infinity()), "");
+  EXPECT_EQ(Number(-std::numeric_limits<double>::infinity()), "");
+  EXPECT_EQ(Number(std::nan("")), "");
+}
+
+TEST(FormatNumberTest, ReadsBackAsTheSameDouble) {
+  std::mt19937_64 random(20240229);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    std::string text = Number(v);
+    double back = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(r.ec, std::errc()) << text;
+    ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+    ASSERT_EQ(back, v == 0 ? 0.0 : v) << text;
+  }
+}
+
+TEST(FormatNumberTest, IntegersAndCurrency) {
+  char buf[kMaxNumberChars];
+  EXPECT_EQ(std::string(buf, FormatInteger(-32768, buf)), "-32768");
+  EXPECT_EQ(std::string(buf, FormatInteger(std::numeric_limits<std::int64_t>::min(), buf)), "-9223372036854775808");
+  const std::pair<std::int64_t, const char*> amounts[] = {
+      {0, "0"},
+      {12345000, "1234.5"},
+      {10000, "1"},
+      {1, "0.0001"},
+      {-5, "-0.0005"},
+      {-123456789, "-12345.6789"},
+      {std::numeric_limits<std::int64_t>::min(), "-922337203685477.5808"},
+      {std::numeric_limits<std::int64_t>::max(), "922337203685477.5807"},
+  };
+  for (const auto& [units, text] : amounts) EXPECT_EQ(std::string(buf, FormatCurrency(units, buf)), text);
+}
+
+std::string Date(double serial) {
+  char buf[kMaxDateChars];
+  return std::string(buf, FormatDate(serial, buf));
+}
+
+TEST(FormatDateTest, DaySerialsToIsoDates) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "1899-12-30"},
+      {1, "1899-12-31"},
+      {2, "1900-01-01"},
+      {60, "1900-02-28"},  // no 29 February 1900 (not a leap year)
+      {61, "1900-03-01"},
+      {36585, "2000-02-29"},
+      {45351, "2024-02-29"},
+      {45352, "2024-03-01"},
+      {-1, "1899-12-29"},
+      {-657434, "0100-01-01"},
+      {2958465, "9999-12-31"},
+      {45351.5, "2024-02-29T12:00:00"},
+      {-1.25, "1899-12-29T06:00:00"},  // before the epoch the fraction runs forward
+      {45351.999999999, "2024-03-01"},  // rounds up to the next midnight
+  };
+  for (const auto& [serial, text] : cases) EXPECT_EQ(Date(serial), text) << serial;
+}
+
+TEST(FormatDateTest, NothingOutsideTheRangeOfDates) {
+  EXPECT_EQ(Date(-657435), "");
+  EXPECT_EQ(Date(2958466), "");
+  EXPECT_EQ(Date(std::nan("")), "");
+  EXPECT_EQ(Date(std::numeric_limits<double>::infinity()), "");
+}
+
+TEST(Base64Test, KnownVectors) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
+      {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"},
+  };
+  for (const auto& [data, text] : cases) {
+    tras_testing::StreamCapture capture;
+    {
+      OutputStream out(capture.fd());
+      WriteBase64(data, out);
+    }
+    EXPECT_EQ(capture.Text(), text);
+  }
+}
+
+TEST(Base64Test, DataLongerThanTheBufferComesOutWhole) {
+  std::string data(OutputStream::kCapacity * 3 + 7, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  tras_testing::StreamCapture capture;
+  {
+    OutputStream out(capture.fd());
+    WriteBase64(data, out);
+  }
+  std::string text = capture.Text();
+  ASSERT_EQ(text.size(), (data.size() + 2) / 3 * 4);
+  // Decode and compare.
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    return c == '+' ? 62 : c == '/' ? 63 : -1;
+  };
+  std::string back;
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    int v[4];
+    for (int k = 0; k < 4; ++k) v[k] = text[i + k] == '=' ? 0 : value(text[i + k]);
+    unsigned bits = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+    back += static_cast<char>(bits >> 16);
+    if (text[i + 2] != '=') back += static_cast<char>(bits >> 8);
+    if (text[i + 3] != '=') back += static_cast<char>(bits);
+  }
+  EXPECT_EQ(back, data);
+}
+
+TEST(OutputStreamTest, AWriteThatFailsIsADataError) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);  // nobody reads: writing fails with EPIPE
+  signal(SIGPIPE, SIG_IGN);
+  OutputStream out(fds[1]);
+  out.Write("row\n");
+  try {
+    out.Flush();
+    FAIL() << "no error";
+  } catch (const CliError& e) {
+    EXPECT_EQ(e.exit_code(), kExitDataError);
+    EXPECT_NE(std::string(e.what()).find("cannot write to standard output"), std::string::npos) << e.what();
+  }
+  close(fds[1]);
+}
+
+}  // namespace
+}  // namespace tras_cli

@@ -1,0 +1,132 @@
+// The CSV and JSON Lines writers over the values the DAO layer delivers:
+// quoting and escaping, Null apart from empty text, every value kind, and
+// the header.
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_error.h"
+#include "cli/csv_writer.h"
+#include "cli/jsonl_writer.h"
+#include "tests/cli/stream_capture.h"
+
+namespace tras_cli {
+namespace {
+
+std::string Write(OutputFormat format, const std::vector<Column>& columns,
+                  const std::vector<std::vector<COleVariant>>& rows) {
+  tras_testing::StreamCapture capture;
+  {
+    OutputStream out(capture.fd());
+    std::unique_ptr<TableWriter> writer = MakeTableWriter(format, out);
+    writer->Begin(columns);
+    for (const auto& row : rows) writer->Row(row.data());
+  }
+  return capture.Text();
+}
+
+std::string OneValue(OutputFormat format, const COleVariant& v) {
+  std::string text = Write(format, {{"F", 'C'}}, {{v}});
+  if (format == OutputFormat::kCsv) {
+    // Drop the header row "F\r\n" and the record's CRLF.
+    return text.substr(3, text.size() - 5);
+  }
+  // {"F":VALUE}\n
+  return text.substr(5, text.size() - 7);
+}
+
+COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+
+struct ValueCase {
+  const char* what;
+  COleVariant value;
+  std::string csv;
+  std::string json;
+};
+
+TEST(TableWritersTest, EveryValueKind) {
+  COleCurrency amount;
+  amount.m_cur.int64 = 12345600;
+  const ValueCase cases[] = {
+      {"plain text", COleVariant("Zakład Wąsik"), "Zakład Wąsik", "\"Zakład Wąsik\""},
+      {"empty text", COleVariant(""), "\"\"", "\"\""},
+      {"null", COleVariant::Null(), "", "null"},
+      {"comma", COleVariant("Naprawa, 4 szt."), "\"Naprawa, 4 szt.\"", "\"Naprawa, 4 szt.\""},
+      {"quotes", COleVariant("Tartak \"Dąb\""), "\"Tartak \"\"Dąb\"\"\"", "\"Tartak \\\"Dąb\\\"\""},
+      {"line break", COleVariant("a\r\nb"), "\"a\r\nb\"", "\"a\\r\\nb\""},
+      {"backslash", COleVariant("C:\\FENN\\"), "C:\\FENN\\", "\"C:\\\\FENN\\\\\""},
+      {"control", COleVariant(std::string("a\x01\tb\x1f", 5)), std::string("a\x01\tb\x1f", 5),
+       "\"a\\u0001\\tb\\u001f\""},
+      {"number", COleVariant(4520.5), "4520.5", "4520.5"},
+      {"whole number", COleVariant(12300.0), "12300", "12300"},
+      {"negative", COleVariant(-0.01), "-0.01", "-0.01"},
+      {"true", COleVariant(static_cast<short>(1), VT_BOOL), "true", "true"},
+      {"false", COleVariant(static_cast<short>(0), VT_BOOL), "false", "false"},
+      {"date", COleVariant(Day(2024, 2, 29)), "2024-02-29", "\"2024-02-29\""},
+      {"binary", COleVariant::FromBinary("GIF89a", 6), "R0lGODlh", "\"R0lGODlh\""},
+      {"empty binary", COleVariant::FromBinary(nullptr, 0), "", "\"\""},
+      {"short", COleVariant(static_cast<short>(-7)), "-7", "-7"},
+      {"long", COleVariant(static_cast<LONG>(100000)), "100000", "100000"},
+      {"currency", COleVariant(amount), "1234.56", "1234.56"},
+  };
+  for (const ValueCase& c : cases) {
+    EXPECT_EQ(OneValue(OutputFormat::kCsv, c.value), c.csv) << c.what;
+    EXPECT_EQ(OneValue(OutputFormat::kJsonl, c.value), c.json) << c.what;
+  }
+}
+
+TEST(TableWritersTest, NumbersThatNoFormatHolds) {
+  COleVariant inf(std::numeric_limits<double>::infinity());
+  EXPECT_EQ(OneValue(OutputFormat::kCsv, inf), "");
+  EXPECT_EQ(OneValue(OutputFormat::kJsonl, inf), "null");
+}
+
+TEST(TableWritersTest, AValueOfAnUnknownKindIsAnErrorNotAGuess) {
+  COleVariant odd;
+  odd.vt = VT_ERROR;
+  odd.scode = 5;
+  for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) {
+    EXPECT_THROW(OneValue(f, odd), CliError);
+  }
+}
+
+TEST(TableWritersTest, HeaderAndRows) {
+  std::vector<Column> columns = {{"LP", 'N'}, {"KONTRAHENT", 'C'}, {"ZAPL", 'L'}};
+  std::vector<std::vector<COleVariant>> rows;
+  rows.push_back({COleVariant(1.0), COleVariant("Jan Łęcki"), COleVariant(static_cast<short>(1), VT_BOOL)});
+  rows.push_back({COleVariant(2.0), COleVariant::Null(), COleVariant::Null()});
+  EXPECT_EQ(Write(OutputFormat::kCsv, columns, rows), "LP,KONTRAHENT,ZAPL\r\n1,Jan Łęcki,true\r\n2,,\r\n");
+  EXPECT_EQ(Write(OutputFormat::kJsonl, columns, rows),
+            "{\"LP\":1,\"KONTRAHENT\":\"Jan Łęcki\",\"ZAPL\":true}\n"
+            "{\"LP\":2,\"KONTRAHENT\":null,\"ZAPL\":null}\n");
+}
+
+TEST(TableWritersTest, NamesThatNeedQuotingOrEscaping) {
+  std::vector<Column> columns = {{"A,B", 'C'}, {"Q\"", 'C'}};
+  std::vector<std::vector<COleVariant>> rows = {{COleVariant("x"), COleVariant("y")}};
+  EXPECT_EQ(Write(OutputFormat::kCsv, columns, rows), "\"A,B\",\"Q\"\"\"\r\nx,y\r\n");
+  EXPECT_EQ(Write(OutputFormat::kJsonl, columns, rows), "{\"A,B\":\"x\",\"Q\\\"\":\"y\"}\n");
+}
+
+TEST(TableWritersTest, TablesWithoutFields) {
+  EXPECT_EQ(Write(OutputFormat::kCsv, {}, {{}}), "\r\n\r\n");
+  EXPECT_EQ(Write(OutputFormat::kJsonl, {}, {{}}), "{}\n");
+}
+
+TEST(TableWritersTest, FormatNames) {
+  EXPECT_EQ(ParseOutputFormat("csv"), OutputFormat::kCsv);
+  EXPECT_EQ(ParseOutputFormat("jsonl"), OutputFormat::kJsonl);
+  for (const char* bad : {"CSV", "json", ""}) {
+    try {
+      ParseOutputFormat(bad);
+      ADD_FAILURE() << bad;
+    } catch (const CliError& e) {
+      EXPECT_EQ(e.exit_code(), kExitUsageError);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tras_cli
