@@ -1,0 +1,49 @@
+// CFennParam: the parameters of source 3, the sales program. Its data lives
+// in data sets: folders of tables, one company each, named by the rows of
+// the installation's "users" table (in its "cfg" folder). SetAktiPodmiotDane
+// finds which of the named folders really open as a data set, lets the user
+// choose one when there are several (CWyborZestawuDlg), keeps the choice and
+// reads the company name from the data set's "owner" table. From the first
+// folder that opens on, the object is in the data-set mode for good, and
+// every folder question is answered from the chosen data set; before that,
+// from the default folder, the installation's "dbfs". The source has no
+// accounting periods.
+#pragma once
+
+#include "core/tras_param.h"
+#include "platform/afx/array.h"
+#include "platform/afx/cstring.h"
+
+class AFX_EXPORT CFennParam : public CTrasParam {
+ public:
+  CFennParam();
+  ~CFennParam() override;
+
+  // Data-set mode: m_strZestawDanych (empty while no choice has been made).
+  // Default-folder mode: m_strPath + "\dbfs".
+  CString GetDbfsPath() override;
+  // GetDbfsPath(): a data set has no company subfolder.
+  CString GetPodmiotPath() override;
+  // GetDbfsPath() + "\archiw".
+  CString GetArchiwPath() override;
+  // Always "": the source's tables carry no year.
+  CString GetAktYear() override;
+  // Empties the array and frees its storage; 0. Touches no database.
+  int LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) override;
+  // Makes this object the current source of all recordsets, finds the data
+  // sets named in "users", chooses one (through the dialog when there is
+  // more than one candidate) and reads its company name into
+  // m_strPodmiotName. The argument is not used. 0 on success; -1 when
+  // "users" cannot be read, the dialog is cancelled or cannot be shown, or
+  // the chosen folder's "owner" cannot be read, and on any other exception.
+  // Folders that do not open are skipped without a message.
+  int SetAktiPodmiotDane(CString folder) override;
+  // The company name ("fi_nazwa" of the first row of "owner") of the folder
+  // that the current source's GetDbfsPath gives; "" when the engine fails.
+  // The argument is not used; m_strPodmiotName is not changed.
+  CString GetNextPodmiotName(int position) override;
+
+ protected:
+  BYTE m_bZestawDanych;       // 1 once a folder of "users" has opened as a data set
+  CString m_strZestawDanych;  // the chosen data set, as the candidate list held it
+};
