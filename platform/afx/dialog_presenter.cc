@@ -111,7 +111,8 @@ std::string ForTerminal(const CString& text) {
       ++i;
       continue;
     }
-    std::size_t length = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    // C0, C1 and F5 to FF never lead a valid sequence.
+    std::size_t length = c < 0xC2 || c > 0xF4 ? 0 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
     bool valid = length != 0 && i + length <= s.size();
     for (std::size_t k = 1; valid && k < length; ++k) {
       valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;

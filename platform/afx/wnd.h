@@ -191,6 +191,7 @@ class AFX_EXPORT CWnd : public CCmdTarget {
   BOOL SubclassWindow(HWND hWnd);
   // Detaches this object and returns the window it wrapped (null if none).
   HWND UnsubclassWindow();
+  // The window's text (a dialog's caption, a button's label); "" without a window.
   CString GetWindowText() const;
 
   // Runs DoDataExchange: bSaveAndValidate TRUE takes data from the controls,

@@ -186,11 +186,11 @@ std::vector<TerminalCase> Cases() {
       {"two_digit_numbers", twelve, "12\r", "RESULT 1 [e12] COOKED", {"  12. e12"}, {}},
       {"digit_without_longer_number_starts_anew", twelve, "25\r", "RESULT 1 [e05] COOKED", {"Zaznaczono 2. e02", "Zaznaczono 5. e05"}, {}},
       {"control_characters_are_shown_not_sent",
-       {"zły\x1b[2J", "a\xC2\x9B" "1m"},
+       {"zły\x1b[2J", "a\xC2\x9B" "1m", "b\xC1\x9B" "1m"},
        "\x1b",
        "RESULT 2 [(unchanged)] COOKED",
-       {"  1. a<U+009B>1m", "  2. zły^[[2J"},
-       {"\x1b[2J", "\xC2\x9B"}},
+       {"  1. a<U+009B>1m", "  2. b??1m", "  3. zły^[[2J"},
+       {"\x1b[2J", "\xC2\x9B", "\xC1"}},
   };
 }
 
