@@ -35,7 +35,6 @@ bool RecordCache::Load(std::uint32_t first, std::uint32_t count, std::string* er
   std::size_t bytes = static_cast<std::size_t>(count) * record_length_;
   block_.resize(bytes);
   count_ = 0;
-  ++reads_;
   std::uint64_t offset = data_offset_ + static_cast<std::uint64_t>(first) * record_length_;
   std::int64_t got = file_->ReadAt(offset, &block_[0], bytes, error);
   if (got < 0) return false;

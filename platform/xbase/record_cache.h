@@ -32,9 +32,6 @@ class RecordCache {
     return FetchBlock(recno, error);
   }
 
-  // Reads done so far (for tests of the read pattern).
-  std::uint64_t reads() const { return reads_; }
-
  private:
   const char* FetchBlock(std::uint32_t recno, std::string* error);
   bool Load(std::uint32_t first, std::uint32_t count, std::string* error);
@@ -48,7 +45,6 @@ class RecordCache {
   std::string block_;
   std::uint32_t first_ = 0;  // first record in block_
   std::uint32_t count_ = 0;  // records in block_
-  std::uint64_t reads_ = 0;
 };
 
 }  // namespace xbase
