@@ -1,5 +1,6 @@
 #include "platform/afx/ole_variant.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -28,10 +29,56 @@ void SetLength(BSTR bstr, std::uint32_t length) {
   bstr[length] = '\0';
 }
 
+// Small BSTR blocks are kept per thread for reuse, as the platform's own
+// string cache does: a scan that reads texts and numbers into one variant
+// would otherwise allocate and free a block for every text field. The cache
+// is off under AddressSanitizer so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+constexpr std::uint32_t kCacheGrain = 32;    // capacities are rounded up to this
+constexpr std::uint32_t kCacheClasses = 8;   // capacities up to 8 * 32 - 1 bytes are cached
+constexpr int kCachePerClass = 8;
+
+// Set when the thread's cache is gone: BSTRs freed by later destructors of
+// the thread (static variants at exit) go straight back to the heap.
+thread_local bool t_cache_gone = false;
+
+struct BlockCache {
+  char* blocks[kCacheClasses][kCachePerClass] = {};
+  int counts[kCacheClasses] = {};
+  ~BlockCache() {
+    for (std::uint32_t c = 0; c < kCacheClasses; ++c) {
+      for (int i = 0; i < counts[c]; ++i) std::free(blocks[c][i]);
+    }
+    t_cache_gone = true;
+  }
+};
+
+BlockCache* Cache() {
+  if (t_cache_gone) return nullptr;
+  thread_local BlockCache cache;
+  return &cache;
+}
+
+// The size class of a capacity, or kCacheClasses when it is not cached.
+std::uint32_t ClassOf(std::uint32_t capacity) {
+  return kCacheBlocks ? std::min<std::uint32_t>(capacity / kCacheGrain, kCacheClasses) : kCacheClasses;
+}
+
 // A BSTR able to hold `capacity` bytes, holding `length` bytes from src (or
 // zeros when src is null); null without memory.
 BSTR NewBstr(const char* src, std::uint32_t length, std::uint32_t capacity) {
-  char* block = static_cast<char*>(std::malloc(kBstrHeader + capacity + 1));
+  const std::uint32_t cls = ClassOf(capacity);
+  char* block = nullptr;
+  if (cls < kCacheClasses) {
+    capacity = (cls + 1) * kCacheGrain - 1;
+    BlockCache* cache = Cache();
+    if (cache && cache->counts[cls] > 0) block = cache->blocks[cls][--cache->counts[cls]];
+  }
+  if (!block) block = static_cast<char*>(std::malloc(kBstrHeader + capacity + 1));
   if (!block) return nullptr;
   BSTR bstr = block + kBstrHeader;
   WriteWord(block, capacity);
@@ -42,6 +89,19 @@ BSTR NewBstr(const char* src, std::uint32_t length, std::uint32_t capacity) {
   }
   SetLength(bstr, length);
   return bstr;
+}
+
+void FreeBstr(BSTR bstr) {
+  const std::uint32_t capacity = Capacity(bstr);
+  const std::uint32_t cls = ClassOf(capacity);
+  if (cls < kCacheClasses && capacity == (cls + 1) * kCacheGrain - 1) {
+    BlockCache* cache = Cache();
+    if (cache && cache->counts[cls] < kCachePerClass) {
+      cache->blocks[cls][cache->counts[cls]++] = AllocationOf(bstr);
+      return;
+    }
+  }
+  std::free(AllocationOf(bstr));
 }
 
 std::uint32_t CheckedLength(std::size_t size) {
@@ -104,7 +164,7 @@ BSTR SysAllocString(const char* src) {
 }
 
 void SysFreeString(BSTR bstr) {
-  if (bstr) std::free(AllocationOf(bstr));
+  if (bstr) FreeBstr(bstr);
 }
 
 UINT SysStringByteLen(BSTR bstr) { return bstr ? ReadWord(bstr - 4) : 0; }
