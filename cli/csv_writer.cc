@@ -5,6 +5,16 @@
 #include "cli/number_format.h"
 
 namespace tras_cli {
+namespace {
+
+// The bytes that make a field need quotes: , " CR LF.
+struct QuoteTable {
+  bool needs[256] = {};
+  QuoteTable() { needs[','] = needs['"'] = needs['\r'] = needs['\n'] = true; }
+};
+const QuoteTable kQuote;
+
+}  // namespace
 
 void CsvWriter::Begin(const std::vector<Column>& columns) {
   columns_ = columns;
@@ -17,12 +27,8 @@ void CsvWriter::Begin(const std::vector<Column>& columns) {
 
 void CsvWriter::WriteText(std::string_view text) {
   bool quote = text.empty();
-  for (char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-      quote = true;
-      break;
-    }
-  }
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0, n = text.size(); i < n && !quote; ++i) quote = kQuote.needs[p[i]];
   if (!quote) {
     out_.Write(text);
     return;
@@ -40,56 +46,45 @@ void CsvWriter::WriteText(std::string_view text) {
   out_.Put('"');
 }
 
-void CsvWriter::Row(const COleVariant* values) {
+void CsvWriter::Row(const FieldValue* values) {
+  using Kind = FieldValue::Kind;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) out_.Put(',');
-    const COleVariant& v = values[i];
-    switch (v.vt) {
-      case VT_NULL:
-      case VT_EMPTY:
+    const FieldValue& v = values[i];
+    switch (v.kind) {
+      case Kind::kNull:
         break;
-      case VT_BSTR:
-        WriteText(v.TextView());
+      case Kind::kText:
+        WriteText(v.bytes);
         break;
-      case VT_R8: {
+      case Kind::kNumber: {
         char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatNumber(v.dblVal, p));  // not finite: empty, as Null
+        out_.Commit(FormatNumber(v.number, p));  // not finite: empty, as Null
         break;
       }
-      case VT_R4: {
+      case Kind::kInteger: {
         char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatNumber(v.fltVal, p));
+        out_.Commit(FormatInteger(v.integer, p));
         break;
       }
-      case VT_I2:
-      case VT_I4:
-      case VT_UI1: {
+      case Kind::kCurrency: {
         char* p = out_.Reserve(kMaxNumberChars);
-        std::int64_t n = v.vt == VT_I2 ? v.iVal : v.vt == VT_I4 ? v.lVal : v.bVal;
-        out_.Commit(FormatInteger(n, p));
+        out_.Commit(FormatCurrency(v.integer, p));
         break;
       }
-      case VT_CY: {
-        char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatCurrency(v.cyVal.int64, p));
+      case Kind::kLogical:
+        out_.Write(v.logical ? "true" : "false");
         break;
-      }
-      case VT_BOOL:
-        out_.Write(v.boolVal != VARIANT_FALSE ? "true" : "false");
-        break;
-      case VT_DATE: {
+      case Kind::kDate: {
         char* p = out_.Reserve(kMaxDateChars);
-        std::size_t n = FormatDate(v.date, p);
-        if (n == 0) ThrowUnexpectedValue(columns_[i], v.vt);
+        std::size_t n = FormatDate(v.number, p);
+        if (n == 0) ThrowBadDate(columns_[i], v.number);
         out_.Commit(n);
         break;
       }
-      default:
-        if (v.vt == (VT_ARRAY | VT_UI1)) {
-          WriteBase64(v.BinaryView(), out_);
-          break;
-        }
-        ThrowUnexpectedValue(columns_[i], v.vt);
+      case Kind::kBinary:
+        WriteBase64(v.bytes, out_);
+        break;
     }
   }
   out_.Write("\r\n");

@@ -17,7 +17,7 @@ class CsvWriter : public TableWriter {
  public:
   explicit CsvWriter(OutputStream& out) : out_(out) {}
   void Begin(const std::vector<Column>& columns) override;
-  void Row(const COleVariant* values) override;
+  void Row(const FieldValue* values) override;
 
  private:
   void WriteText(std::string_view text);

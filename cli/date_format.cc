@@ -17,21 +17,32 @@ void Put2(char* out, int v) {
   out[1] = static_cast<char>('0' + v % 10);
 }
 
+// The day and the time of day (in seconds, rounded) of a serial with a
+// fraction. Before the epoch the whole part counts days back while the
+// fraction still runs forward from that day's midnight (-1.25 is
+// 29 December 1899 06:00).
+void SplitTime(double serial, std::int64_t* day, std::int64_t* seconds) {
+  double whole = std::trunc(serial);
+  *day = static_cast<std::int64_t>(whole);
+  *seconds = std::llround(std::fabs(serial - whole) * 86400.0);
+  if (*seconds >= 86400) {
+    // Rounded up to the next midnight, which is the next day in time order
+    // on either side of the epoch.
+    *seconds -= 86400;
+    *day += 1;
+  }
+}
+
 }  // namespace
 
 std::size_t FormatDate(double serial, char* out) {
   if (!(serial >= kMinSerial && serial <= kMaxSerial)) return 0;
-  // Before the epoch the whole part counts days back while the fraction still
-  // runs forward from that day's midnight (-1.25 is 29 December 1899 06:00).
-  double whole = std::trunc(serial);
-  double fraction = std::fabs(serial - whole);
-  std::int64_t seconds = std::llround(fraction * 86400.0);
-  std::int64_t day = static_cast<std::int64_t>(whole);
-  if (seconds >= 86400) {
-    // Rounded up to the next midnight, which is the next day in time order on
-    // either side of the epoch.
-    seconds -= 86400;
-    day += 1;
+  std::int64_t day;
+  std::int64_t seconds = 0;
+  if (serial == static_cast<double>(static_cast<std::int64_t>(serial))) {
+    day = static_cast<std::int64_t>(serial);  // a whole day, as every D field holds
+  } else {
+    SplitTime(serial, &day, &seconds);
   }
   // Civil date from a day count (the era algorithm over 400-year cycles).
   std::int64_t z = day + kEpochShift;

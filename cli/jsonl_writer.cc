@@ -64,23 +64,22 @@ void JsonlWriter::Begin(const std::vector<Column>& columns) {
   }
 }
 
-void JsonlWriter::Row(const COleVariant* values) {
+void JsonlWriter::Row(const FieldValue* values) {
+  using Kind = FieldValue::Kind;
   if (columns_.empty()) out_.Put('{');
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     out_.Write(prefixes_[i]);
-    const COleVariant& v = values[i];
-    switch (v.vt) {
-      case VT_NULL:
-      case VT_EMPTY:
+    const FieldValue& v = values[i];
+    switch (v.kind) {
+      case Kind::kNull:
         out_.Write("null");
         break;
-      case VT_BSTR:
-        WriteString(v.TextView(), out_);
+      case Kind::kText:
+        WriteString(v.bytes, out_);
         break;
-      case VT_R8:
-      case VT_R4: {
+      case Kind::kNumber: {
         char* p = out_.Reserve(kMaxNumberChars);
-        std::size_t n = FormatNumber(v.vt == VT_R8 ? v.dblVal : v.fltVal, p);
+        std::size_t n = FormatNumber(v.number, p);
         if (n == 0) {
           out_.Write("null");
         } else {
@@ -88,39 +87,33 @@ void JsonlWriter::Row(const COleVariant* values) {
         }
         break;
       }
-      case VT_I2:
-      case VT_I4:
-      case VT_UI1: {
+      case Kind::kInteger: {
         char* p = out_.Reserve(kMaxNumberChars);
-        std::int64_t n = v.vt == VT_I2 ? v.iVal : v.vt == VT_I4 ? v.lVal : v.bVal;
-        out_.Commit(FormatInteger(n, p));
+        out_.Commit(FormatInteger(v.integer, p));
         break;
       }
-      case VT_CY: {
+      case Kind::kCurrency: {
         char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatCurrency(v.cyVal.int64, p));
+        out_.Commit(FormatCurrency(v.integer, p));
         break;
       }
-      case VT_BOOL:
-        out_.Write(v.boolVal != VARIANT_FALSE ? "true" : "false");
+      case Kind::kLogical:
+        out_.Write(v.logical ? "true" : "false");
         break;
-      case VT_DATE: {
+      case Kind::kDate: {
         char* p = out_.Reserve(kMaxDateChars + 2);
-        std::size_t n = FormatDate(v.date, p + 1);
-        if (n == 0) ThrowUnexpectedValue(columns_[i], v.vt);
+        std::size_t n = FormatDate(v.number, p + 1);
+        if (n == 0) ThrowBadDate(columns_[i], v.number);
         p[0] = '"';
         p[n + 1] = '"';
         out_.Commit(n + 2);
         break;
       }
-      default:
-        if (v.vt == (VT_ARRAY | VT_UI1)) {
-          out_.Put('"');
-          WriteBase64(v.BinaryView(), out_);
-          out_.Put('"');
-          break;
-        }
-        ThrowUnexpectedValue(columns_[i], v.vt);
+      case Kind::kBinary:
+        out_.Put('"');
+        WriteBase64(v.bytes, out_);
+        out_.Put('"');
+        break;
     }
   }
   out_.Write("}\n");

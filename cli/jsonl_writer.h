@@ -18,7 +18,7 @@ class JsonlWriter : public TableWriter {
  public:
   explicit JsonlWriter(OutputStream& out) : out_(out) {}
   void Begin(const std::vector<Column>& columns) override;
-  void Row(const COleVariant* values) override;
+  void Row(const FieldValue* values) override;
 
   // Appends text as a JSON string, quotes included, to out: quote, backslash
   // and control characters escaped, everything else (UTF-8) as it is.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ class OutputStream {
 
   void Write(std::string_view text) {
     if (text.size() <= kCapacity - used_) {
-      for (std::size_t i = 0; i < text.size(); ++i) buffer_[used_ + i] = text[i];
+      if (!text.empty()) std::memcpy(buffer_ + used_, text.data(), text.size());
       used_ += text.size();
     } else {
       WriteSlow(text);

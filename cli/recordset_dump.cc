@@ -1,6 +1,8 @@
 #include "cli/recordset_dump.h"
 
 #include "cli/progress.h"
+#include "cli/row_pipeline.h"
+#include "platform/afx/exception.h"
 #include "platform/dao/dao_field_info.h"
 #include "platform/dao/dao_recordset.h"
 #include "platform/xbase/table.h"
@@ -27,13 +29,31 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
   std::vector<COleVariant> values(columns.size());
   std::uint64_t done = 0;
   const int count = static_cast<int>(columns.size());
-  while (!rs.IsEOF()) {
-    for (int i = 0; i < count; ++i) rs.GetFieldValue(i, values[static_cast<std::size_t>(i)]);
-    writer.Row(values.data());
-    ++done;
-    progress.Update(done);
-    rs.MoveNext();
+  RowPipeline pipeline(writer, columns.size());
+  try {
+    while (!rs.IsEOF()) {
+      for (int i = 0; i < count; ++i) rs.GetFieldValue(i, values[static_cast<std::size_t>(i)]);
+      int bad = pipeline.Current().AppendRow(values.data(), values.size());
+      if (bad >= 0) {
+        pipeline.Finish();
+        ThrowUnexpectedValue(columns[static_cast<std::size_t>(bad)], values[static_cast<std::size_t>(bad)].vt);
+      }
+      pipeline.SubmitIfFull();
+      ++done;
+      progress.Update(done);
+      rs.MoveNext();
+    }
+  } catch (CException* e) {
+    // The rows read before the engine failed are still written out.
+    try {
+      pipeline.Finish();
+    } catch (...) {
+      e->Delete();
+      throw;
+    }
+    throw;
   }
+  pipeline.Finish();
   progress.Finish(done);
   return done;
 }

@@ -1,6 +1,8 @@
 // DumpRecordset: the one loop that streams the rows of an open recordset
-// into a TableWriter, one row in memory at a time, with progress on a
-// terminal. Both `tras table` and `tras dump` end here.
+// into a TableWriter, with progress on a terminal. The engine runs on the
+// caller's thread while the rows are formatted and written on another
+// (RowPipeline); a few batches of rows are in memory at a time, whatever the
+// table's size. Both `tras table` and `tras dump` end here.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,8 @@ std::vector<Column> RecordsetColumns(CDaoRecordset& rs);
 // Writes the columns and then every row from the current one to the end.
 // rs must be open and not yet moved (at its first row, or at EOF when the
 // result is empty). label names the table in the progress line. Returns the
-// rows written. Engine failures pass on as CDaoException*; the rows written
-// before one stay written.
+// rows written. Engine failures pass on as CException* once the rows read
+// before them are written; output that cannot be written is a CliError.
 std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label);
 
 }  // namespace tras_cli

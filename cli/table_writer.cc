@@ -22,4 +22,9 @@ void ThrowUnexpectedValue(const Column& column, VARTYPE vt) {
                  ", which no table field holds; the table reader is at fault, please report it");
 }
 
+void ThrowBadDate(const Column& column, double serial) {
+  ThrowDataError("field " + column.name + " holds the day number " + std::to_string(serial) +
+                 ", which is no date between the years 100 and 9999; the table is damaged there");
+}
+
 }  // namespace tras_cli

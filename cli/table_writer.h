@@ -1,8 +1,7 @@
 // TableWriter: turns the rows of a recordset into one output format. The
-// dump loop hands it the columns once and then each row's field values as
-// the DAO layer delivers them (COleVariant: text VT_BSTR, numbers VT_R8,
-// logicals VT_BOOL, dates VT_DATE, Null VT_NULL, binary memos
-// VT_ARRAY|VT_UI1). Writers keep no rows: each row is written out as it comes.
+// dump loop hands it the columns once and then each row's field values
+// (FieldValue: text, number, logical, date, Null, binary memo). Writers keep
+// no rows: each row is written out as it comes.
 #pragma once
 
 #include <memory>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "cli/output_stream.h"
-#include "platform/afx/ole_variant.h"
+#include "cli/field_value.h"
 
 namespace tras_cli {
 
@@ -24,8 +23,8 @@ class TableWriter {
   virtual ~TableWriter() = default;
   virtual void Begin(const std::vector<Column>& columns) = 0;
   // values holds one value per column of Begin. Throws CliError (data error)
-  // for a value kind that the format cannot carry.
-  virtual void Row(const COleVariant* values) = 0;
+  // for a date outside the range of dates.
+  virtual void Row(const FieldValue* values) = 0;
 };
 
 enum class OutputFormat { kCsv, kJsonl };
@@ -39,5 +38,7 @@ std::unique_ptr<TableWriter> MakeTableWriter(OutputFormat format, OutputStream& 
 // A data error for a value of a kind that no field delivers (a fault of the
 // layers below, reported rather than written as something else).
 [[noreturn]] void ThrowUnexpectedValue(const Column& column, VARTYPE vt);
+// A data error for a date value outside the dates the platform knows.
+[[noreturn]] void ThrowBadDate(const Column& column, double serial);
 
 }  // namespace tras_cli

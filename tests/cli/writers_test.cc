@@ -10,11 +10,14 @@
 #include "cli/cli_error.h"
 #include "cli/csv_writer.h"
 #include "cli/jsonl_writer.h"
+#include "cli/row_batch.h"
 #include "tests/cli/stream_capture.h"
 
 namespace tras_cli {
 namespace {
 
+// Writes the rows as a dump does: variants packed into a row batch, read
+// back as field values, formatted by the writer.
 std::string Write(OutputFormat format, const std::vector<Column>& columns,
                   const std::vector<std::vector<COleVariant>>& rows) {
   tras_testing::StreamCapture capture;
@@ -22,7 +25,17 @@ std::string Write(OutputFormat format, const std::vector<Column>& columns,
     OutputStream out(capture.fd());
     std::unique_ptr<TableWriter> writer = MakeTableWriter(format, out);
     writer->Begin(columns);
-    for (const auto& row : rows) writer->Row(row.data());
+    RowBatch batch;
+    for (const auto& row : rows) {
+      if (batch.AppendRow(row.data(), row.size()) >= 0) ThrowUnexpectedValue(columns[0], VT_ERROR);
+    }
+    RowBatch::Reader reader(batch);
+    std::vector<FieldValue> values(columns.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_TRUE(reader.Next(values.data(), values.size()));
+      writer->Row(values.data());
+    }
+    EXPECT_FALSE(reader.Next(values.data(), values.size()));
   }
   return capture.Text();
 }
@@ -111,8 +124,13 @@ TEST(TableWritersTest, NamesThatNeedQuotingOrEscaping) {
 }
 
 TEST(TableWritersTest, TablesWithoutFields) {
-  EXPECT_EQ(Write(OutputFormat::kCsv, {}, {{}}), "\r\n\r\n");
-  EXPECT_EQ(Write(OutputFormat::kJsonl, {}, {{}}), "{}\n");
+  EXPECT_EQ(Write(OutputFormat::kCsv, {}, {{}, {}}), "\r\n\r\n\r\n");
+  EXPECT_EQ(Write(OutputFormat::kJsonl, {}, {{}, {}}), "{}\n{}\n");
+}
+
+TEST(TableWritersTest, DatesOutsideTheRangeOfDatesAreErrors) {
+  COleVariant far = COleVariant::FromDate(3000000.0);
+  for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) EXPECT_THROW(OneValue(f, far), CliError);
 }
 
 TEST(TableWritersTest, FormatNames) {

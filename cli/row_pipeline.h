@@ -1,0 +1,67 @@
+// RowPipeline: the two halves of a dump on two threads. The caller's thread
+// runs the engine (the only thread that ever touches the library) and packs
+// rows into batches; one formatting thread turns the batches into text
+// through the TableWriter and writes it out. A bounded number of batches is
+// in flight, so memory stays the same whatever the table's size.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "cli/row_batch.h"
+#include "cli/table_writer.h"
+
+namespace tras_cli {
+
+class RowPipeline {
+ public:
+  // writer (and the stream it writes to) belong to the formatting thread
+  // until Finish returns; the caller must not touch them before.
+  RowPipeline(TableWriter& writer, std::size_t columns);
+  // Stops the formatting thread; rows not yet written are dropped (call
+  // Finish to keep them).
+  ~RowPipeline();
+  RowPipeline(const RowPipeline&) = delete;
+  RowPipeline& operator=(const RowPipeline&) = delete;
+
+  // The batch being filled.
+  RowBatch& Current() { return *current_; }
+  // Hands the current batch over once it holds kBatchBytes or more; waits
+  // while kMaxQueued batches wait already. Throws what the writer threw
+  // (CliError: output that cannot be written) as soon as it is seen.
+  void SubmitIfFull() {
+    if (current_->size() >= kBatchBytes) Submit();
+  }
+  // Hands over the last batch and waits until everything is written; throws
+  // what the writer threw.
+  void Finish();
+
+  static constexpr std::size_t kBatchBytes = 256 * 1024;
+  static constexpr std::size_t kMaxQueued = 3;
+
+ private:
+  void Submit();
+  void Work();
+  void RethrowWriterError();
+
+  TableWriter& writer_;
+  std::size_t columns_;
+  std::unique_ptr<RowBatch> current_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<RowBatch>> queued_;  // to be written, in order
+  std::vector<std::unique_ptr<RowBatch>> free_;   // written, for reuse
+  bool closing_ = false;
+  bool stopped_ = false;  // the formatting thread has ended
+  std::exception_ptr error_;
+  std::thread worker_;
+};
+
+}  // namespace tras_cli
