@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/bench_tables.h"
 #include "platform/afx/ole_variant.h"
@@ -24,10 +25,11 @@ void Scan(benchmark::State& state, const bench_tables::BenchTable& table, const 
     rs.m_strSort = sort;
     rs.Open(AFX_DAO_USE_DEFAULT_TYPE, sql.c_str(), dbReadOnly);
     const int fields = rs.GetFieldCount();
-    COleVariant value;
+    // One variant per field, as a host that converts a row at a time keeps them.
+    std::vector<COleVariant> values(static_cast<size_t>(fields));
     while (!rs.IsEOF()) {
-      for (int i = 0; i < fields; ++i) rs.GetFieldValue(i, value);
-      benchmark::DoNotOptimize(value.vt);
+      for (int i = 0; i < fields; ++i) rs.GetFieldValue(i, values[static_cast<size_t>(i)]);
+      benchmark::DoNotOptimize(values.data());
       rs.MoveNext();
       ++rows;
     }

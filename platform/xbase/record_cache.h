@@ -15,8 +15,11 @@ namespace xbase {
 
 class RecordCache {
  public:
+  // Sequential reads (the next or previous record) fill a large block; a
+  // jump elsewhere reads just the one record, since a sorted recordset jumps
+  // all over the file and a larger read would be thrown away at the next jump.
   static constexpr std::size_t kBlockBytes = 128 * 1024;
-  static constexpr std::size_t kJumpBytes = 4 * 1024;
+  static constexpr std::size_t kJumpBytes = 1;
 
   // Reads records of record_length bytes from data_offset of *file (not
   // owned; must outlive the cache); record_count of them are there.
