@@ -1,9 +1,5 @@
 #include "platform/afx/data_exchange.h"
 
-IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
-
-void AfxThrowUserException() { throw new CUserException; }
-
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(nullptr) {}
 

@@ -8,17 +8,6 @@
 #include "platform/afx/types.h"
 #include "platform/afx/wnd.h"
 
-// The exception of an operation that was stopped on purpose (here: a data
-// exchange that failed); it carries no message of its own.
-class AFX_EXPORT CUserException : public CSimpleException {
-  DECLARE_DYNAMIC(CUserException)
- public:
-  using CSimpleException::CSimpleException;
-};
-
-// Throws a new CUserException.
-[[noreturn]] AFX_EXPORT void AfxThrowUserException();
-
 class AFX_EXPORT CDataExchange {
  public:
   // pDlgWnd (not owned) is the dialog whose controls are exchanged; it

@@ -5,6 +5,7 @@
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CSimpleException, CException)
 IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
+IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
 
 CException::~CException() = default;
 
@@ -34,3 +35,5 @@ BOOL CMemoryException::GetErrorMessage(char* buffer, UINT max, UINT* help_contex
 }
 
 void AfxThrowMemoryException() { throw new CMemoryException(); }
+
+void AfxThrowUserException() { throw new CUserException; }

@@ -38,3 +38,14 @@ class AFX_EXPORT CMemoryException : public CSimpleException {
 
 // Throws a new CMemoryException.
 [[noreturn]] AFX_EXPORT void AfxThrowMemoryException();
+
+// The exception of an operation that was stopped on purpose (a dialog data
+// exchange that failed, say); it carries no message of its own.
+class AFX_EXPORT CUserException : public CSimpleException {
+  DECLARE_DYNAMIC(CUserException)
+ public:
+  using CSimpleException::CSimpleException;
+};
+
+// Throws a new CUserException.
+[[noreturn]] AFX_EXPORT void AfxThrowUserException();

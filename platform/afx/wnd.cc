@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/afx/data_exchange.h"
+#include "platform/afx/exception.h"
 
 namespace afx {
 namespace {
