@@ -11,9 +11,11 @@
 #include "platform/afx/list_box.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/resources.h"
+#include "tests/support/string_lists.h"
 
 namespace {
 
+using dbf_testing::Texts;
 using Script = afx::ScriptedPresenter;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -112,12 +114,6 @@ class DialogTest : public ::testing::Test {
 
   afx::ResourceSet dialogs_ = Dialogs();
 };
-
-std::vector<std::string> Texts(const std::vector<CString>& entries) {
-  std::vector<std::string> out;
-  for (const CString& e : entries) out.push_back(e.str());
-  return out;
-}
 
 TEST_F(DialogTest, WithoutPresenterOrTemplateDoModalAnswersMinusOneAndNothingRuns) {
   {

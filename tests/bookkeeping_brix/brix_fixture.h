@@ -4,7 +4,7 @@
 //   <root>/DBFS/<folder>/LATA.DBF       LT_ROK C(6), LT_OD D, LT_DO D,
 //                                       LT_WARIANT N(15,2), LT_BOZATW L
 //   <root>/DBFS/<folder>/kv.tras        the transfer marker
-// plus the helpers the source-2 tests share.
+// plus the table builders the source-2 tests share.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
-#include "platform/afx/message_box.h"
-#include "platform/dao/dao_exception.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,44 +23,6 @@ using dbf_testing::DbfWriter;
 using dbf_testing::Row;
 
 constexpr std::uint8_t kCp1250Mark = 0xC8;
-
-// The engine error number of the CDaoException that `body` throws, 0 when none.
-template <typename F>
-long DaoErrorOf(F body) {
-  try {
-    body();
-  } catch (CDaoException* e) {
-    long code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
-    e->Delete();
-    return code;
-  }
-  return 0;
-}
-
-// Records every message box instead of showing it.
-class MessageRecorder {
- public:
-  MessageRecorder()
-      : sink_([this](const afx::MessageBoxRequest& r) {
-          seen.push_back(r);
-          return IDOK;
-        }) {}
-  std::vector<afx::MessageBoxRequest> seen;
-
- private:
-  afx::ScopedMessageSink sink_;
-};
-
-inline std::vector<std::string> Texts(const CArray<CString, CString>& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.GetSize(); ++i) out.push_back(list[i].str());
-  return out;
-}
-
-inline void Fill(CArray<CString, CString>* list, const std::vector<std::string>& texts) {
-  list->RemoveAll();
-  for (const std::string& t : texts) list->Add(CString(t));
-}
 
 // One row of "podmioty": the folder text and the entity's name.
 struct Podmiot {

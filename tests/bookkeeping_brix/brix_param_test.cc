@@ -12,16 +12,19 @@
 #include "platform/dao/dao_constants.h"
 #include "res/resource.h"
 #include "tests/bookkeeping_brix/brix_fixture.h"
+#include "tests/support/dao_error.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/string_lists.h"
 
 namespace {
 
 using brix_testing::Cell;
-using brix_testing::DaoErrorOf;
-using brix_testing::Fill;
 using brix_testing::Installation;
-using brix_testing::MessageRecorder;
 using brix_testing::Podmiot;
-using brix_testing::Texts;
+using dbf_testing::DaoErrorOf;
+using dbf_testing::Fill;
+using dbf_testing::MessageRecorder;
+using dbf_testing::Texts;
 using Strings = std::vector<std::string>;
 
 class BrixEntitiesTest : public ::testing::Test {

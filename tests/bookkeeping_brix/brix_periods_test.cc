@@ -8,14 +8,15 @@
 
 #include "bookkeeping/brix_param.h"
 #include "tests/bookkeeping_brix/brix_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
 using brix_testing::Cell;
 using brix_testing::DbfWriter;
 using brix_testing::Installation;
-using brix_testing::MessageRecorder;
 using brix_testing::Rok;
+using dbf_testing::MessageRecorder;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kFolder = "Łódź";

@@ -9,13 +9,15 @@
 #include "core/tras_recordset.h"
 #include "platform/dao/dao_database.h"
 #include "tests/bookkeeping_brix/brix_fixture.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/string_lists.h"
 
 namespace {
 
 using brix_testing::Cell;
 using brix_testing::Installation;
-using brix_testing::MessageRecorder;
-using brix_testing::Texts;
+using dbf_testing::MessageRecorder;
+using dbf_testing::Texts;
 using Strings = std::vector<std::string>;
 
 TEST(BrixRunTest, AHostListsSelectsLoadsReadsAndDestroys) {

@@ -6,9 +6,6 @@
 // and a CLumoParam opened on it, with message boxes recorded.
 #pragma once
 
-#include <cstdlib>
-#include <map>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,20 +15,26 @@
 #include "bookkeeping/lumo_param.h"
 #include "core/tras_recordset.h"
 #include "periods/rok_info.h"
-#include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
-#include "tests/core/core_fixture.h"
+#include "tests/support/dao_error.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/string_lists.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumo_testing {
 
-using core_testing::DaoErrorOf;
-using core_testing::MessageRecorder;
 using dbf_testing::Cell;
+using dbf_testing::DaoErrorOf;
 using dbf_testing::DbfWriter;
+using dbf_testing::Fill;
+using dbf_testing::MessageRecorder;
 using dbf_testing::NameCase;
+using dbf_testing::PolishLocale;
 using dbf_testing::Row;
+using dbf_testing::ScopedEnvironment;
+using dbf_testing::Texts;
 
 // Code page mark of code page 852 (Polish DOS).
 constexpr std::uint8_t kMark852 = 0x64;
@@ -115,47 +118,6 @@ class Installation {
   std::string dbfs_;
 };
 
-// Sets or unsets environment variables for one test and restores them.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment() = default;
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-  void Set(const char* name, const char* value) {
-    if (saved_.count(name) == 0) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    ::setenv(name, value, 1);
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
-// The user's locale of the test runner, pinned for one test: Polish month
-// names, whatever the environment the tests were started in.
-class PolishLocale {
- public:
-  PolishLocale() {
-    env_.Set("LC_ALL", "");
-    env_.Set("LANG", "pl_PL.UTF-8");
-    env_.Set("LC_TIME", "pl_PL.UTF-8");
-  }
-
- private:
-  ScopedEnvironment env_;
-};
-
 // A CLumoParam on an Installation with its database open, the message
 // boxes it shows, under the Polish locale.
 class LumoTest : public ::testing::Test {
@@ -192,18 +154,6 @@ inline std::ostream& operator<<(std::ostream& os, const std::vector<std::string>
   os << "{";
   for (const std::string& s : v) os << " \"" << s << "\"";
   return os << " }";
-}
-
-// The texts of a folder list.
-inline std::vector<std::string> Texts(const CArray<CString, CString>& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.GetSize(); ++i) out.push_back(list[i].str());
-  return out;
-}
-
-inline void Fill(CArray<CString, CString>* list, const std::vector<std::string>& texts) {
-  list->RemoveAll();
-  for (const std::string& t : texts) list->Add(CString(t));
 }
 
 }  // namespace lumo_testing

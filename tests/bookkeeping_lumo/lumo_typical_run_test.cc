@@ -7,23 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/afx/file_system.h"
 #include "tests/bookkeeping_lumo/lumo_fixture.h"
+#include "tests/support/scoped_drive.h"
 
 namespace lumo_testing {
 namespace {
 
-// Maps a drive letter for one test.
-class ScopedDrive {
- public:
-  ScopedDrive(char letter, const std::string& folder) : letter_(letter) { afx::fs::SetDriveMapping(letter, folder); }
-  ~ScopedDrive() { afx::fs::RemoveDriveMapping(letter_); }
-  ScopedDrive(const ScopedDrive&) = delete;
-  ScopedDrive& operator=(const ScopedDrive&) = delete;
-
- private:
-  char letter_;
-};
+using dbf_testing::ScopedDrive;
 
 TEST(LumoTypicalRun, FromSetPathToDestruction) {
   PolishLocale locale;

@@ -7,12 +7,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/tras_param.h"
 #include "core/tras_recordset.h"
-#include "platform/afx/message_box.h"
-#include "platform/dao/dao_exception.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,33 +32,6 @@ class TestParam : public CTrasParam {
     return 0;
   }
   CString GetNextPodmiotName(int) override { return CString(); }
-};
-
-// The engine error number of the CDaoException that `body` throws, 0 when none.
-template <typename F>
-long DaoErrorOf(F body) {
-  try {
-    body();
-  } catch (CDaoException* e) {
-    long code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
-    e->Delete();
-    return code;
-  }
-  return 0;
-}
-
-// Records every message box instead of showing it.
-class MessageRecorder {
- public:
-  MessageRecorder()
-      : sink_([this](const afx::MessageBoxRequest& r) {
-          seen.push_back(r);
-          return IDOK;
-        }) {}
-  std::vector<afx::MessageBoxRequest> seen;
-
- private:
-  afx::ScopedMessageSink sink_;
 };
 
 class Installation {

@@ -7,12 +7,15 @@
 #include "platform/afx/resources.h"
 #include "res/resource.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/dao_error.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
 using core_testing::Installation;
-using core_testing::MessageRecorder;
 using core_testing::TestParam;
+using dbf_testing::DaoErrorOf;
+using dbf_testing::MessageRecorder;
 
 TEST(TrasParamTest, ANewObjectHasNoSettingsEntityOrDatabase) {
   TestParam p;
@@ -75,8 +78,7 @@ TEST(TrasParamTest, DestroyingTheCurrentSourceClearsTheCurrentPointer) {
 
   // With no current source an open says so instead of touching freed memory.
   CTrasRecordset rs;
-  EXPECT_EQ(core_testing::DaoErrorOf([&] { rs.OpenCommonPodmiotRecordset("podmioty"); }),
-            dao_error::kObjectInvalid);
+  EXPECT_EQ(DaoErrorOf([&] { rs.OpenCommonPodmiotRecordset("podmioty"); }), dao_error::kObjectInvalid);
   EXPECT_FALSE(rs.IsOpen());
 
   // Destroying another object leaves the pointer alone.
@@ -85,8 +87,7 @@ TEST(TrasParamTest, DestroyingTheCurrentSourceClearsTheCurrentPointer) {
   { TestParam gone; }
   EXPECT_EQ(CTrasRecordset::m_pParam, &current);
   // A current source without a database is refused too.
-  EXPECT_EQ(core_testing::DaoErrorOf([&] { rs.OpenCommonPodmiotRecordset("podmioty"); }),
-            dao_error::kObjectInvalid);
+  EXPECT_EQ(DaoErrorOf([&] { rs.OpenCommonPodmiotRecordset("podmioty"); }), dao_error::kObjectInvalid);
 }
 
 TEST(TrasParamTest, DocumentTypesMapToTheTargetCodes) {

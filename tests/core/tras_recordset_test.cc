@@ -8,12 +8,13 @@
 #include "core/free_readers.h"
 #include "platform/dao/dao_database.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/dao_error.h"
 
 namespace {
 
-using core_testing::DaoErrorOf;
 using core_testing::Installation;
 using core_testing::TestParam;
+using dbf_testing::DaoErrorOf;
 
 class TrasRecordsetTest : public ::testing::Test {
  protected:

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "core/tras_recordset.h"
-#include "platform/afx/file_system.h"
-#include "platform/afx/message_box.h"
 #include "sales/fenn_param.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
@@ -86,42 +84,10 @@ class Installation {
   std::string root_;
 };
 
-// Records message boxes instead of showing them.
-class MessageRecorder {
- public:
-  MessageRecorder()
-      : sink_([this](const afx::MessageBoxRequest& r) {
-          seen.push_back(r);
-          return IDOK;
-        }) {}
-  std::vector<afx::MessageBoxRequest> seen;
-
- private:
-  afx::ScopedMessageSink sink_;
-};
-
-// Maps a drive letter for its lifetime.
-class ScopedDrive {
- public:
-  ScopedDrive(char letter, const std::string& folder) : letter_(letter) { afx::fs::SetDriveMapping(letter, folder); }
-  ~ScopedDrive() { afx::fs::RemoveDriveMapping(letter_); }
-  ScopedDrive(const ScopedDrive&) = delete;
-  ScopedDrive& operator=(const ScopedDrive&) = delete;
-
- private:
-  char letter_;
-};
-
 // A parameters object on the installation with its source database open.
 inline void Connect(CFennParam& param, const Installation& inst) {
   param.SetPath(inst.root().c_str());
   param.InitSourceDatabase();
-}
-
-inline std::vector<std::string> Texts(const std::vector<CString>& entries) {
-  std::vector<std::string> out;
-  for (const CString& e : entries) out.push_back(e.str());
-  return out;
 }
 
 }  // namespace fenn_testing

@@ -12,6 +12,7 @@
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "tests/sales/fenn_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_P(FennSingleTest, NoDialogAndTheDefaultFolderDecides) {
   if (c.users_table) inst.Users(c.users);
   afx::ScriptedPresenter script({afx::ScriptedPresenter::Escape()});
   afx::ScopedDialogPresenter scoped(&script);
-  fenn_testing::MessageRecorder messages;
+  dbf_testing::MessageRecorder messages;
   FennProbe param;
   fenn_testing::Connect(param, inst);
   param.m_strPodmiotName = kOldName;

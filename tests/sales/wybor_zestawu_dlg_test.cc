@@ -14,13 +14,16 @@
 #include "platform/afx/resources.h"
 #include "res/resource.h"
 #include "tests/sales/fenn_fixture.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/scoped_drive.h"
+#include "tests/support/string_lists.h"
 
 namespace {
 
+using dbf_testing::Texts;
 using fenn_testing::FennProbe;
 using fenn_testing::kCaption;
 using fenn_testing::kNoChoice;
-using fenn_testing::Texts;
 using Script = afx::ScriptedPresenter;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
@@ -81,8 +84,8 @@ class DataSetDialogTest : public ::testing::Test {
   }
 
   fenn_testing::Installation inst_;
-  fenn_testing::ScopedDrive drive_{'C', inst_.root() + "/C_DRIVE"};
-  fenn_testing::MessageRecorder messages_;
+  dbf_testing::ScopedDrive drive_{'C', inst_.root() + "/C_DRIVE"};
+  dbf_testing::MessageRecorder messages_;
   FennProbe param_;
 };
 
