@@ -26,14 +26,16 @@ using dbf_testing::DbfWriter;
 
 // The sample installations, generated once for all tests of the program.
 const std::string& Samples() {
-  static dbf_testing::TempDir* dir = [] {
-    auto* d = new dbf_testing::TempDir();
+  static dbf_testing::TempDir dir;  // removed at exit
+  static const bool written = [] {
     std::string src = std::string(TRAS_SOURCE_DIR) + "/samples/";
-    ProcessResult r = RunProcess(GEN_SAMPLES_BINARY, {d->path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt"});
+    ProcessResult r =
+        RunProcess(GEN_SAMPLES_BINARY, {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt"});
     if (r.exit_code != 0) throw std::runtime_error("gen_samples failed: " + r.err);
-    return d;
+    return true;
   }();
-  return dir->path();
+  (void)written;
+  return dir.path();
 }
 
 std::string Lumo() { return Samples() + "/LUMO"; }
