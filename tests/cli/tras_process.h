@@ -28,7 +28,9 @@ struct ProcessResult {
 
 struct ProcessOptions {
   std::string cwd;                  // empty: the test's own
-  std::vector<std::string> env;     // extra "NAME=value" entries
+  // Extra "NAME=value" entries, after LANG and LC_TIME are set to
+  // pl_PL.UTF-8 and LC_ALL is removed.
+  std::vector<std::string> env;
   bool stderr_terminal = false;     // standard error on a pseudo-terminal
   bool stdin_terminal = false;      // standard input on the same terminal
   // Called with each chunk that arrives from the terminal, and with a writer
@@ -62,6 +64,11 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     }
     close(out_pipe[0]);
     close(err_pipe[0]);
+    // The locale the program's examples are shown in (month names come from
+    // LC_TIME), whatever the test runner passes on.
+    unsetenv("LC_ALL");
+    setenv("LANG", "pl_PL.UTF-8", 1);
+    setenv("LC_TIME", "pl_PL.UTF-8", 1);
     for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
