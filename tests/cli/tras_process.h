@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ struct ProcessResult {
   int exit_code = -1;  // -1 when the process ended by a signal
   std::string out;
   std::string err;  // standard error, or what came through the terminal
+  long max_rss_kb = 0;  // the most memory the process held
 };
 
 struct ProcessOptions {
@@ -33,6 +35,7 @@ struct ProcessOptions {
   std::vector<std::string> env;
   bool stderr_terminal = false;     // standard error on a pseudo-terminal
   bool stdin_terminal = false;      // standard input on the same terminal
+  bool discard_stdout = false;      // standard output to /dev/null (out stays empty)
   // Called with each chunk that arrives from the terminal, and with a writer
   // to its master side (what the user types).
   std::function<void(const std::string& seen, const std::function<void(const std::string&)>& type)> on_terminal;
@@ -56,7 +59,12 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
       int null_fd = open("/dev/null", O_RDONLY);
       dup2(null_fd, 0);
     }
-    dup2(out_pipe[1], 1);
+    if (options.discard_stdout) {
+      int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 1);
+    } else {
+      dup2(out_pipe[1], 1);
+    }
     dup2(options.stderr_terminal ? slave : err_pipe[1], 2);
     if (master >= 0) {
       setsid();
@@ -118,7 +126,9 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     }
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.max_rss_kb = usage.ru_maxrss;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }

@@ -275,6 +275,29 @@ TEST(TableTest, ProgressOnlyOnATerminal) {
   EXPECT_NE(shown.err.find("tras: BIG: 10000 of 10000 rows"), std::string::npos) << shown.err;
 }
 
+TEST(TableTest, MemoryDoesNotGrowWithTheTable) {
+  dbf_testing::TempDir dir;
+  for (int rows : {5000, 60000}) {
+    dbf_testing::TableSpec spec;
+    spec.fields = {dbf_testing::NumField("N", 8), dbf_testing::CharField("NAZWA", 60), dbf_testing::DateField("D")};
+    dbf_testing::DbfStreamWriter w(spec, dir.path(), "T" + std::to_string(rows));
+    for (int i = 0; i < rows; ++i) w.Add({Cell(i), Cell("Przedsiębiorstwo Handlowe Żółw nr " + std::to_string(i)), Cell::Date(2024, 2, 29)});
+    w.Finish();
+  }
+  ProcessOptions options;
+  options.discard_stdout = true;
+  for (const char* format : {"csv", "jsonl"}) {
+    ProcessResult small = RunTras({"table", dir.path(), "T5000", "--format", format}, options);
+    ProcessResult large = RunTras({"table", dir.path(), "T60000", "--format", format}, options);
+    ASSERT_EQ(small.exit_code, 0) << small.err;
+    ASSERT_EQ(large.exit_code, 0) << large.err;
+    // Twelve times the rows (about 4 MB more output) may not cost 2 MB more:
+    // the rows stream through a few fixed batches.
+    EXPECT_LT(large.max_rss_kb, small.max_rss_kb + 2048)
+        << format << ": " << small.max_rss_kb << " KB for 5000 rows, " << large.max_rss_kb << " KB for 60000";
+  }
+}
+
 // ---- doctype, help, version, demo ----
 
 TEST(DoctypeTest, OneCodeOrTheMap) {
