@@ -80,27 +80,34 @@ class LazyRow final : public dao::sql::Row {
   mutable std::vector<char> have_;
 };
 
+// Releases what the variant owns (a text or an array); scalars own nothing,
+// so the common case of a field read into the variant it was read into
+// before costs no call.
+inline void Release(COleVariant& out) {
+  if (out.vt == VT_BSTR || (out.vt & VT_ARRAY) != 0) out.Clear();
+}
+
 void ToVariant(const xbase::Value& v, COleVariant& out) {
   switch (v.kind) {
     case xbase::ValueKind::kNull:
-      out.Clear();
+      Release(out);
       out.vt = VT_NULL;
       return;
     case xbase::ValueKind::kText:
       out.SetText(v.bytes);
       return;
     case xbase::ValueKind::kNumber:
-      out.Clear();
+      Release(out);
       out.vt = VT_R8;
       out.dblVal = v.number;
       return;
     case xbase::ValueKind::kLogical:
-      out.Clear();
+      Release(out);
       out.vt = VT_BOOL;
       out.boolVal = v.logical ? VARIANT_TRUE : VARIANT_FALSE;
       return;
     case xbase::ValueKind::kDate:
-      out.Clear();
+      Release(out);
       out.vt = VT_DATE;
       out.date = static_cast<DATE>(v.date);
       return;
