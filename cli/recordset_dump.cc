@@ -25,19 +25,15 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
   writer.Begin(columns);
   const xbase::Table* table = rs.GetTable();
   Progress progress(label, table ? table->stored_record_count() : 0, Progress::StderrIsTerminal());
-  // One variant per column, refilled for every row: text reuses its buffer.
-  std::vector<COleVariant> values(columns.size());
   std::uint64_t done = 0;
   const int count = static_cast<int>(columns.size());
-  RowPipeline pipeline(writer, columns.size());
+  RowPipeline pipeline(writer, columns);
   try {
     while (!rs.IsEOF()) {
-      for (int i = 0; i < count; ++i) rs.GetFieldValue(i, values[static_cast<std::size_t>(i)]);
-      int bad = pipeline.Current().AppendRow(values.data(), values.size());
-      if (bad >= 0) {
-        pipeline.Finish();
-        ThrowUnexpectedValue(columns[static_cast<std::size_t>(bad)], values[static_cast<std::size_t>(bad)].vt);
-      }
+      RowBatch& batch = pipeline.Current();
+      COleVariant* row = batch.NextRow();
+      for (int i = 0; i < count; ++i) rs.GetFieldValue(i, row[i]);
+      batch.CommitRow();
       pipeline.SubmitIfFull();
       ++done;
       progress.Update(done);

@@ -2,8 +2,10 @@
 
 namespace tras_cli {
 
-RowPipeline::RowPipeline(TableWriter& writer, std::size_t columns)
-    : writer_(writer), columns_(columns), current_(std::make_unique<RowBatch>()) {
+RowPipeline::RowPipeline(TableWriter& writer, std::vector<Column> columns)
+    : writer_(writer),
+      columns_(std::move(columns)),
+      current_(std::make_unique<RowBatch>(columns_.size(), kBatchRows)) {
   worker_ = std::thread([this] { Work(); });
 }
 
@@ -30,7 +32,7 @@ void RowPipeline::Submit() {
     current_ = std::move(free_.back());
     free_.pop_back();
   } else {
-    current_ = std::make_unique<RowBatch>();
+    current_ = std::make_unique<RowBatch>(columns_.size(), kBatchRows);
   }
   current_->Clear();
   lock.unlock();
@@ -49,7 +51,7 @@ void RowPipeline::Finish() {
 }
 
 void RowPipeline::Work() {
-  std::vector<FieldValue> values(columns_);
+  std::vector<FieldValue> values(columns_.size());
   for (;;) {
     std::unique_ptr<RowBatch> batch;
     {
@@ -61,8 +63,13 @@ void RowPipeline::Work() {
     }
     changed_.notify_all();
     try {
-      RowBatch::Reader reader(*batch);
-      while (reader.Next(values.data(), columns_)) writer_.Row(values.data());
+      for (std::size_t r = 0; r < batch->rows(); ++r) {
+        const COleVariant* row = batch->Row(r);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (!FromVariant(row[i], &values[i])) ThrowUnexpectedValue(columns_[i], row[i].vt);
+        }
+        writer_.Row(values.data());
+      }
     } catch (...) {
       std::lock_guard<std::mutex> lock(mutex_);
       error_ = std::current_exception();

@@ -1,6 +1,6 @@
 // RowPipeline: the two halves of a dump on two threads. The caller's thread
-// runs the engine (the only thread that ever touches the library) and packs
-// rows into batches; one formatting thread turns the batches into text
+// runs the engine (the only thread that ever calls the library) and fills
+// batches of rows; one formatting thread turns the batches into text
 // through the TableWriter and writes it out. A bounded number of batches is
 // in flight, so memory stays the same whatever the table's size.
 #pragma once
@@ -23,7 +23,7 @@ class RowPipeline {
  public:
   // writer (and the stream it writes to) belong to the formatting thread
   // until Finish returns; the caller must not touch them before.
-  RowPipeline(TableWriter& writer, std::size_t columns);
+  RowPipeline(TableWriter& writer, std::vector<Column> columns);
   // Stops the formatting thread; rows not yet written are dropped (call
   // Finish to keep them).
   ~RowPipeline();
@@ -32,17 +32,18 @@ class RowPipeline {
 
   // The batch being filled.
   RowBatch& Current() { return *current_; }
-  // Hands the current batch over once it holds kBatchBytes or more; waits
-  // while kMaxQueued batches wait already. Throws what the writer threw
-  // (CliError: output that cannot be written) as soon as it is seen.
+  // Hands the current batch over once it is full; waits while kMaxQueued
+  // batches wait already. Throws what the writer threw (CliError: output
+  // that cannot be written, a value of a kind no field holds) as soon as it
+  // is seen.
   void SubmitIfFull() {
-    if (current_->size() >= kBatchBytes) Submit();
+    if (current_->full()) Submit();
   }
   // Hands over the last batch and waits until everything is written; throws
   // what the writer threw.
   void Finish();
 
-  static constexpr std::size_t kBatchBytes = 256 * 1024;
+  static constexpr std::size_t kBatchRows = 2048;
   static constexpr std::size_t kMaxQueued = 3;
 
  private:
@@ -51,7 +52,7 @@ class RowPipeline {
   void RethrowWriterError();
 
   TableWriter& writer_;
-  std::size_t columns_;
+  std::vector<Column> columns_;
   std::unique_ptr<RowBatch> current_;
 
   std::mutex mutex_;

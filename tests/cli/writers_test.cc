@@ -10,14 +10,13 @@
 #include "cli/cli_error.h"
 #include "cli/csv_writer.h"
 #include "cli/jsonl_writer.h"
-#include "cli/row_batch.h"
+#include "cli/row_pipeline.h"
 #include "tests/cli/stream_capture.h"
 
 namespace tras_cli {
 namespace {
 
-// Writes the rows as a dump does: variants packed into a row batch, read
-// back as field values, formatted by the writer.
+// Writes the rows as a dump does: through the pipeline's formatting thread.
 std::string Write(OutputFormat format, const std::vector<Column>& columns,
                   const std::vector<std::vector<COleVariant>>& rows) {
   tras_testing::StreamCapture capture;
@@ -25,17 +24,14 @@ std::string Write(OutputFormat format, const std::vector<Column>& columns,
     OutputStream out(capture.fd());
     std::unique_ptr<TableWriter> writer = MakeTableWriter(format, out);
     writer->Begin(columns);
-    RowBatch batch;
+    RowPipeline pipeline(*writer, columns);
     for (const auto& row : rows) {
-      if (batch.AppendRow(row.data(), row.size()) >= 0) ThrowUnexpectedValue(columns[0], VT_ERROR);
+      COleVariant* slot = pipeline.Current().NextRow();
+      for (std::size_t i = 0; i < row.size(); ++i) slot[i] = row[i];
+      pipeline.Current().CommitRow();
+      pipeline.SubmitIfFull();
     }
-    RowBatch::Reader reader(batch);
-    std::vector<FieldValue> values(columns.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_TRUE(reader.Next(values.data(), values.size()));
-      writer->Row(values.data());
-    }
-    EXPECT_FALSE(reader.Next(values.data(), values.size()));
+    pipeline.Finish();
   }
   return capture.Text();
 }
@@ -97,9 +93,7 @@ TEST(TableWritersTest, NumbersThatNoFormatHolds) {
 }
 
 TEST(TableWritersTest, AValueOfAnUnknownKindIsAnErrorNotAGuess) {
-  COleVariant odd;
-  odd.vt = VT_ERROR;
-  odd.scode = 5;
+  COleVariant odd(static_cast<LONG>(5), VT_ERROR);
   for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) {
     EXPECT_THROW(OneValue(f, odd), CliError);
   }
@@ -131,6 +125,16 @@ TEST(TableWritersTest, TablesWithoutFields) {
 TEST(TableWritersTest, DatesOutsideTheRangeOfDatesAreErrors) {
   COleVariant far = COleVariant::FromDate(3000000.0);
   for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) EXPECT_THROW(OneValue(f, far), CliError);
+}
+
+TEST(TableWritersTest, ManyBatchesInOrder) {
+  std::vector<std::vector<COleVariant>> rows;
+  std::string expected = "N\r\n";
+  for (int i = 0; i < 3 * static_cast<int>(RowPipeline::kBatchRows) + 5; ++i) {
+    rows.push_back({COleVariant(static_cast<double>(i))});
+    expected += std::to_string(i) + "\r\n";
+  }
+  EXPECT_EQ(Write(OutputFormat::kCsv, {{"N", 'N'}}, rows), expected);
 }
 
 TEST(TableWritersTest, FormatNames) {
