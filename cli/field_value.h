@@ -1,7 +1,7 @@
-// FieldValue: one field of one row as the writers see it — its kind and a
-// view of its number, flag, date or bytes — taken from the variant the DAO
-// layer delivers. Views point into storage that outlives the call they are
-// passed to (the variant, or a row batch).
+// FieldValue: one field of one row as the writers see it — its kind and its
+// number, flag, date or a view of its bytes — taken from the variant the DAO
+// layer delivers. The view points into the variant, which must stay
+// unchanged while the value is used.
 #pragma once
 
 #include <cstdint>
