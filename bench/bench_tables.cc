@@ -19,19 +19,19 @@ const char* const kCities[] = {"Łódź", "Gdańsk", "Kraków", "Poznań", "Wroc
 const char* const kStreets[] = {"ul. Piękna 12", "al. Jerozolimskie 101", "ul. Źródlana 3/5", "pl. Wolności 1",
                                 "ul. Żeromskiego 44", "ul. Długa 7"};
 
-dbf_testing::TableSpec Spec(bool memo) {
-  dbf_testing::TableSpec spec;
-  spec.code_page_mark = 0x64;
-  spec.version = memo ? 0xF5 : 0x03;
-  spec.fields = {dbf_testing::NumField("SYMBOL", 8),       dbf_testing::CharField("NAZWA", 40),
+dbf_testing::TableSpec Layout(bool memo) {
+  dbf_testing::TableSpec layout;
+  layout.code_page_mark = 0x64;
+  layout.version = memo ? 0xF5 : 0x03;
+  layout.fields = {dbf_testing::NumField("SYMBOL", 8),       dbf_testing::CharField("NAZWA", 40),
                  dbf_testing::CharField("MIASTO", memo ? 20 : 30)};
-  if (memo) spec.fields.push_back(dbf_testing::MemoField("UWAGI"));
+  if (memo) layout.fields.push_back(dbf_testing::MemoField("UWAGI"));
   for (const dbf_testing::FieldSpec& f :
        {dbf_testing::CharField("ULICA", 30), dbf_testing::NumField("KWOTA", 12, 2), dbf_testing::DateField("DATA"),
         dbf_testing::LogicalField("AKTYWNY"), dbf_testing::CharField("NIP", 13), dbf_testing::NumField("ILOSC", 7)}) {
-    spec.fields.push_back(f);
+    layout.fields.push_back(f);
   }
-  return spec;
+  return layout;
 }
 
 BenchTable Write(bool memo, std::uint32_t rows) {
@@ -39,12 +39,12 @@ BenchTable Write(bool memo, std::uint32_t rows) {
   t.folder = Folder();
   t.name = std::string(memo ? "memo" : "plain") + std::to_string(rows);
   t.rows = rows;
-  dbf_testing::TableSpec spec = Spec(memo);
+  dbf_testing::TableSpec layout = Layout(memo);
   std::size_t length = 1;
-  for (const dbf_testing::FieldSpec& f : spec.fields) length += static_cast<std::size_t>(f.length);
+  for (const dbf_testing::FieldSpec& f : layout.fields) length += static_cast<std::size_t>(f.length);
   if (length != kRecordLength) throw std::logic_error("benchmark record is not 150 bytes");
 
-  dbf_testing::DbfStreamWriter out(spec, t.folder, t.name);
+  dbf_testing::DbfStreamWriter out(layout, t.folder, t.name);
   dbf_testing::Row row;
   for (std::uint32_t i = 0; i < rows; ++i) {
     row.clear();

@@ -251,9 +251,9 @@ CString COleDateTime::Format(const char* pFormat) const {
       out += *p;
       continue;
     }
-    const char spec = *++p;
+    const char conversion = *++p;
     int value = 0;
-    switch (spec) {
+    switch (conversion) {
       case 'Y': value = f.year; break;
       case 'm': value = f.month; break;
       case 'd': value = f.day; break;
@@ -263,10 +263,10 @@ CString COleDateTime::Format(const char* pFormat) const {
       case '%': out += '%'; continue;
       default:
         out += '%';
-        out += spec;
+        out += conversion;
         continue;
     }
-    std::snprintf(number, sizeof number, spec == 'Y' ? "%d" : "%02d", value);
+    std::snprintf(number, sizeof number, conversion == 'Y' ? "%d" : "%02d", value);
     out += number;
   }
   return CString(out);

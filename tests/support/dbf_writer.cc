@@ -62,47 +62,47 @@ void AppendBe(std::string* out, std::uint64_t v, int bytes) {
 
 bool IsMemoType(char type) { return type == 'M' || type == 'G' || type == 'P'; }
 
-bool HasMemoFields(const TableSpec& spec) {
-  for (const FieldSpec& f : spec.fields) {
+bool HasMemoFields(const TableSpec& layout) {
+  for (const FieldSpec& f : layout.fields) {
     if (IsMemoType(f.type)) return true;
   }
   return false;
 }
 
-std::uint8_t VersionOf(const TableSpec& spec) {
-  if (spec.version != 0) return spec.version;
-  return HasMemoFields(spec) ? 0xF5 : 0x03;
+std::uint8_t VersionOf(const TableSpec& layout) {
+  if (layout.version != 0) return layout.version;
+  return HasMemoFields(layout) ? 0xF5 : 0x03;
 }
 
-MemoFormat MemoFormatOf(const TableSpec& spec) {
-  if (spec.memo != MemoFormat::kAuto) return spec.memo;
-  switch (VersionOf(spec)) {
+MemoFormat MemoFormatOf(const TableSpec& layout) {
+  if (layout.memo != MemoFormat::kAuto) return layout.memo;
+  switch (VersionOf(layout)) {
     case 0x83: case 0xFB: return MemoFormat::kDbt3;
     case 0x8B: case 0xCB: case 0x43: case 0x63: return MemoFormat::kDbt4;
     default: return MemoFormat::kFpt;
   }
 }
 
-std::uint32_t BlockSizeOf(const TableSpec& spec) {
-  if (spec.memo_block_size != 0) return spec.memo_block_size;
-  return MemoFormatOf(spec) == MemoFormat::kFpt ? 64 : 512;
+std::uint32_t BlockSizeOf(const TableSpec& layout) {
+  if (layout.memo_block_size != 0) return layout.memo_block_size;
+  return MemoFormatOf(layout) == MemoFormat::kFpt ? 64 : 512;
 }
 
-int CodePageOf(const TableSpec& spec) {
-  if (spec.code_page != 0) return spec.code_page;
-  int marked = xbase::CodePageOfMark(spec.code_page_mark);
+int CodePageOf(const TableSpec& layout) {
+  if (layout.code_page != 0) return layout.code_page;
+  int marked = xbase::CodePageOfMark(layout.code_page_mark);
   return marked != 0 ? marked : 852;
 }
 
-std::size_t HeaderLengthOf(const TableSpec& spec) { return 32 + 32 * spec.fields.size() + 1; }
-std::size_t RecordLengthOf(const TableSpec& spec) {
+std::size_t HeaderLengthOf(const TableSpec& layout) { return 32 + 32 * layout.fields.size() + 1; }
+std::size_t RecordLengthOf(const TableSpec& layout) {
   std::size_t n = 1;
-  for (const FieldSpec& f : spec.fields) n += static_cast<std::size_t>(f.length);
+  for (const FieldSpec& f : layout.fields) n += static_cast<std::size_t>(f.length);
   return n;
 }
 
-std::string MemoExtension(const TableSpec& spec, NameCase c) {
-  bool fpt = MemoFormatOf(spec) == MemoFormat::kFpt;
+std::string MemoExtension(const TableSpec& layout, NameCase c) {
+  bool fpt = MemoFormatOf(layout) == MemoFormat::kFpt;
   if (c == NameCase::kUpper) return fpt ? ".FPT" : ".DBT";
   return fpt ? ".fpt" : ".dbt";
 }
@@ -178,23 +178,23 @@ class MemoBuilder {
   std::uint32_t next_;
 };
 
-std::string HeaderBytes(const TableSpec& spec, std::uint32_t record_count) {
-  std::size_t header_length = HeaderLengthOf(spec);
+std::string HeaderBytes(const TableSpec& layout, std::uint32_t record_count) {
+  std::size_t header_length = HeaderLengthOf(layout);
   if (header_length > 0xFFFF) throw std::invalid_argument("too many fields");
   std::string h;
-  h += static_cast<char>(VersionOf(spec));
-  h += static_cast<char>(spec.update_year - 1900);
-  h += static_cast<char>(spec.update_month);
-  h += static_cast<char>(spec.update_day);
+  h += static_cast<char>(VersionOf(layout));
+  h += static_cast<char>(layout.update_year - 1900);
+  h += static_cast<char>(layout.update_month);
+  h += static_cast<char>(layout.update_day);
   AppendLe(&h, record_count, 4);
   AppendLe(&h, header_length, 2);
-  AppendLe(&h, RecordLengthOf(spec), 2);
+  AppendLe(&h, RecordLengthOf(layout), 2);
   h.append(17, '\0');
-  h += static_cast<char>(spec.code_page_mark);
+  h += static_cast<char>(layout.code_page_mark);
   h.append(2, '\0');
   std::size_t displacement = 1;
-  for (const FieldSpec& f : spec.fields) {
-    std::string name = EncodeText(f.name, CodePageOf(spec));
+  for (const FieldSpec& f : layout.fields) {
+    std::string name = EncodeText(f.name, CodePageOf(layout));
     if (name.size() > 10) throw std::invalid_argument("field name \"" + f.name + "\" is over 10 bytes");
     if (f.length < 0 || f.length > 255 || f.decimals < 0 || f.decimals > 255) {
       throw std::invalid_argument("field " + f.name + ": length or decimals out of 0..255");
@@ -225,16 +225,16 @@ void Fit(const FieldSpec& f, const std::string& bytes, std::string* out, bool ri
 }
 
 // Appends one record's bytes to *out, its memos to *memo.
-void EncodeRecord(const TableSpec& spec, const Row& cells, bool deleted, MemoBuilder* memo,
+void EncodeRecord(const TableSpec& layout, const Row& cells, bool deleted, MemoBuilder* memo,
                   std::string* out) {
-  if (cells.size() != spec.fields.size()) {
+  if (cells.size() != layout.fields.size()) {
     throw std::invalid_argument("a record of " + std::to_string(cells.size()) + " cells for " +
-                                std::to_string(spec.fields.size()) + " fields");
+                                std::to_string(layout.fields.size()) + " fields");
   }
   *out += deleted ? '*' : ' ';
-  int code_page = CodePageOf(spec);
+  int code_page = CodePageOf(layout);
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const FieldSpec& f = spec.fields[i];
+    const FieldSpec& f = layout.fields[i];
     const Cell& c = cells[i];
     if (c.kind == Cell::Kind::kBlank) {
       out->append(static_cast<std::size_t>(f.length), ' ');
@@ -338,13 +338,13 @@ std::string EncodeText(std::string_view utf8, int code_page) {
   return EncoderFor(code_page).Encode(utf8, code_page);
 }
 
-DbfWriter& DbfWriter::Version(std::uint8_t version) { spec_.version = version; return *this; }
-DbfWriter& DbfWriter::CodePageMark(std::uint8_t mark) { spec_.code_page_mark = mark; return *this; }
-DbfWriter& DbfWriter::CodePage(int code_page) { spec_.code_page = code_page; return *this; }
-DbfWriter& DbfWriter::Memo(MemoFormat format) { spec_.memo = format; return *this; }
-DbfWriter& DbfWriter::MemoBlockSize(std::uint32_t bytes) { spec_.memo_block_size = bytes; return *this; }
-DbfWriter& DbfWriter::EndMark(bool present) { spec_.end_mark = present; return *this; }
-DbfWriter& DbfWriter::Field(FieldSpec field) { spec_.fields.push_back(std::move(field)); return *this; }
+DbfWriter& DbfWriter::Version(std::uint8_t version) { layout_.version = version; return *this; }
+DbfWriter& DbfWriter::CodePageMark(std::uint8_t mark) { layout_.code_page_mark = mark; return *this; }
+DbfWriter& DbfWriter::CodePage(int code_page) { layout_.code_page = code_page; return *this; }
+DbfWriter& DbfWriter::Memo(MemoFormat format) { layout_.memo = format; return *this; }
+DbfWriter& DbfWriter::MemoBlockSize(std::uint32_t bytes) { layout_.memo_block_size = bytes; return *this; }
+DbfWriter& DbfWriter::EndMark(bool present) { layout_.end_mark = present; return *this; }
+DbfWriter& DbfWriter::Field(FieldSpec field) { layout_.fields.push_back(std::move(field)); return *this; }
 DbfWriter& DbfWriter::Field(std::string name, char type, int length, int decimals) {
   return Field(FieldSpec{std::move(name), type, length, decimals});
 }
@@ -355,21 +355,21 @@ DbfWriter& DbfWriter::Record(Row cells, bool deleted) {
   return *this;
 }
 
-std::size_t DbfWriter::header_length() const { return HeaderLengthOf(spec_); }
-std::size_t DbfWriter::record_length() const { return RecordLengthOf(spec_); }
+std::size_t DbfWriter::header_length() const { return HeaderLengthOf(layout_); }
+std::size_t DbfWriter::record_length() const { return RecordLengthOf(layout_); }
 std::size_t DbfWriter::FieldOffset(std::size_t recno, int field_index) const {
   std::size_t at = RecordOffset(recno) + 1;
-  for (int i = 0; i < field_index; ++i) at += static_cast<std::size_t>(spec_.fields[static_cast<std::size_t>(i)].length);
+  for (int i = 0; i < field_index; ++i) at += static_cast<std::size_t>(layout_.fields[static_cast<std::size_t>(i)].length);
   return at;
 }
 
 void DbfWriter::Encode(std::string* dbf, std::string* memo) const {
   std::unique_ptr<MemoBuilder> builder;
   memo->clear();
-  if (HasMemoFields(spec_)) builder = std::make_unique<MemoBuilder>(MemoFormatOf(spec_), BlockSizeOf(spec_), memo);
-  *dbf = HeaderBytes(spec_, static_cast<std::uint32_t>(rows_.size()));
-  for (const auto& [cells, deleted] : rows_) EncodeRecord(spec_, cells, deleted, builder.get(), dbf);
-  if (spec_.end_mark) *dbf += '\x1A';
+  if (HasMemoFields(layout_)) builder = std::make_unique<MemoBuilder>(MemoFormatOf(layout_), BlockSizeOf(layout_), memo);
+  *dbf = HeaderBytes(layout_, static_cast<std::uint32_t>(rows_.size()));
+  for (const auto& [cells, deleted] : rows_) EncodeRecord(layout_, cells, deleted, builder.get(), dbf);
+  if (layout_.end_mark) *dbf += '\x1A';
   if (builder) {
     std::string header = builder->Header();
     memo->replace(0, header.size(), header);
@@ -391,7 +391,7 @@ std::string DbfWriter::MemoBytes() const {
 Files DbfWriter::WriteTo(const std::string& folder, const std::string& base_name,
                          NameCase extension_case) const {
   return WriteFiles(folder, base_name + (extension_case == NameCase::kUpper ? ".DBF" : ".dbf"),
-                    base_name + MemoExtension(spec_, extension_case));
+                    base_name + MemoExtension(layout_, extension_case));
 }
 
 Files DbfWriter::WriteFiles(const std::string& folder, const std::string& dbf_name,
@@ -401,8 +401,8 @@ Files DbfWriter::WriteFiles(const std::string& folder, const std::string& dbf_na
   Files files;
   files.dbf = Join(folder, dbf_name);
   WriteFile(files.dbf, dbf);
-  if (HasMemoFields(spec_)) {
-    files.memo = Join(folder, memo_name.empty() ? StemOf(dbf_name) + MemoExtension(spec_, NameCase::kLower)
+  if (HasMemoFields(layout_)) {
+    files.memo = Join(folder, memo_name.empty() ? StemOf(dbf_name) + MemoExtension(layout_, NameCase::kLower)
                                                 : memo_name);
     WriteFile(files.memo, memo);
   }
@@ -410,7 +410,7 @@ Files DbfWriter::WriteFiles(const std::string& folder, const std::string& dbf_na
 }
 
 struct DbfStreamWriter::State {
-  TableSpec spec;
+  TableSpec layout;
   Files files;
   std::ofstream dbf;
   std::ofstream memo;
@@ -421,21 +421,21 @@ struct DbfStreamWriter::State {
   bool finished = false;
 };
 
-DbfStreamWriter::DbfStreamWriter(TableSpec spec, const std::string& folder,
+DbfStreamWriter::DbfStreamWriter(TableSpec layout, const std::string& folder,
                                  const std::string& base_name, NameCase extension_case)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
-  s.spec = std::move(spec);
+  s.layout = std::move(layout);
   s.files.dbf = Join(folder, base_name + (extension_case == NameCase::kUpper ? ".DBF" : ".dbf"));
   s.dbf.open(s.files.dbf, std::ios::binary | std::ios::trunc);
   if (!s.dbf) throw std::runtime_error("cannot create " + s.files.dbf);
-  std::string header = HeaderBytes(s.spec, 0);
+  std::string header = HeaderBytes(s.layout, 0);
   s.dbf.write(header.data(), static_cast<std::streamsize>(header.size()));
-  if (HasMemoFields(s.spec)) {
-    s.files.memo = Join(folder, base_name + MemoExtension(s.spec, extension_case));
+  if (HasMemoFields(s.layout)) {
+    s.files.memo = Join(folder, base_name + MemoExtension(s.layout, extension_case));
     s.memo.open(s.files.memo, std::ios::binary | std::ios::trunc);
     if (!s.memo) throw std::runtime_error("cannot create " + s.files.memo);
-    s.builder = std::make_unique<MemoBuilder>(MemoFormatOf(s.spec), BlockSizeOf(s.spec), &s.memo_buffer);
+    s.builder = std::make_unique<MemoBuilder>(MemoFormatOf(s.layout), BlockSizeOf(s.layout), &s.memo_buffer);
     s.memo.write(s.memo_buffer.data(), static_cast<std::streamsize>(s.memo_buffer.size()));
     s.memo_buffer.clear();
   }
@@ -455,7 +455,7 @@ void DbfStreamWriter::Add(const Row& cells, bool deleted) {
   State& s = *state_;
   if (s.finished) throw std::logic_error("DbfStreamWriter::Add after Finish");
   s.record.clear();
-  EncodeRecord(s.spec, cells, deleted, s.builder.get(), &s.record);
+  EncodeRecord(s.layout, cells, deleted, s.builder.get(), &s.record);
   s.dbf.write(s.record.data(), static_cast<std::streamsize>(s.record.size()));
   if (!s.memo_buffer.empty()) {
     s.memo.write(s.memo_buffer.data(), static_cast<std::streamsize>(s.memo_buffer.size()));
@@ -470,8 +470,8 @@ Files DbfStreamWriter::Finish() {
   State& s = *state_;
   if (s.finished) return s.files;
   s.finished = true;
-  if (s.spec.end_mark) s.dbf.put('\x1A');
-  std::string header = HeaderBytes(s.spec, s.count);
+  if (s.layout.end_mark) s.dbf.put('\x1A');
+  std::string header = HeaderBytes(s.layout, s.count);
   s.dbf.seekp(0);
   s.dbf.write(header.data(), static_cast<std::streamsize>(header.size()));
   s.dbf.close();

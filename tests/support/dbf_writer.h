@@ -98,7 +98,7 @@ struct Files {
 class DbfWriter {
  public:
   DbfWriter() = default;
-  explicit DbfWriter(TableSpec spec) : spec_(std::move(spec)) {}
+  explicit DbfWriter(TableSpec layout) : layout_(std::move(layout)) {}
 
   DbfWriter& Version(std::uint8_t version);
   DbfWriter& CodePageMark(std::uint8_t mark);
@@ -113,7 +113,7 @@ class DbfWriter {
   DbfWriter& Deleted(Row cells);
   DbfWriter& Record(Row cells, bool deleted);
 
-  const TableSpec& spec() const { return spec_; }
+  const TableSpec& layout() const { return layout_; }
   std::size_t record_count() const { return rows_.size(); }
 
   // The table file and the memo file ("" without memo fields) as they would
@@ -140,7 +140,7 @@ class DbfWriter {
  private:
   void Encode(std::string* dbf, std::string* memo) const;
 
-  TableSpec spec_;
+  TableSpec layout_;
   std::vector<std::pair<Row, bool>> rows_;
 };
 
@@ -150,7 +150,7 @@ class DbfStreamWriter {
  public:
   // Creates the files in an existing folder (names as DbfWriter::WriteTo).
   // Throws std::runtime_error when they cannot be created.
-  DbfStreamWriter(TableSpec spec, const std::string& folder, const std::string& base_name,
+  DbfStreamWriter(TableSpec layout, const std::string& folder, const std::string& base_name,
                   NameCase extension_case = NameCase::kLower);
   // Finishes the files if Finish was not called (errors are swallowed there).
   ~DbfStreamWriter();

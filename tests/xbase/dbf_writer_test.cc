@@ -125,7 +125,7 @@ TEST(DbfWriter, StreamWriterWritesWhatTheWriterWrites) {
         .Field(dbf_testing::NumField("NR", 5))
         .Field(dbf_testing::MemoField("OPIS"));
     dbf_testing::TempDir dir;
-    dbf_testing::DbfStreamWriter s(w.spec(), dir.path(), "s", dbf_testing::NameCase::kUpper);
+    dbf_testing::DbfStreamWriter s(w.layout(), dir.path(), "s", dbf_testing::NameCase::kUpper);
     for (int i = 0; i < 50; ++i) {
       std::string text = "notatka";
       for (int k = 0; k < i * 13; ++k) text += "ż";

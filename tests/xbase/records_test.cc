@@ -142,7 +142,7 @@ class LargeTable : public ::testing::Test {
   void SetUp() override {
     DbfWriter w;
     w.Field(dbf_testing::NumField("NR", 10)).Field(dbf_testing::CharField("TEKST", 50));
-    dbf_testing::DbfStreamWriter s(w.spec(), f_.dir.path(), "t");
+    dbf_testing::DbfStreamWriter s(w.layout(), f_.dir.path(), "t");
     for (std::uint32_t i = 0; i < kRows; ++i) s.Add({static_cast<int>(i), "wiersz"}, i % 7 == 3);
     s.Finish();
   }
