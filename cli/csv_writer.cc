@@ -3,18 +3,9 @@
 #include "cli/base64.h"
 #include "cli/date_format.h"
 #include "cli/number_format.h"
+#include "cli/text_scan.h"
 
 namespace tras_cli {
-namespace {
-
-// The bytes that make a field need quotes: , " CR LF.
-struct QuoteTable {
-  bool needs[256] = {};
-  QuoteTable() { needs[','] = needs['"'] = needs['\r'] = needs['\n'] = true; }
-};
-const QuoteTable kQuote;
-
-}  // namespace
 
 void CsvWriter::Begin(const std::vector<Column>& columns) {
   columns_ = columns;
@@ -26,10 +17,7 @@ void CsvWriter::Begin(const std::vector<Column>& columns) {
 }
 
 void CsvWriter::WriteText(std::string_view text) {
-  bool quote = text.empty();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0, n = text.size(); i < n && !quote; ++i) quote = kQuote.needs[p[i]];
-  if (!quote) {
+  if (!text.empty() && !text_scan::NeedsCsvQuotes(text)) {
     out_.Write(text);
     return;
   }

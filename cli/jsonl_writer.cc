@@ -3,6 +3,7 @@
 #include "cli/base64.h"
 #include "cli/date_format.h"
 #include "cli/number_format.h"
+#include "cli/text_scan.h"
 
 namespace tras_cli {
 namespace {
@@ -33,21 +34,18 @@ void AppendEscaped(std::string_view text, std::string* out) {
   }
 }
 
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
-
 }  // namespace
 
 void JsonlWriter::WriteString(std::string_view text, OutputStream& out) {
   out.Put('"');
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (NeedsEscape(static_cast<unsigned char>(text[i]))) {
-      out.Write(text.substr(start, i - start));
-      std::string escaped;
-      AppendEscaped(text.substr(i, 1), &escaped);
-      out.Write(escaped);
-      start = i + 1;
-    }
+  for (std::size_t i = text_scan::FirstJsonEscape(text); i < text.size();
+       i = text_scan::FirstJsonEscape(text, start)) {
+    out.Write(text.substr(start, i - start));
+    std::string escaped;
+    AppendEscaped(text.substr(i, 1), &escaped);
+    out.Write(escaped);
+    start = i + 1;
   }
   out.Write(text.substr(start));
   out.Put('"');
