@@ -10,8 +10,8 @@
 namespace tras_cli {
 namespace {
 
-void AppendOptions(const std::vector<OptionSpec>& options, std::string* text) {
-  for (const OptionSpec& o : options) {
+void AppendOptions(const std::vector<OptionInfo>& options, std::string* text) {
+  for (const OptionInfo& o : options) {
     std::string left = "  " + o.name + (o.value_name.empty() ? "" : " " + o.value_name);
     if (left.size() < 24) left.resize(24, ' ');
     else left += "  ";

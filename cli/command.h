@@ -17,7 +17,7 @@ struct Command {
   std::string name;
   std::string synopsis;     // the arguments after the name: "FOLDER TABLE [options]"
   std::string description;  // what it does, a few lines of help text
-  std::vector<OptionSpec> options;
+  std::vector<OptionInfo> options;
   std::size_t min_args = 0;
   std::size_t max_args = 0;
   // Runs the command with its parsed arguments (global options already

@@ -5,8 +5,8 @@
 namespace tras_cli {
 namespace {
 
-const OptionSpec* FindOption(const std::vector<OptionSpec>& options, const std::string& name) {
-  for (const OptionSpec& o : options) {
+const OptionInfo* FindOption(const std::vector<OptionInfo>& options, const std::string& name) {
+  for (const OptionInfo& o : options) {
     if (o.name == name) return &o;
   }
   return nullptr;
@@ -16,8 +16,8 @@ bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] =
 
 }  // namespace
 
-const std::vector<OptionSpec>& GlobalOptions() {
-  static const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionInfo>& GlobalOptions() {
+  static const std::vector<OptionInfo> kOptions = {
       {"--codepage", "N", "code page of tables whose header has no code-page mark (default 852)", false},
       {"--deleted", "", "deliver rows that are marked deleted too", false},
       {"--drive", "L=FOLDER", "let drive letter L stand for FOLDER in source paths (repeatable)", true},
@@ -45,16 +45,16 @@ std::string FindCommandName(const std::vector<std::string>& args) {
     if (arg == "--") return i + 1 < args.size() ? args[i + 1] : "";
     if (!LooksLikeOption(arg)) return arg;
     std::string name = arg.substr(0, arg.find('='));
-    const OptionSpec* spec = FindOption(GlobalOptions(), name);
-    if (spec == nullptr) {
+    const OptionInfo* option = FindOption(GlobalOptions(), name);
+    if (option == nullptr) {
       ThrowUsage("unknown option " + name + " before the command: options of a command go after its name; see 'tras --help'");
     }
-    if (!spec->value_name.empty() && arg.find('=') == std::string::npos) ++i;  // its value
+    if (!option->value_name.empty() && arg.find('=') == std::string::npos) ++i;  // its value
   }
   return "";
 }
 
-ParsedArgs ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& command_options,
+ParsedArgs ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionInfo>& command_options,
                             const std::string& help_hint) {
   ParsedArgs parsed;
   FindCommandName(args);  // refuses command options before the command
@@ -77,21 +77,21 @@ ParsedArgs ParseCommandLine(const std::vector<std::string>& args, const std::vec
     }
     std::size_t eq = arg.find('=');
     std::string name = arg.substr(0, eq);
-    const OptionSpec* spec = FindOption(command_options, name);
-    if (spec == nullptr) spec = FindOption(GlobalOptions(), name);
-    if (spec == nullptr) ThrowUsage("unknown option " + name + "; see '" + help_hint + "'");
+    const OptionInfo* option = FindOption(command_options, name);
+    if (option == nullptr) option = FindOption(GlobalOptions(), name);
+    if (option == nullptr) ThrowUsage("unknown option " + name + "; see '" + help_hint + "'");
     std::string value;
-    if (spec->value_name.empty()) {
+    if (option->value_name.empty()) {
       if (eq != std::string::npos) ThrowUsage("option " + name + " takes no value; see '" + help_hint + "'");
     } else if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      ThrowUsage("option " + name + " needs a value: " + name + " " + spec->value_name + "; see '" + help_hint + "'");
+      ThrowUsage("option " + name + " needs a value: " + name + " " + option->value_name + "; see '" + help_hint + "'");
     }
     std::vector<std::string>& values = parsed.options[name];
-    if (!values.empty() && !spec->repeatable) {
+    if (!values.empty() && !option->repeatable) {
       ThrowUsage("option " + name + " given twice; give it once");
     }
     values.push_back(value);

@@ -13,7 +13,7 @@
 
 namespace tras_cli {
 
-struct OptionSpec {
+struct OptionInfo {
   std::string name;        // with its dashes: "--where"
   std::string value_name;  // what follows it ("EXPR"); empty for a flag
   std::string help;
@@ -21,7 +21,7 @@ struct OptionSpec {
 };
 
 // The options that every command takes.
-const std::vector<OptionSpec>& GlobalOptions();
+const std::vector<OptionInfo>& GlobalOptions();
 
 struct ParsedArgs {
   std::string command;  // empty when none was given
@@ -45,7 +45,7 @@ std::string FindCommandName(const std::vector<std::string>& args);
 // ParsedArgs::command. Throws a usage error naming `help_hint` ("tras table
 // --help") for an unknown option, a missing value, a value given to a flag,
 // or an option given twice that takes one value.
-ParsedArgs ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& command_options,
+ParsedArgs ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionInfo>& command_options,
                             const std::string& help_hint);
 
 }  // namespace tras_cli

@@ -104,7 +104,7 @@ const Command& DumpCommand() {
         {"--config", "", "the table of the installation's CFG folder", false},
         {"--year", "YEAR", "the table of that year: the name followed by the year's last two digits", false},
     };
-    for (const OptionSpec& o : QueryOptionSpecs()) c.options.push_back(o);
+    for (const OptionInfo& o : QueryOptionList()) c.options.push_back(o);
     c.min_args = 4;
     c.max_args = 4;
     c.run = RunDump;

@@ -4,8 +4,8 @@
 
 namespace tras_cli {
 
-const std::vector<OptionSpec>& QueryOptionSpecs() {
-  static const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionInfo>& QueryOptionList() {
+  static const std::vector<OptionInfo> kOptions = {
       {"--where", "EXPR", "only the rows for which EXPR holds, e.g. \"PRZYCHOD > 1000 AND DATA >= #2024-01-01#\"", false},
       {"--order", "FIELDS", "sort by these fields, e.g. \"NAZWA, DATA DESC\"", false},
       {"--format", "csv|jsonl", "output format (default csv)", false},

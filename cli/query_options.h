@@ -17,7 +17,7 @@ struct QueryOptions {
   OutputFormat format = OutputFormat::kCsv;
 };
 
-const std::vector<OptionSpec>& QueryOptionSpecs();
+const std::vector<OptionInfo>& QueryOptionList();
 // Reads them from args; an unknown format is a usage error.
 QueryOptions ReadQueryOptions(const ParsedArgs& args);
 

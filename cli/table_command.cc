@@ -57,7 +57,7 @@ const Command& TableCommand() {
     c.description =
         "Writes any table of any folder (TABLE.DBF with its memo file) as CSV or JSON Lines,\n"
         "read through the DAO classes alone, whatever source program it belongs to.";
-    c.options = QueryOptionSpecs();
+    c.options = QueryOptionList();
     c.min_args = 2;
     c.max_args = 2;
     c.run = RunTable;

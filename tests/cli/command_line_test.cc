@@ -11,7 +11,7 @@
 namespace tras_cli {
 namespace {
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionInfo> kOptions = {
     {"--where", "EXPR", "", false},
     {"--pending", "", "", false},
 };

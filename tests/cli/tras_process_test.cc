@@ -256,9 +256,9 @@ TEST(TableTest, CodePageOfTablesWithoutAMark) {
 TEST(TableTest, ProgressOnlyOnATerminal) {
   dbf_testing::TempDir dir;
   {
-    dbf_testing::TableSpec spec;
-    spec.fields = {dbf_testing::NumField("N", 6)};
-    dbf_testing::DbfStreamWriter w(spec, dir.path(), "BIG");
+    dbf_testing::TableSpec layout;
+    layout.fields = {dbf_testing::NumField("N", 6)};
+    dbf_testing::DbfStreamWriter w(layout, dir.path(), "BIG");
     for (int i = 0; i < 10000; ++i) w.Add({Cell(i)});
     w.Finish();
   }
@@ -278,9 +278,9 @@ TEST(TableTest, ProgressOnlyOnATerminal) {
 TEST(TableTest, MemoryDoesNotGrowWithTheTable) {
   dbf_testing::TempDir dir;
   for (int rows : {5000, 60000}) {
-    dbf_testing::TableSpec spec;
-    spec.fields = {dbf_testing::NumField("N", 8), dbf_testing::CharField("NAZWA", 60), dbf_testing::DateField("D")};
-    dbf_testing::DbfStreamWriter w(spec, dir.path(), "T" + std::to_string(rows));
+    dbf_testing::TableSpec layout;
+    layout.fields = {dbf_testing::NumField("N", 8), dbf_testing::CharField("NAZWA", 60), dbf_testing::DateField("D")};
+    dbf_testing::DbfStreamWriter w(layout, dir.path(), "T" + std::to_string(rows));
     for (int i = 0; i < rows; ++i) w.Add({Cell(i), Cell("Przedsiębiorstwo Handlowe Żółw nr " + std::to_string(i)), Cell::Date(2024, 2, 29)});
     w.Finish();
   }
