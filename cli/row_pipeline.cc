@@ -71,9 +71,11 @@ void RowPipeline::Work() {
         writer_.Row(values.data());
       }
     } catch (...) {
+      // Batches go back to the caller's thread, whose destructor frees them
+      // with the rest: the variants are released where they were filled.
       std::lock_guard<std::mutex> lock(mutex_);
       error_ = std::current_exception();
-      queued_.clear();
+      free_.push_back(std::move(batch));
       break;
     }
     std::lock_guard<std::mutex> lock(mutex_);
