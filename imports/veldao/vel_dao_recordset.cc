@@ -1,5 +1,6 @@
 #include "imports/veldao/vel_dao_recordset.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,9 +26,13 @@ bool ParseWholeNumber(std::string_view text, double* out) {
   if (b == std::string_view::npos) return false;
   text = text.substr(b, e - b + 1);
   const char* first = text.data();
-  if (!text.empty() && text.front() == '+') ++first;
-  auto [ptr, ec] = std::from_chars(first, text.data() + text.size(), *out);
-  return ec == std::errc() && ptr == text.data() + text.size();
+  const char* const last = text.data() + text.size();
+  // One optional sign, then a digit or a decimal point: no "nan", "inf" or "+-5".
+  const char* digits = first < last && (*first == '+' || *first == '-') ? first + 1 : first;
+  if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) return false;
+  if (*first == '+') ++first;  // from_chars takes no "+"
+  auto [ptr, ec] = std::from_chars(first, last, *out);
+  return ec == std::errc() && ptr == last && std::isfinite(*out);
 }
 
 bool ParseIsoDate(std::string_view text, int* y, int* m, int* d) {
@@ -164,14 +169,18 @@ void CVelDaoRecordset::GetFieldValue(const char* name, COleDateTime& value) {
     case VT_EMPTY:
     case VT_NULL: return;
     case VT_DATE:
-    case VT_R8:
-      value.m_dt = v.vt == VT_DATE ? v.date : v.dblVal;
-      value.SetStatus(COleDateTime::valid);
+    case VT_R8: {
+      // Only a value that names a day of years 100 to 9999 is a date.
+      COleDateTime date(v.vt == VT_DATE ? v.date : v.dblVal);
+      if (date.GetStatus() != COleDateTime::valid || date.GetYear() < 0) ThrowMismatch(name, "a date");
+      value = date;
       return;
+    }
     case VT_BSTR: {
       int y = 0, m = 0, d = 0;
-      if (!ParseIsoDate(v.TextView(), &y, &m, &d)) ThrowMismatch(name, "a date");
-      value.SetDate(y, m, d);
+      COleDateTime date;
+      if (!ParseIsoDate(v.TextView(), &y, &m, &d) || date.SetDate(y, m, d) != 0) ThrowMismatch(name, "a date");
+      value = date;
       return;
     }
     default: ThrowMismatch(name, "a date");

@@ -11,7 +11,7 @@ class AFX_EXPORT CVelString : public CString {
   virtual ~CVelString();
 
   CVelString& operator=(const CString& text) {
-    CString::operator=(text.GetString());
+    static_cast<CString&>(*this) = text;  // the whole text, zero bytes included
     return *this;
   }
 

@@ -1,5 +1,7 @@
 #include "platform/dao/dao_database.h"
 
+#include <unordered_set>
+
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_exception.h"
@@ -12,10 +14,26 @@
 
 IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
 
-CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
-    : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default()) {}
+namespace {
 
-CDaoDatabase::~CDaoDatabase() { Close(); }
+std::unordered_set<const CDaoDatabase*>& LiveDatabases() {
+  static std::unordered_set<const CDaoDatabase*> live;
+  return live;
+}
+
+}  // namespace
+
+CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
+    : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default()) {
+  LiveDatabases().insert(this);
+}
+
+CDaoDatabase::~CDaoDatabase() {
+  Close();
+  LiveDatabases().erase(this);
+}
+
+bool CDaoDatabase::Exists(const CDaoDatabase* db) { return db != nullptr && LiveDatabases().count(db) != 0; }
 
 void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
   Close();

@@ -36,6 +36,11 @@ class AFX_EXPORT CDaoDatabase : public CObject {
 
   CDaoWorkspace* m_pWorkspace;
 
+  // Whether `db` names a database object that has not been destroyed, so that
+  // a recordset kept after its database went can say so instead of reading
+  // freed memory.
+  static bool Exists(const CDaoDatabase* db);
+
  private:
   CString m_strName;
   CString m_strConnect;

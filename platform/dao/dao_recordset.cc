@@ -174,7 +174,7 @@ CDaoRecordset::State& CDaoRecordset::OpenState(const char* operation) const {
 
 void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
   if (st_) AfxThrowDaoError(dao_error::kInvalidArgument, "The recordset is already open; close it first.");
-  if (m_pDatabase == nullptr || !m_pDatabase->IsOpen()) {
+  if (!CDaoDatabase::Exists(m_pDatabase) || !m_pDatabase->IsOpen()) {
     AfxThrowDaoError(dao_error::kObjectInvalid, "The recordset has no open database to read through.");
   }
   std::string text = Trimmed(lpszSQL);

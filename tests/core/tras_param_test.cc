@@ -90,6 +90,26 @@ TEST(TrasParamTest, DestroyingTheCurrentSourceClearsTheCurrentPointer) {
   EXPECT_EQ(DaoErrorOf([&] { rs.OpenCommonPodmiotRecordset("podmioty"); }), dao_error::kObjectInvalid);
 }
 
+TEST(TrasParamTest, ARecordsetWhoseSourceWasDestroyedSaysSoOnReopening) {
+  Installation first_inst, second_inst;
+  CTrasRecordset rs;  // takes the source database at its first open
+  {
+    TestParam first;
+    first.SetPath(first_inst.path());
+    ASSERT_EQ(first.InitSourceDatabase(), 0);
+    first.SetAktiPodmiotDane("FIRM0001");
+    rs.OpenCommonPodmiotRecordset("podmioty");
+    rs.Close();
+  }
+  TestParam second;
+  second.SetPath(second_inst.path());
+  ASSERT_EQ(second.InitSourceDatabase(), 0);
+  second.SetAktiPodmiotDane("FIRM0001");
+  // The database it took is gone with its source: an error, not a read of freed memory.
+  EXPECT_EQ(DaoErrorOf([&] { rs.OpenCommonPodmiotRecordset("podmioty"); }), dao_error::kObjectInvalid);
+  EXPECT_FALSE(rs.IsOpen());
+}
+
 TEST(TrasParamTest, DocumentTypesMapToTheTargetCodes) {
   TestParam p;
   CTrasParam::m_mapTypDok.RemoveAll();

@@ -73,12 +73,16 @@ class VelDaoTest : public ::testing::Test {
   void SetUp() override {
     dbf_testing::DbfWriter w;
     w.Field(dbf_testing::CharField("TEKST", 10))
-        .Field(dbf_testing::NumField("LICZBA", 8, 2))
+        .Field(dbf_testing::NumField("LICZBA", 11, 2))
         .Field(dbf_testing::DateField("DATA"))
         .Field(dbf_testing::LogicalField("FLAGA"))
         .Record({"12.5", 2.5, dbf_testing::Cell::Date(2000, 1, 31), true})
         .Record({nullptr, nullptr, nullptr, nullptr})
-        .Record({"2001-02-03", 7.0, nullptr, false});
+        .Record({"2001-02-03", 7.0, nullptr, false})
+        .Record({"nan", 99999999.0, nullptr, nullptr})
+        .Record({"+-5", nullptr, nullptr, nullptr})
+        .Record({"0050-01-01", nullptr, nullptr, nullptr})
+        .Record({dbf_testing::Cell::Raw(std::string("O'N\0eil", 7)), nullptr, nullptr, nullptr});
     w.WriteTo(dir_.path(), "T");
     db_.Open(dir_.path().c_str());
     rs_.Open(AFX_DAO_USE_DEFAULT_TYPE, "T");
@@ -142,6 +146,22 @@ TEST_F(VelDaoTest, TypedReadersConvertOnlyWhereTheValueStaysTheSame) {
   EXPECT_EQ(i, 7);
   EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);
   EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("BRAK", d); }), dao_error::kItemNotFound);
+
+  // Texts that from_chars would take but that are not numbers, and numbers
+  // or texts that name no day of years 100 to 9999, are mismatches.
+  rs_.MoveNext();
+  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);     // "nan"
+  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("LICZBA", date); }), dao_error::kTypeMismatch);  // 99999999
+  rs_.MoveNext();
+  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);  // "+-5"
+  rs_.MoveNext();
+  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", date); }), dao_error::kTypeMismatch);  // year 50
+  rs_.MoveNext();
+  CVelString whole;
+  rs_.GetFieldValue("TEKST", s);
+  whole = s;  // a zero byte inside the text does not end it
+  EXPECT_EQ(whole.GetLength(), 7);
+  EXPECT_EQ(whole.SubstVel("'", "\"").GetLength(), 7);
 }
 
 TEST_F(VelDaoTest, PositionIdsAndColumnInfo) {
@@ -161,7 +181,7 @@ TEST_F(VelDaoTest, PositionIdsAndColumnInfo) {
   tagExtParametryKolumny ext;
   ASSERT_TRUE(rs_.GetExtColumnInfo(1, ext));
   EXPECT_EQ(ext.chTypPola, 'N');
-  EXPECT_EQ(ext.nDlugosc, 8);
+  EXPECT_EQ(ext.nDlugosc, 11);
   EXPECT_EQ(ext.nDziesietne, 2);
   EXPECT_FALSE(rs_.GetColumnInfo(4, col));
 }
