@@ -20,3 +20,11 @@ cmake --install build/release --prefix "$stage/prefix" >/dev/null
 cmake -S examples -B "$stage/build" -G Ninja -DCMAKE_PREFIX_PATH="$stage/prefix" >/dev/null
 cmake --build "$stage/build"
 "$stage/build/list_entities" samples/LUMO
+
+# A short bounded run of every fuzz target (about a minute in all), where
+# clang is installed: new inputs go to a temporary folder, and the first
+# failing input fails the run (fuzz/run.sh runs the long ones by hand).
+if command -v clang++ >/dev/null 2>&1; then
+  echo "== fuzz targets, bounded run =="
+  fuzz/run.sh --ci
+fi

@@ -1,0 +1,1 @@
+SELECT [ŁĄKA] FROM [KONTA] WHERE [ŁĄKA] <> 'x' ORDER BY [łąka]

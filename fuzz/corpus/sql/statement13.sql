@@ -1,0 +1,1 @@
+SELECT * FROM KONTA WHERE ((ID > 1) AND (ID < 10)) = True

@@ -1,0 +1,1 @@
+SELECT * FROM KONTA WHERE NAZWA = "abc" OR NAZWA = 'ABC' OR NAZWA = 'it''s'

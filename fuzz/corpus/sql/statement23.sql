@@ -1,0 +1,1 @@
+SELECT * FROM KONTA WHERE (((ID = 1)

@@ -1,0 +1,1 @@
+SELECT * FROM KONTA IN 'C:\BAZA\FIRMA01' [Paradox;]
