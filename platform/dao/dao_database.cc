@@ -1,6 +1,6 @@
 #include "platform/dao/dao_database.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_constants.h"
@@ -16,16 +16,21 @@ IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
 
 namespace {
 
-std::unordered_set<const CDaoDatabase*>& LiveDatabases() {
-  static std::unordered_set<const CDaoDatabase*> live;
+std::unordered_map<const CDaoDatabase*, std::uint64_t>& LiveDatabases() {
+  static std::unordered_map<const CDaoDatabase*, std::uint64_t> live;
   return live;
+}
+
+std::uint64_t NextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
 }  // namespace
 
 CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
-    : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default()) {
-  LiveDatabases().insert(this);
+    : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default()), serial_(NextSerial()) {
+  LiveDatabases()[this] = serial_;
 }
 
 CDaoDatabase::~CDaoDatabase() {
@@ -33,7 +38,10 @@ CDaoDatabase::~CDaoDatabase() {
   LiveDatabases().erase(this);
 }
 
-bool CDaoDatabase::Exists(const CDaoDatabase* db) { return db != nullptr && LiveDatabases().count(db) != 0; }
+std::uint64_t CDaoDatabase::SerialOf(const CDaoDatabase* db) {
+  auto it = LiveDatabases().find(db);
+  return it == LiveDatabases().end() ? 0 : it->second;
+}
 
 void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect) {
   Close();

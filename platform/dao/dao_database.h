@@ -3,6 +3,7 @@
 // tables themselves are opened by recordsets. Nothing is ever written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/afx/cstring.h"
@@ -36,14 +37,18 @@ class AFX_EXPORT CDaoDatabase : public CObject {
 
   CDaoWorkspace* m_pWorkspace;
 
-  // Whether `db` names a database object that has not been destroyed, so that
-  // a recordset kept after its database went can say so instead of reading
-  // freed memory.
-  static bool Exists(const CDaoDatabase* db);
+  // A number that tells this database object from every other one of the
+  // process, also from a later one at the same address.
+  std::uint64_t Serial() const { return serial_; }
+  // The serial of the live database object at `db`, or 0 when none lives
+  // there, so that a recordset kept after its database went can say so
+  // instead of reading freed memory.
+  static std::uint64_t SerialOf(const CDaoDatabase* db);
 
  private:
   CString m_strName;
   CString m_strConnect;
   CString folder_;
   bool open_ = false;
+  std::uint64_t serial_;
 };

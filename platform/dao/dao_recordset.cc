@@ -174,7 +174,15 @@ CDaoRecordset::State& CDaoRecordset::OpenState(const char* operation) const {
 
 void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
   if (st_) AfxThrowDaoError(dao_error::kInvalidArgument, "The recordset is already open; close it first.");
-  if (!CDaoDatabase::Exists(m_pDatabase) || !m_pDatabase->IsOpen()) {
+  if (m_pDatabase == nullptr) {
+    AfxThrowDaoError(dao_error::kObjectInvalid, "The recordset has no database to read through.");
+  }
+  const std::uint64_t serial = CDaoDatabase::SerialOf(m_pDatabase);
+  if (serial == 0 || (m_pDatabase == opened_database_ && serial != opened_serial_)) {
+    AfxThrowDaoError(dao_error::kObjectInvalid,
+                     "The recordset's database no longer exists: it was destroyed with its source.");
+  }
+  if (!m_pDatabase->IsOpen()) {
     AfxThrowDaoError(dao_error::kObjectInvalid, "The recordset has no open database to read through.");
   }
   std::string text = Trimmed(lpszSQL);
@@ -270,6 +278,8 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
     st->seen = 1;
   }
   st_ = std::move(st);
+  opened_database_ = m_pDatabase;
+  opened_serial_ = serial;
 }
 
 BOOL CDaoRecordset::IsBOF() const { return OpenState("IsBOF").bof; }

@@ -111,4 +111,9 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   void ReadField(int nIndex, COleVariant& varValue);
 
   std::unique_ptr<State> st_;
+  // The database of the last successful open and its serial: reopening on the
+  // same pointer after that object was destroyed (even when another database
+  // now lives at its address) is refused.
+  const CDaoDatabase* opened_database_ = nullptr;
+  std::uint64_t opened_serial_ = 0;
 };
