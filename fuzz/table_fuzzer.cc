@@ -19,6 +19,11 @@
 //   bits 1-3  the default code page (852 1250 437 620 850 866 1251 1252)
 //   bit 4     the recordset also sorts: ORDER BY the first field
 //   bit 5     the recordset also filters: WHERE the first field IS NOT NULL
+//   bit 6     the records are repeated to some 400 KiB and the header's
+//             count set to 0xFFFFFFFF, so that the reader's record blocks
+//             fill and move; then only the record bytes are checked, at
+//             steps across the blocks' edges in both directions and at
+//             jumps, against where the layout puts them
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -42,6 +47,7 @@
 #include "platform/dao/dao_recordset.h"
 #include "platform/dao/sql_collation.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/record_cache.h"
 #include "platform/xbase/table.h"
 
 namespace {
@@ -57,6 +63,8 @@ constexpr const char* kFptPath = "/Dane/FZ/TABELA.fpt";
 constexpr const char* kDbtPath = "/Dane/FZ/tabela.DBT";
 constexpr int kCodePages[8] = {852, 1250, 437, 620, 850, 866, 1251, 1252};
 constexpr std::size_t kSettingsByte = 12;
+constexpr std::uint8_t kStretch = 0x40;
+constexpr std::size_t kStretchedRecordBytes = 400 * 1024;
 
 fuzzing::MemoryEnv& Env() {
   static fuzzing::MemoryEnv* env = [] {
@@ -447,6 +455,61 @@ void CheckRecordset(const xbase::Table* table, const std::optional<xbase::Error>
   RecordsetWalk(rs, table->fields()).Run(rows, cut_short);
 }
 
+// The table file with its records (all bytes after the header length)
+// repeated to kStretchedRecordBytes and the record count at its maximum;
+// false when the header length leaves no records to repeat.
+bool StretchRecords(std::string_view dbf, std::string* out) {
+  if (dbf.size() < 32) return false;
+  const std::size_t header_length = static_cast<std::uint8_t>(dbf[8]) | static_cast<std::uint8_t>(dbf[9]) << 8;
+  if (header_length >= dbf.size()) return false;
+  out->assign(dbf);
+  while (out->size() - header_length < kStretchedRecordBytes) out->append(*out, header_length, out->size() - header_length);
+  for (int i = 4; i < 8; ++i) (*out)[static_cast<std::size_t>(i)] = '\xFF';
+  return true;
+}
+
+// Steps forwards and backwards across the edges of the reader's record
+// blocks, and jumps, each record's bytes checked against the layout.
+void CheckRecordBlocks(xbase::Table& table, std::string_view file, std::uint32_t seed) {
+  const std::size_t header_length = static_cast<std::uint8_t>(file[8]) | static_cast<std::uint8_t>(file[9]) << 8;
+  std::size_t record_length = 1;
+  for (const xbase::FieldDescriptor& f : table.fields()) record_length += static_cast<std::size_t>(f.length);
+  const std::uint64_t n = table.stored_record_count();
+  FUZZ_CHECK(n == (file.size() - header_length) / record_length,
+             std::to_string(n) + " records stored in " + std::to_string(file.size()) + " bytes of records of " +
+                 std::to_string(record_length));
+  if (n == 0) return;
+  auto check = [&](std::uint64_t r) {
+    table.Seek(static_cast<std::uint32_t>(r));
+    const std::size_t at = header_length + static_cast<std::size_t>(r) * record_length;
+    FUZZ_CHECK(table.IsDeleted() == (file[at] == '*'), "the deletion flag of record " + std::to_string(r + 1));
+    for (std::size_t i = 0; i < table.fields().size(); ++i) {
+      const xbase::FieldDescriptor& f = table.fields()[i];
+      FUZZ_CHECK(table.RawField(static_cast<int>(i)) ==
+                     file.substr(at + 1 + static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length)),
+                 "field " + f.name + " of record " + std::to_string(r + 1) + " is not the bytes at offset " +
+                     std::to_string(at));
+    }
+  };
+  const std::uint64_t block = std::max<std::size_t>(1, xbase::RecordCache::kBlockBytes / record_length);
+  const std::uint64_t jump = std::max<std::size_t>(1, xbase::RecordCache::kJumpBytes / record_length);
+  std::uint32_t x = seed | 1;
+  auto random = [&] {
+    x = x * 1103515245u + 12345u;
+    return (x >> 4) % n;
+  };
+  for (std::uint64_t start : {std::uint64_t{0}, block - 3, 2 * block - 3, n - 5, jump, random()}) {
+    for (std::uint64_t r = start; r < start + 8 && r < n; ++r) check(r);
+  }
+  for (std::uint64_t start : {n - 1, 2 * block + 2, block + 2, jump / 2 + 2, random()}) {
+    for (std::uint64_t r = std::min(start, n - 1), k = 0; k < 8; --r, ++k) {
+      check(r);
+      if (r == 0) break;
+    }
+  }
+  for (int i = 0; i < 32; ++i) check(random());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -455,14 +518,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t fpt = input.find(kFptSeparator), dbt = input.find(kDbtSeparator);
   std::size_t cut = std::min(fpt, dbt);
   std::string_view dbf = input.substr(0, cut);
+  const std::uint8_t settings = dbf.size() > kSettingsByte ? static_cast<std::uint8_t>(dbf[kSettingsByte]) : 0;
+  // Kept from run to run, so that its storage is not mapped afresh each time.
+  static std::string stretched;
+  const bool stretch = (settings & kStretch) != 0 && StretchRecords(dbf, &stretched);
   env.Remove(kFptPath);
   env.Remove(kDbtPath);
-  env.AddFile(kTablePath, dbf);
+  env.AddFile(kTablePath, stretch ? std::string_view(stretched) : dbf);
   if (cut != std::string_view::npos) {
     env.AddFile(cut == fpt ? kFptPath : kDbtPath, input.substr(cut + kFptSeparator.size()));
   }
 
-  const std::uint8_t settings = dbf.size() > kSettingsByte ? static_cast<std::uint8_t>(dbf[kSettingsByte]) : 0;
   xbase::OpenOptions options;
   options.deliver_deleted = (settings & 1) != 0;
   options.default_code_page = kCodePages[(settings >> 1) & 7];
@@ -482,12 +548,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "the open error \"" + std::string(e.what()) + "\" does not name the table file");
     open_error = e;
   }
-  std::vector<Record> forward;
-  if (table) {
-    std::uint32_t seed = 0;
-    for (std::size_t i = 0; i < size && i < 64; ++i) seed = seed * 31 + data[i];
-    forward = TableWalk(*table).Run(seed);
+  std::uint32_t seed = 0;
+  for (std::size_t i = 0; i < size && i < 64; ++i) seed = seed * 31 + data[i];
+  if (stretch) {
+    if (table) CheckRecordBlocks(*table, stretched, seed);
+    return 0;
   }
+  std::vector<Record> forward;
+  if (table) forward = TableWalk(*table).Run(seed);
   CheckRecordset(table.get(), open_error, forward, settings);
   return 0;
 }
