@@ -61,6 +61,14 @@ max_len() {
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=32:malloc_context_size=8}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
+# The saved inputs a run starts from: the seeds, and the findings if any.
+saved_inputs() {
+  local t="$1"
+  echo "fuzz/corpus/$t"
+  [[ -d "fuzz/findings/$t" ]] && echo "fuzz/findings/$t"
+  return 0
+}
+
 common_flags() {
   local t="$1"
   echo "-dict=fuzz/dict/$t.dict -max_len=$(max_len "$t") -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=2048 -print_final_stats=1"
@@ -74,7 +82,7 @@ if ((ci)); then
     mkdir -p "$work/$t"
     # shellcheck disable=SC2046
     if ! "$build/fuzz/${t}_fuzzer" $(common_flags "$t") -max_total_time=15 \
-         -artifact_prefix="$work/$t/" "$work/$t" "fuzz/corpus/$t" "fuzz/findings/$t" \
+         -artifact_prefix="$work/$t/" "$work/$t" $(saved_inputs "$t") \
          >"$work/$t.log" 2>&1; then
       tail -n 60 "$work/$t.log"
       for f in "$work/$t"/crash-* "$work/$t"/timeout-* "$work/$t"/oom-* "$work/$t"/leak-*; do
@@ -96,7 +104,7 @@ run_one() {
   # shellcheck disable=SC2046
   "$build/fuzz/${t}_fuzzer" $(common_flags "$t") -max_total_time="$seconds" -fork="$processes" \
     -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$dir/" \
-    "$dir/corpus" "fuzz/corpus/$t" "fuzz/findings/$t" >"$dir/fuzz.log" 2>&1 || true
+    "$dir/corpus" $(saved_inputs "$t") >"$dir/fuzz.log" 2>&1 || true
   grep -E "^#[0-9]+: " "$dir/fuzz.log" | tail -n 1
   ls "$dir" | grep -E "^(crash|timeout|oom|leak|slow-unit)-" || echo "$t: no failing input"
 }
