@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets with libFuzzer: builds them with clang in build/fuzz
-# (coverage, AddressSanitizer, UndefinedBehaviorSanitizer), then runs each
-# over its seeds (fuzz/corpus/<target>), its kept findings
-# (fuzz/findings/<target>) and the inputs earlier runs found, which stay in
-# build/fuzz/runs/<target>/corpus. An input that fails is written to
-# build/fuzz/runs/<target>/ as crash-*, timeout-*, oom-* or slow-unit-*;
-# once its cause is fixed, copy it to fuzz/findings/<target>/, where every
-# test run replays it.
+# (build/fuzz-ci for --ci) with coverage, AddressSanitizer and
+# UndefinedBehaviorSanitizer, then runs each over its seeds
+# (fuzz/corpus/<target>), its kept findings (fuzz/findings/<target>) and
+# the inputs earlier runs found, which stay in build/fuzz/runs/<target>/corpus.
+# An input that fails is written to build/fuzz/runs/<target>/ as crash-*,
+# timeout-*, oom-* or slow-unit-*; once its cause is fixed, copy it to
+# fuzz/findings/<target>/, where every test run replays it.
 #
 #   fuzz/run.sh [-t SECONDS] [-j PROCESSES] [-p] [TARGET...]
 #       long runs by hand: each target (default: table memo sql path) for
@@ -35,14 +35,17 @@ while (($#)); do
     -j) processes="$2"; shift 2 ;;
     -p) parallel=1; shift ;;
     --ci) ci=1; shift ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 ((${#targets[@]})) || targets=(table memo sql path)
 
+# The bounded run builds apart, so that it never replaces the programs of a
+# long run going on beside it.
 build=build/fuzz
+((ci)) && build=build/fuzz-ci
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAS_BUILD_FUZZ=ON -DTRAS_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzzer}"
