@@ -367,14 +367,13 @@ class RecordsetWalk {
   int failures_left_ = kFailuresPerPass;
 };
 
-// Whether ORDER BY put the rows in the engine's order of their first field,
-// file order among equals. Text and binary values of one memo field are not
-// ordered against each other.
+// Whether ORDER BY put the rows in the engine's order of their first field
+// (CompareValues: Null first, then by kind, text of a memo field before its
+// binary values), file order among equals.
 void CheckSorted(const std::vector<const Record*>& rows) {
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const xbase::Value& a = rows[i - 1]->cells[0].value;
     const xbase::Value& b = rows[i]->cells[0].value;
-    if (!a.is_null() && !b.is_null() && a.kind != b.kind) continue;
     int c = dao::sql::CompareValues(a, b);
     FUZZ_CHECK(c < 0 || (c == 0 && rows[i - 1]->recno < rows[i]->recno),
                "ORDER BY put " + fuzzing::Describe(a) + " (" + RecordText(rows[i - 1]->recno + 1) +

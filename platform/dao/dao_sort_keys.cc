@@ -25,9 +25,11 @@ void SortKeys::Add(const sql::Row& row) {
         break;
       case xbase::ValueKind::kText:
       case xbase::ValueKind::kBinary: {
-        auto it = c.distinct.find(v.bytes);
-        if (it == c.distinct.end()) {
-          it = c.distinct.emplace(v.bytes, static_cast<std::uint32_t>(c.distinct.size() + 1)).first;
+        // Ids count the distinct values of both kinds.
+        auto& distinct = v.kind == xbase::ValueKind::kText ? c.distinct : c.distinct_binary;
+        auto it = distinct.find(v.bytes);
+        if (it == distinct.end()) {
+          it = distinct.emplace(v.bytes, static_cast<std::uint32_t>(c.kinds.size() + 1)).first;
           c.kinds.push_back(v.kind);
         }
         c.ranks.push_back(it->second);
@@ -52,19 +54,24 @@ void SortKeys::Add(const sql::Row& row) {
 
 void SortKeys::Finish() {
   for (Column& c : columns_) {
-    if (c.distinct.empty()) continue;
-    // Order the distinct values once with the engine's comparison; ids become ranks.
+    if (c.kinds.empty()) continue;
+    // Order the distinct values once with the engine's comparison (texts
+    // before binary values, as CompareValues orders kinds); ids become ranks.
     std::vector<std::pair<const std::string*, std::uint32_t>> values;
-    values.reserve(c.distinct.size());
+    values.reserve(c.kinds.size());
     for (const auto& [text, id] : c.distinct) values.emplace_back(&text, id);
-    const bool text = c.kinds.front() == xbase::ValueKind::kText;
-    std::sort(values.begin(), values.end(), [text](const auto& a, const auto& b) {
-      return text ? sql::CompareText(*a.first, *b.first) < 0 : *a.first < *b.first;
+    for (const auto& [bytes, id] : c.distinct_binary) values.emplace_back(&bytes, id);
+    const std::vector<xbase::ValueKind>& kinds = c.kinds;
+    std::sort(values.begin(), values.end(), [&kinds](const auto& a, const auto& b) {
+      const xbase::ValueKind ka = kinds[a.second - 1], kb = kinds[b.second - 1];
+      if (ka != kb) return ka == xbase::ValueKind::kText;
+      return ka == xbase::ValueKind::kText ? sql::CompareText(*a.first, *b.first) < 0 : *a.first < *b.first;
     });
-    std::vector<std::uint32_t> rank_of(c.distinct.size() + 1, 0);
+    std::vector<std::uint32_t> rank_of(c.kinds.size() + 1, 0);
     for (size_t r = 0; r < values.size(); ++r) rank_of[values[r].second] = static_cast<std::uint32_t>(r + 1);
     for (std::uint32_t& id : c.ranks) id = rank_of[id];
     c.distinct.clear();
+    c.distinct_binary.clear();
     c.kinds.clear();
   }
 }

@@ -2,7 +2,9 @@
 // sort of a large table costs neither whole records nor text comparisons per
 // step. Numbers, dates and logicals are kept as doubles; texts (and binary
 // values) are kept once per distinct value and replaced by their rank in the
-// engine's text order, so a comparison is one integer compare per column.
+// order of sql::CompareValues (the engine's text order; a memo field's
+// binary values, which an FPT block not marked as text gives, after its
+// texts), so a comparison is one integer compare per column.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +37,9 @@ class SortKeys {
     // Per row: 0 for Null, else 1 + the value's rank (texts) or 1 (others).
     std::vector<std::uint32_t> ranks;
     std::vector<double> numbers;  // per row, for non-text values
-    std::unordered_map<std::string, std::uint32_t> distinct;  // text -> id (1-based)
-    std::vector<xbase::ValueKind> kinds;                        // kind of each distinct id
+    std::unordered_map<std::string, std::uint32_t> distinct;         // text -> id (1-based)
+    std::unordered_map<std::string, std::uint32_t> distinct_binary;  // binary value -> id
+    std::vector<xbase::ValueKind> kinds;                               // kind of each distinct id
   };
   static int Compare(const Column& c, std::uint32_t a, std::uint32_t b);
 

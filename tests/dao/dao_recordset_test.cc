@@ -149,6 +149,36 @@ TEST_F(DaoTest, FilterAndSortAreAppendedToTheStatement) {
   EXPECT_EQ(Symbols(sorted), (std::vector<double>{3, 1, 10}));  // Null first
 }
 
+// A memo field whose blocks are not all marked as text (an FPT object block
+// where a text belongs) sorts its texts by the collation and its binary
+// values after them, whatever kind its first record holds.
+TEST_F(DaoTest, AMemoFieldOfTextAndBinaryBlocksSortsItsTextsByCollation) {
+  DbfWriter w;
+  w.CodePageMark(0x64)
+      .Field(dbf_testing::NumField("SYMBOL", 2))
+      .Field(dbf_testing::MemoField("UWAGI"))
+      .Record({1, Cell::Binary("zzz")})  // an object block (type 2)
+      .Record({2, "Mama"})
+      .Record({3, "Łódź"})
+      .Record({4, nullptr});
+  w.WriteTo(dbs_, "memy");
+  struct Case {
+    const char* sort;
+    std::vector<double> symbols;
+  };
+  const Case cases[] = {
+      {"UWAGI", {4, 3, 2, 1}},  // Null, Łódź before Mama, then the binary value
+      {"UWAGI DESC", {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sort);
+    CDaoRecordset rs(&db_);
+    rs.m_strSort = c.sort;
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "memy");
+    EXPECT_EQ(Symbols(rs), c.symbols);
+  }
+}
+
 TEST_F(DaoTest, DeletedRowsAndDefaultCodePageFollowTheEngineSettings) {
   dao::Engine().deliver_deleted = true;
   CDaoRecordset rs(&db_);
