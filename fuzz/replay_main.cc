@@ -9,8 +9,11 @@
 //
 // A missing PATH is an error, unless --optional came before it (a folder of
 // findings that has none yet). Exit status 0 when every input ran; a failed
-// check or a sanitizer report aborts the program at the input it names.
+// check or a sanitizer report aborts the program at the input it names. The
+// last line names the slowest input and its time, for looking over a run's
+// corpus by hand; nothing here fails on a time.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +38,12 @@ bool ReadWhole(const stdfs::path& path, std::string* out) {
   return !in.bad();
 }
 
-bool RunOne(const stdfs::path& path) {
+struct Slowest {
+  double ms = -1;
+  stdfs::path path;
+};
+
+bool RunOne(const stdfs::path& path, Slowest* slowest) {
   std::string bytes;
   if (!ReadWhole(path, &bytes)) {
     std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -45,7 +53,10 @@ bool RunOne(const stdfs::path& path) {
   std::fflush(stdout);
   std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
   if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
+  const auto start = std::chrono::steady_clock::now();
   LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (ms > slowest->ms) *slowest = {ms, path};
   return true;
 }
 
@@ -54,6 +65,7 @@ bool RunOne(const stdfs::path& path) {
 int main(int argc, char** argv) {
   bool optional = false;
   std::size_t inputs = 0;
+  Slowest slowest;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--optional") == 0) {
       optional = true;
@@ -72,11 +84,11 @@ int main(int argc, char** argv) {
       }
       std::sort(files.begin(), files.end());
       for (const stdfs::path& f : files) {
-        if (!RunOne(f)) return 2;
+        if (!RunOne(f, &slowest)) return 2;
         ++inputs;
       }
     } else if (stdfs::is_regular_file(path, ec)) {
-      if (!RunOne(path)) return 2;
+      if (!RunOne(path, &slowest)) return 2;
       ++inputs;
     } else if (!optional) {
       std::fprintf(stderr, "no such file or folder: %s\n", path.c_str());
@@ -85,5 +97,6 @@ int main(int argc, char** argv) {
     optional = false;
   }
   std::printf("replayed %zu inputs\n", inputs);
+  if (inputs > 0) std::printf("slowest: %.2f ms, %s\n", slowest.ms, slowest.path.c_str());
   return 0;
 }
