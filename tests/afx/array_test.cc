@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,8 @@ struct EditCase {
   void (*edit)(CArray<CString, const CString&>&);
   std::vector<std::string> expected;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class CArrayEdit : public ::testing::TestWithParam<EditCase> {};
 
