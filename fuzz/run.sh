@@ -8,10 +8,11 @@
 # timeout-*, oom-* or slow-unit-*; once its cause is fixed, copy it to
 # fuzz/findings/<target>/, where every test run replays it.
 #
-#   fuzz/run.sh [-t SECONDS] [-j PROCESSES] [-p] [TARGET...]
+#   fuzz/run.sh [-t SECONDS] [-n EXECUTIONS] [-j PROCESSES] [-p] [TARGET...]
 #       long runs by hand: each target (default: table memo sql path) for
-#       SECONDS (default 3600) in PROCESSES forked processes (default 2),
-#       one target after another unless -p runs them side by side.
+#       SECONDS (default 3600), or until it has run EXECUTIONS inputs if
+#       that comes first, in PROCESSES forked processes (default 2), one
+#       target after another unless -p runs them side by side.
 #   fuzz/run.sh --ci
 #       the short bounded run of the test script: every target for 15
 #       seconds in one process, new inputs in a temporary folder; fails at
@@ -25,6 +26,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=3600
+executions=0
 processes=2
 parallel=0
 ci=0
@@ -35,7 +37,8 @@ while (($#)); do
     -j) processes="$2"; shift 2 ;;
     -p) parallel=1; shift ;;
     --ci) ci=1; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -n) executions="$2"; shift 2 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -103,11 +106,27 @@ run_one() {
   local t="$1"
   local dir="$build/runs/$t"
   mkdir -p "$dir/corpus"
+  local program="$build/fuzz/${t}_fuzzer"
   echo "== fuzz $t: $seconds s in $processes processes; log $dir/fuzz.log"
   # shellcheck disable=SC2046
-  "$build/fuzz/${t}_fuzzer" $(common_flags "$t") -max_total_time="$seconds" -fork="$processes" \
+  "$program" $(common_flags "$t") -max_total_time="$seconds" -fork="$processes" \
     -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$dir/" \
-    "$dir/corpus" $(saved_inputs "$t") >"$dir/fuzz.log" 2>&1 || true
+    "$dir/corpus" $(saved_inputs "$t") >"$dir/fuzz.log" 2>&1 &
+  local pid=$!
+  # libFuzzer's fork mode has no count of its own: its "#N:" lines, the
+  # inputs run by all processes so far, are watched, and once N reaches the
+  # count the run is stopped, its forked processes with it.
+  while ((executions > 0)) && kill -0 "$pid" 2>/dev/null; do
+    sleep 10
+    local done_so_far
+    done_so_far=$(grep -E "^#[0-9]+: " "$dir/fuzz.log" | tail -n 1 | sed -E 's/^#([0-9]+):.*/\1/')
+    if [[ -n "$done_so_far" ]] && ((done_so_far >= executions)); then
+      pkill -KILL -f "^$program " || true
+      echo "$t: stopped after $done_so_far executions"
+      break
+    fi
+  done
+  wait "$pid" 2>/dev/null || true
   grep -E "^#[0-9]+: " "$dir/fuzz.log" | tail -n 1
   ls "$dir" | grep -E "^(crash|timeout|oom|leak|slow-unit)-" || echo "$t: no failing input"
 }
