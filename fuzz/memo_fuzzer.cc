@@ -13,7 +13,7 @@
 // the blocks tried are then those around the edge.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/memory_env.h"
 #include "fuzz/value_checks.h"
-#include "platform/afx/file_system.h"
 #include "platform/xbase/code_page.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/field_decoders.h"
@@ -33,22 +33,6 @@ namespace {
 constexpr const char* kMemoPath = "/Dane/FZ/TABELA.FPT";
 constexpr const char* kTablePath = "/Dane/FZ/TABELA.DBF";
 constexpr std::size_t kStretchedSize = 100 * 1024;
-
-// The memo file: its bytes, which must outlive it.
-class InputFile final : public afx::fs::ReadableFile {
- public:
-  explicit InputFile(std::string_view bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::string*) override {
-    if (offset >= bytes_.size()) return 0;
-    std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes_.size() - offset));
-    std::memcpy(buf, bytes_.data() + offset, got);
-    return static_cast<std::int64_t>(got);
-  }
-
- private:
-  std::string_view bytes_;
-};
 
 // The file's bytes as the layout reads them, worked out independently.
 class Layout {
@@ -300,7 +284,7 @@ void ReadAs(std::string_view bytes, xbase::MemoKind kind, bool stretched) {
   const Layout file(bytes);
   std::unique_ptr<xbase::MemoFile> memo;
   try {
-    memo = std::make_unique<xbase::MemoFile>(std::make_unique<InputFile>(bytes), kind, kMemoPath, kTablePath);
+    memo = std::make_unique<xbase::MemoFile>(std::make_unique<fuzzing::MemoryFile>(bytes), kind, kMemoPath, kTablePath);
   } catch (const xbase::Error& e) {
     FUZZ_CHECK(e.kind() == xbase::ErrorKind::kDamagedHeader && file.BlockSize(kind) == 0,
                std::string(KindName(kind)) + " header refused with \"" + e.what() + "\"");

@@ -5,22 +5,14 @@
 
 namespace fuzzing {
 
+std::int64_t MemoryFile::ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::string*) {
+  if (offset >= bytes_.size()) return 0;
+  std::size_t got = std::min<std::uint64_t>(n, bytes_.size() - offset);
+  if (got > 0) std::memcpy(buf, bytes_.data() + offset, got);
+  return static_cast<std::int64_t>(got);
+}
+
 namespace {
-
-class MemoryFile final : public afx::fs::ReadableFile {
- public:
-  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::string*) override {
-    if (offset >= bytes_.size()) return 0;
-    std::size_t got = std::min<std::uint64_t>(n, bytes_.size() - offset);
-    if (got > 0) std::memcpy(buf, bytes_.data() + offset, got);
-    return static_cast<std::int64_t>(got);
-  }
-
- private:
-  std::string_view bytes_;
-};
 
 std::string ParentOf(const std::string& normalized) {
   std::size_t slash = normalized.rfind('/');

@@ -6,6 +6,8 @@
 // tree without links. Names compare exactly, as on a Linux file system.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +17,17 @@
 #include "platform/afx/file_system.h"
 
 namespace fuzzing {
+
+// A readable file over bytes held elsewhere, which must outlive it.
+class MemoryFile final : public afx::fs::ReadableFile {
+ public:
+  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n, std::string* error) override;
+
+ private:
+  std::string_view bytes_;
+};
 
 class MemoryEnv final : public afx::fs::Env {
  public:
