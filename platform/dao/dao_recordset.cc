@@ -135,6 +135,7 @@ struct CDaoRecordset::State {
   bool cut_short = false;
   std::int64_t table_at = -1;  // the record the reader stands on, -1 when none or unknown
   xbase::Value scratch;
+  std::string digits;  // of the last GetFieldDigits
 
   void NoteSeen() { seen = std::max(seen, ordinal + 1); }
   [[noreturn]] void ThrowCutShort() const {
@@ -511,6 +512,59 @@ void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
     ThrowFromReader(e);
   }
   ToVariant(st.scratch, varValue);
+}
+
+// Reads the digits of column nIndex of the current row into st_->digits;
+// false when the field is blank.
+bool CDaoRecordset::ReadDigits(int nIndex) {
+  State& st = OpenState("GetFieldDigits");
+  if (nIndex < 0 || nIndex >= static_cast<int>(st.columns.size())) {
+    CString msg;
+    msg.Format("Field number %d does not exist in this recordset.", nIndex);
+    AfxThrowDaoError(dao_error::kItemNotFound, msg);
+  }
+  const int field = st.columns[static_cast<size_t>(nIndex)];
+  const xbase::FieldDescriptor& f = st.table->fields()[static_cast<size_t>(field)];
+  if (f.type != xbase::FieldType::kNumeric && f.type != xbase::FieldType::kFloat) {
+    CString msg;
+    msg.Format("Field \"%s\" is not a number field (N or F): it has no stored digits.", f.name.c_str());
+    AfxThrowDaoError(dao_error::kTypeMismatch, msg);
+  }
+  if (st.bof || st.eof) State::ThrowNoCurrent();
+  try {
+    xbase::Table& table = *st.table;
+    if (st.table_at != st.recno) {
+      st.table_at = -1;
+      table.Seek(st.recno);
+      st.table_at = st.recno;
+    }
+    return table.ReadDigits(field, &st.digits);
+  } catch (const xbase::Error& e) {
+    ThrowFromReader(e);
+  }
+}
+
+BOOL CDaoRecordset::GetFieldDigits(int nIndex, CString& strDigits) {
+  bool stored = ReadDigits(nIndex);
+  strDigits = CString(st_->digits);
+  return stored ? TRUE : FALSE;
+}
+
+BOOL CDaoRecordset::GetFieldDigits(LPCTSTR lpszName, CString& strDigits) {
+  return GetFieldDigits(ResolveField(lpszName), strDigits);
+}
+
+void CDaoRecordset::GetFieldDigits(int nIndex, COleVariant& varDigits) {
+  if (ReadDigits(nIndex)) {
+    varDigits.SetText(st_->digits);
+  } else {
+    Release(varDigits);
+    varDigits.vt = VT_NULL;
+  }
+}
+
+void CDaoRecordset::GetFieldDigits(LPCTSTR lpszName, COleVariant& varDigits) {
+  GetFieldDigits(ResolveField(lpszName), varDigits);
 }
 
 void CDaoRecordset::GetFieldValue(LPCTSTR lpszName, COleVariant& varValue) {

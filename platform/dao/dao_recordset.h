@@ -78,6 +78,22 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   virtual COleVariant GetFieldValue(LPCTSTR lpszName);
   virtual COleVariant GetFieldValue(int nIndex);
 
+  // Our own addition beside GetFieldValue: the exact value that an N or F
+  // field of the current row stores, digit for digit, where GetFieldValue
+  // gives the nearest double. The text is in a normal form: no blanks, no
+  // "+", no leading zeros but a single "0" before the point, no trailing
+  // zeros after it and no point with nothing after it, "." as the mark ("-0"
+  // and "-0.00" are "0", ".5" is "0.5", "-.5" is "-0.5", an exponent is
+  // written out). A blank field is Null, as GetFieldValue gives it: the
+  // CString form then returns FALSE and empties strDigits (TRUE otherwise),
+  // the variant form gives VT_NULL (VT_BSTR otherwise). Errors as
+  // GetFieldValue (3265, 3021, 4002 for a value that is not a number); a
+  // field of another type raises 3464.
+  BOOL GetFieldDigits(int nIndex, CString& strDigits);
+  BOOL GetFieldDigits(LPCTSTR lpszName, CString& strDigits);
+  void GetFieldDigits(int nIndex, COleVariant& varDigits);
+  void GetFieldDigits(LPCTSTR lpszName, COleVariant& varDigits);
+
   virtual CString GetDefaultSQL();
   // The statement as opened, filter and sort included.
   CString GetSQL() const;
@@ -109,6 +125,7 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   State& OpenState(const char* operation) const;
   int ResolveField(LPCTSTR lpszName) const;
   void ReadField(int nIndex, COleVariant& varValue);
+  bool ReadDigits(int nIndex);
 
   std::unique_ptr<State> st_;
   // The database of the last successful open and its serial: reopening on the

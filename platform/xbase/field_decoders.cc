@@ -1,5 +1,6 @@
 #include "platform/xbase/field_decoders.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -60,56 +61,158 @@ constexpr std::uint64_t kAboveNine = 0x4646464646464646ull;  // 0x39 + 0x46 = 0x
 
 }  // namespace
 
-NumberParse ParseStoredNumber(std::string_view text, double* out) {
+NumberParse ScanStoredNumber(std::string_view text, StoredNumber* out) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end && *p == ' ') ++p;
   if (p == end) return NumberParse::kBlank;
   while (end[-1] == ' ') --end;
-  const char* const first = p;
-  bool negative = false;
-  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  out->text = std::string_view(p, static_cast<std::size_t>(end - p));
+  out->negative = false;
+  if (*p == '-' || *p == '+') out->negative = *p++ == '-';
   // The digits, as one integer mantissa; it is exact up to 19 of them.
   std::uint64_t mantissa = 0;
   const char* digits = p;
   while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-  std::ptrdiff_t whole = p - digits;
-  std::ptrdiff_t fraction = 0;
+  out->whole = std::string_view(digits, static_cast<std::size_t>(p - digits));
+  out->fraction = std::string_view();
   if (p < end && (*p == '.' || *p == ',')) {
     const char* fraction_digits = ++p;
     while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    fraction = p - fraction_digits;
+    out->fraction = std::string_view(fraction_digits, static_cast<std::size_t>(p - fraction_digits));
   }
-  if (whole + fraction == 0) return NumberParse::kBad;
-  bool exponent = false;
+  out->mantissa = mantissa;
+  if (out->whole.empty() && out->fraction.empty()) return NumberParse::kBad;
+  out->has_exponent = false;
+  out->exponent = 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
-    exponent = true;
-    if (++p < end && (*p == '-' || *p == '+')) ++p;
+    out->has_exponent = true;
+    bool negative_exponent = false;
+    if (++p < end && (*p == '-' || *p == '+')) negative_exponent = *p++ == '-';
     const char* exponent_digits = p;
-    while (p < end && IsDigit(*p)) ++p;
+    std::int64_t exponent = 0;
+    while (p < end && IsDigit(*p)) {
+      // Beyond a million the value is out of any double's range anyway
+      // (or zero, whatever the exponent).
+      exponent = std::min<std::int64_t>(exponent * 10 + (*p++ - '0'), 1000000);
+    }
     if (p == exponent_digits) return NumberParse::kBad;
+    out->exponent = negative_exponent ? -exponent : exponent;
   }
   if (p != end) return NumberParse::kBad;
+  return NumberParse::kNumber;
+}
 
-  if (!exponent && whole + fraction <= 19 && mantissa <= kExactMantissa && fraction <= 22) {
+NumberParse StoredNumberValue(const StoredNumber& n, double* out) {
+  std::size_t count = n.whole.size() + n.fraction.size();
+  if (!n.has_exponent && count <= 19 && n.mantissa <= kExactMantissa && n.fraction.size() <= 22) {
     // Both operands are exact doubles, so the one rounding of the division
     // gives the nearest double, as a full conversion would.
-    double v = static_cast<double>(mantissa);
-    if (fraction > 0) v /= kPowersOf10[fraction];
-    *out = negative ? -v : v;
+    double v = static_cast<double>(n.mantissa);
+    if (!n.fraction.empty()) v /= kPowersOf10[n.fraction.size()];
+    *out = n.negative ? -v : v;
     return NumberParse::kNumber;
   }
   // The rest (long digit strings, exponents): the standard conversion, on a
-  // copy with "." as the mark and without a "+".
+  // copy with "." as the mark and without a "+". Out of a double's range is
+  // not a number.
   char buf[300];
   std::size_t len = 0;
-  for (const char* q = first + (*first == '+' ? 1 : 0); q < end && len < sizeof buf; ++q) {
-    buf[len++] = *q == ',' ? '.' : *q;
+  std::string_view text = n.text;
+  for (std::size_t i = text[0] == '+' ? 1 : 0; i < text.size() && len < sizeof buf; ++i) {
+    buf[len++] = text[i] == ',' ? '.' : text[i];
   }
   double v = 0;
   std::from_chars_result r = std::from_chars(buf, buf + len, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != buf + len) return NumberParse::kBad;
   *out = v;
+  return NumberParse::kNumber;
+}
+
+NumberParse ParseStoredNumber(std::string_view text, double* out) {
+  StoredNumber n;
+  NumberParse parse = ScanStoredNumber(text, &n);
+  return parse == NumberParse::kNumber ? StoredNumberValue(n, out) : parse;
+}
+
+namespace {
+
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  std::size_t b = 0;
+  while (b < digits.size() && digits[b] == '0') ++b;
+  return digits.substr(b);
+}
+
+std::string_view WithoutTrailingZeros(std::string_view digits) {
+  std::size_t e = digits.size();
+  while (e > 0 && digits[e - 1] == '0') --e;
+  return digits.substr(0, e);
+}
+
+// The normal form of whole.fraction (both already without the zeros that
+// say nothing), the sign included when the value is not zero.
+void AppendNormal(bool negative, std::string_view whole, std::string_view fraction, std::string* out) {
+  if (whole.empty() && fraction.empty()) {
+    out->push_back('0');
+    return;
+  }
+  if (negative) out->push_back('-');
+  if (whole.empty()) {
+    out->push_back('0');
+  } else {
+    out->append(whole);
+  }
+  if (!fraction.empty()) {
+    out->push_back('.');
+    out->append(fraction);
+  }
+}
+
+// A number with an exponent: its digits with the point moved by the
+// exponent. The value lies in a double's range (checked before), so the
+// point moves by a few hundred places at most.
+void AppendShifted(const StoredNumber& n, std::string* out) {
+  std::string digits(n.whole);
+  digits.append(n.fraction);
+  std::string_view all(digits);
+  std::size_t leading = all.size() - WithoutLeadingZeros(all).size();
+  std::string_view significant = WithoutTrailingZeros(all.substr(leading));
+  if (significant.empty()) {
+    out->push_back('0');
+    return;
+  }
+  // The point stands `point` digits after the first significant one.
+  std::int64_t point = static_cast<std::int64_t>(n.whole.size()) - static_cast<std::int64_t>(leading) + n.exponent;
+  std::int64_t count = static_cast<std::int64_t>(significant.size());
+  std::string whole, fraction;
+  if (point <= 0) {
+    fraction.assign(static_cast<std::size_t>(-point), '0');
+    fraction.append(significant);
+  } else if (point >= count) {
+    whole.assign(significant);
+    whole.append(static_cast<std::size_t>(point - count), '0');
+  } else {
+    whole.assign(significant.substr(0, static_cast<std::size_t>(point)));
+    fraction.assign(significant.substr(static_cast<std::size_t>(point)));
+  }
+  AppendNormal(n.negative, whole, fraction, out);
+}
+
+}  // namespace
+
+NumberParse ParseStoredDigits(std::string_view text, std::string* out) {
+  out->clear();
+  StoredNumber n;
+  NumberParse parse = ScanStoredNumber(text, &n);
+  if (parse != NumberParse::kNumber) return parse;
+  if (n.has_exponent) {
+    // What the double decoder refuses (out of range) is no number here either.
+    double ignored = 0;
+    if (StoredNumberValue(n, &ignored) != NumberParse::kNumber) return NumberParse::kBad;
+    AppendShifted(n, out);
+    return NumberParse::kNumber;
+  }
+  AppendNormal(n.negative, WithoutLeadingZeros(n.whole), WithoutTrailingZeros(n.fraction), out);
   return NumberParse::kNumber;
 }
 
@@ -143,6 +246,15 @@ void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out) {
       return;
     case NumberParse::kBad:
       break;
+  }
+  RaiseBadValue(ctx, raw, "not a number");
+}
+
+bool DecodeNumberDigits(const DecodeContext& ctx, std::string_view raw, std::string* out) {
+  switch (ParseStoredDigits(raw, out)) {
+    case NumberParse::kNumber: return true;
+    case NumberParse::kBlank: return false;
+    case NumberParse::kBad: break;
   }
   RaiseBadValue(ctx, raw, "not a number");
 }

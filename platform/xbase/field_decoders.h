@@ -48,9 +48,40 @@ void DecodeDate(const DecodeContext& ctx, std::string_view raw, Value* out);
 void DecodeMemo(const DecodeContext& ctx, std::string_view raw, Value* out);
 
 enum class NumberParse { kNumber, kBlank, kBad };
-// Parses a stored number exactly (the nearest double) and independently of
-// the locale: optional blanks around it, an optional sign, digits with an
-// optional "." or "," mark, an optional exponent.
+
+// A stored number taken apart; the views point into the text scanned.
+struct StoredNumber {
+  std::string_view text;       // without the blanks around it
+  bool negative = false;
+  std::string_view whole;      // the digits before the mark (may be empty)
+  std::string_view fraction;   // the digits after it (may be empty, not both)
+  bool has_exponent = false;
+  std::int64_t exponent = 0;   // clamped to +-1000000
+  std::uint64_t mantissa = 0;  // whole and fraction digits as one integer, exact up to 19 digits
+};
+// The one rule of what a stored N or F value is, independent of the
+// locale: optional blanks around it, an optional sign, digits with an
+// optional "." or "," mark, an optional exponent. kBad for anything else.
+NumberParse ScanStoredNumber(std::string_view text, StoredNumber* out);
+// The nearest double of a scanned number; kBad when it lies outside a
+// double's range.
+NumberParse StoredNumberValue(const StoredNumber& number, double* out);
+
+// Parses a stored number exactly (the nearest double): ScanStoredNumber,
+// then StoredNumberValue.
 NumberParse ParseStoredNumber(std::string_view text, double* out);
+
+// The exact value of a stored number as decimal text in a normal form: no
+// blanks, no "+", no leading zeros but a single "0" before the point, no
+// trailing zeros after it and no point with nothing after it, "." as the
+// mark, an exponent written out ("1.5e3" as "1500"); a zero of either sign
+// is "0". kNumber exactly when ParseStoredNumber gives kNumber (*out empty
+// otherwise).
+NumberParse ParseStoredDigits(std::string_view text, std::string* out);
+
+// N and F read as their exact digits (ParseStoredDigits) into *out: false
+// for a blank field (*out empty); not a number raises kBadFieldValue, as
+// DecodeNumber does.
+bool DecodeNumberDigits(const DecodeContext& ctx, std::string_view raw, std::string* out);
 
 }  // namespace xbase

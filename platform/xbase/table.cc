@@ -320,6 +320,19 @@ void Table::ReadValue(int index, Value* out) const {
   slot.decode(slot.context, std::string_view(record + slot.offset, slot.length), out);
 }
 
+bool Table::ReadDigits(int index, std::string* out) const {
+  const Impl& t = *impl_;
+  t.CheckIndex(index);
+  const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
+  FieldType type = slot.context.field->type;
+  if (type != FieldType::kNumeric && type != FieldType::kFloat) {
+    throw std::invalid_argument("xbase::Table::ReadDigits: field " + slot.context.field->name +
+                                " of table \"" + t.path + "\" is not a number field (N or F)");
+  }
+  const char* record = t.RecordOrThrow();
+  return DecodeNumberDigits(slot.context, std::string_view(record + slot.offset, slot.length), out);
+}
+
 std::string_view Table::RawField(int index) const {
   const Impl& t = *impl_;
   t.CheckIndex(index);

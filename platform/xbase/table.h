@@ -86,6 +86,11 @@ class Table {
   // The same into *out, reusing its storage (the fast path of a scan). After
   // a throw *out holds some unspecified valid value.
   void ReadValue(int index, Value* out) const;
+  // The exact value that N or F field `index` of the current record stores,
+  // as decimal text in normal form (ParseStoredDigits), into *out; false for
+  // a blank field (*out empty). Throws Error kBadFieldValue as ReadValue
+  // does, std::invalid_argument for a field of another type.
+  bool ReadDigits(int index, std::string* out) const;
   // Raw bytes of field `index` of the current record, as stored; valid until
   // the next Seek.
   std::string_view RawField(int index) const;

@@ -256,6 +256,60 @@ TEST_F(DaoTest, FailuresCarryTheEngineNumbers) {
   EXPECT_EQ(ErrorOf([&] { closed.Open(dbs_.c_str(), FALSE, TRUE, "ODBC;DSN=x"); }), dao_error::kNoInstallableIsam);
 }
 
+TEST_F(DaoTest, DigitsOfNumberFieldsAreExactWhereTheDoubleIsNot) {
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("ID", 18))
+      .Field(dbf_testing::FloatField("KWOTA", 10, 2))
+      .Field(dbf_testing::CharField("NAZWA", 5))
+      .Record({Cell::Raw("123456789012345678"), Cell::Raw("   -0.00"), "a"})
+      .Record({Cell::Raw("  9007199254740993"), Cell::Raw("     -.50"), "b"})
+      .Record({Cell::Blank(), Cell::Raw("   12.30"), "c"})
+      .Record({Cell::Raw("            ****"), Cell::Raw("1"), "d"});
+  w.WriteTo(dbs_, "LICZBY");
+  struct Row {
+    const char* id;  // null: blank
+    const char* kwota;
+    double id_double;
+  };
+  const Row rows[] = {{"123456789012345678", "0", 123456789012345678.0},
+                      {"9007199254740993", "-0.5", 9007199254740992.0},
+                      {nullptr, "12.3", 0}};
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "liczby");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kwota);
+    ASSERT_FALSE(rs.IsEOF());
+    CString digits = "left over";
+    EXPECT_EQ(rs.GetFieldDigits(0, digits), row.id != nullptr);
+    EXPECT_EQ(digits.str(), row.id ? row.id : "");
+    EXPECT_TRUE(rs.GetFieldDigits("kwota", digits));
+    EXPECT_EQ(digits.str(), row.kwota);
+    COleVariant v;
+    rs.GetFieldDigits("ID", v);
+    if (row.id) {
+      ASSERT_EQ(v.vt, VT_BSTR);
+      EXPECT_EQ(std::string(v.TextView()), row.id);
+      // The engine's value stays the nearest double.
+      EXPECT_EQ(rs.GetFieldValue(0).dblVal, row.id_double);
+    } else {
+      EXPECT_EQ(v.vt, VT_NULL);
+      EXPECT_EQ(rs.GetFieldValue(0).vt, VT_NULL);
+    }
+    rs.MoveNext();
+  }
+  // The damaged value fails as GetFieldValue fails for it.
+  CString digits;
+  std::string text;
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits("ID", digits); }, &text), dao_error::kBadFieldValue);
+  EXPECT_NE(text.find("record 4"), std::string::npos) << text;
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("ID"); }), dao_error::kBadFieldValue);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits("NAZWA", digits); }), dao_error::kTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits(3, digits); }), dao_error::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits("NOPE", digits); }), dao_error::kItemNotFound);
+  rs.MoveNext();
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits(1, digits); }), dao_error::kRecordNotCurrent);
+}
+
 TEST_F(DaoTest, DamagedFilesAndValuesAreNamed) {
   DbfWriter w;
   w.Field(dbf_testing::NumField("KWOTA", 5)).Record({1}).Record({Cell::Raw("*****")});

@@ -163,6 +163,88 @@ TEST(NumericField, IndependentOfTheLocale) {
   EXPECT_EQ(comma, 2.5);
 }
 
+struct DigitsCase {
+  const char* stored;
+  const char* digits;  // the normal form; null for a blank field
+};
+
+TEST(NumericField, DigitsAreTheStoredValueInNormalForm) {
+  const DigitsCase cases[] = {
+      {"123456789012345678", "123456789012345678"},  // beyond a double's 53 bits
+      {"  9007199254740993", "9007199254740993"},
+      {"   -3.50", "-3.5"},
+      {"    +7.0", "7"},
+      {"    0.00", "0"},
+      {"   -0.00", "0"},
+      {"      -0", "0"},
+      {"      .5", "0.5"},
+      {"     -.5", "-0.5"},
+      {"      5.", "5"},
+      {"  000120", "120"},
+      {"-0000.01", "-0.01"},
+      {"    1,25", "1.25"},
+      {"12      ", "12"},
+      {"0.30000000000000004441", "0.30000000000000004441"},
+      {"-98765432109876543.21", "-98765432109876543.21"},
+      {"  1.5E+03", "1500"},
+      {"  -25e-3", "-0.025"},
+      {"   0.0e9", "0"},
+      {"  120e-1", "12"},
+      {"        ", nullptr},
+  };
+  for (const DigitsCase& c : cases) {
+    TableFixture f;
+    int len = static_cast<int>(std::strlen(c.stored));
+    for (char type : {'N', 'F'}) {
+      auto t = OneField(f, type, len, c.stored, 2);
+      t->Seek(0);
+      std::string digits = "left over";
+      bool stored = t->ReadDigits(0, &digits);
+      SCOPED_TRACE(std::string(c.stored) + " as " + type);
+      EXPECT_EQ(stored, c.digits != nullptr);
+      EXPECT_EQ(digits, c.digits ? c.digits : "");
+    }
+  }
+}
+
+TEST(NumericField, DigitsAndDoublesAgreeOnWhatIsANumber) {
+  // Good and bad texts alike: the digits read as the double the decoder
+  // gives, and each refuses what the other refuses.
+  const char* texts[] = {"12", "-3.50", ".5", "5.", "1,25", "123456789012345678", "1.5E+03", "4.9e-324",
+                         "1.7976931348623157e308", "1e400", "-1e400", "1e-400", "0e99999999", "*****",
+                         "1.2.3", "12 34", "-", ".", "- 5", "0x10", "inf", "nan", "1e", "12-", "+-1", ""};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    double number = 0;
+    std::string digits;
+    xbase::NumberParse as_number = xbase::ParseStoredNumber(text, &number);
+    ASSERT_EQ(xbase::ParseStoredDigits(text, &digits), as_number);
+    if (as_number != xbase::NumberParse::kNumber) {
+      EXPECT_EQ(digits, "");
+      continue;
+    }
+    double reread = -1;
+    std::from_chars(digits.data(), digits.data() + digits.size(), reread);
+    EXPECT_EQ(reread, number) << digits;
+  }
+}
+
+TEST(NumericField, DigitsOfDamagedValuesAndOtherFieldsAreErrors) {
+  for (const char* bad : {"*****", "1.2.3", "- 5", "\x01" "12"}) {
+    TableFixture f;
+    auto t = OneField(f, 'N', static_cast<int>(std::strlen(bad)), bad);
+    t->Seek(0);
+    std::string digits;
+    EXPECT_TRUE(Throws([&] { t->ReadDigits(0, &digits); }, ErrorKind::kBadFieldValue, "which is not a number"))
+        << bad;
+  }
+  TableFixture f;
+  auto text = OneField(f, 'C', 3, "123");
+  text->Seek(0);
+  std::string digits;
+  EXPECT_THROW(text->ReadDigits(0, &digits), std::invalid_argument);
+}
+
 struct LogicalCase {
   char stored;
   bool null;
