@@ -13,19 +13,20 @@
 
 namespace tras_cli {
 
+// A command file defines its Command as one aggregate, members in this
+// order: the line that says how it is called, then its help.
 struct Command {
   std::string name;
-  std::string synopsis;     // the arguments after the name: "FOLDER TABLE [options]"
-  std::string description;  // what it does, a few lines of help text
-  std::vector<OptionInfo> options;
+  std::string synopsis;  // the arguments after the name: "FOLDER TABLE [options]"
   std::size_t min_args = 0;
   std::size_t max_args = 0;
   // Runs the command with its parsed arguments (global options already
   // applied), writing its result to out. Returns the exit status; failures
   // are thrown as CliError.
   int (*run)(const ParsedArgs& args, OutputStream& out) = nullptr;
-  // Lines of examples for the help text.
-  std::vector<std::string> examples;
+  std::string description;  // what it does, a few lines of help text
+  std::vector<OptionInfo> options;
+  std::vector<std::string> examples;  // lines of examples for the help text
 };
 
 // All commands, in the order the help lists them.

@@ -1,9 +1,8 @@
 #include "cli/csv_writer.h"
 
 #include "cli/base64.h"
-#include "cli/date_format.h"
-#include "cli/number_format.h"
 #include "cli/text_scan.h"
+#include "cli/value_text.h"
 
 namespace tras_cli {
 
@@ -45,31 +44,17 @@ void CsvWriter::Row(const FieldValue* values) {
       case Kind::kText:
         WriteText(v.bytes);
         break;
-      case Kind::kNumber: {
-        char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatNumber(v.number, p));  // not finite: empty, as Null
+      case Kind::kNumber:
+      case Kind::kInteger:
+      case Kind::kCurrency:
+        WriteNumber(v, out_);  // not finite: nothing, as Null
         break;
-      }
-      case Kind::kInteger: {
-        char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatInteger(v.integer, p));
-        break;
-      }
-      case Kind::kCurrency: {
-        char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatCurrency(v.integer, p));
-        break;
-      }
       case Kind::kLogical:
-        out_.Write(v.logical ? "true" : "false");
+        WriteLogical(v, out_);
         break;
-      case Kind::kDate: {
-        char* p = out_.Reserve(kMaxDateChars);
-        std::size_t n = FormatDate(v.number, p);
-        if (n == 0) ThrowBadDate(columns_[i], v.number);
-        out_.Commit(n);
+      case Kind::kDate:
+        WriteDate(v, columns_[i], false, out_);
         break;
-      }
       case Kind::kBinary:
         WriteBase64(v.bytes, out_);
         break;

@@ -92,21 +92,15 @@ std::vector<DemoStep> DemoSteps(const std::string& samples) {
 }
 
 const Command& DemoCommand() {
-  static const Command kCommand = [] {
-    Command c;
-    c.name = "demo";
-    c.synopsis = "[SAMPLES]";
-    c.description =
-        "Walks the sample installations of all three sources (by default in the folder \"samples\"\n"
-        "of the current folder): entities, those pending, one entity's periods and tables, the\n"
-        "data sets of source 3 with the choice answered in advance, and the document-type map.\n"
-        "Each step is shown as the tras command that does it.";
-    c.min_args = 0;
-    c.max_args = 1;
-    c.run = RunDemo;
-    c.examples = {"tras demo", "tras demo /path/to/samples"};
-    return c;
-  }();
+  static const Command kCommand{
+      "demo", "[SAMPLES]", 0, 1, RunDemo,
+      "Walks the sample installations of all three sources (by default in the folder \"samples\"\n"
+      "of the current folder): entities, those pending, one entity's periods and tables, the\n"
+      "data sets of source 3 with the choice answered in advance, and the document-type map.\n"
+      "Each step is shown as the tras command that does it.",
+      {},
+      {"tras demo", "tras demo /path/to/samples"},
+  };
   return kCommand;
 }
 

@@ -42,19 +42,13 @@ int RunDoctype(const ParsedArgs& args, OutputStream& out) {
 }  // namespace
 
 const Command& DoctypeCommand() {
-  static const Command kCommand = [] {
-    Command c;
-    c.name = "doctype";
-    c.synopsis = "[CODE]";
-    c.description =
-        "Writes the target's document-type code of the F4 document-type code CODE, or, without CODE,\n"
-        "the whole map as tab-separated lines \"f4<TAB>target\".";
-    c.min_args = 0;
-    c.max_args = 1;
-    c.run = RunDoctype;
-    c.examples = {"tras doctype 12", "tras doctype"};
-    return c;
-  }();
+  static const Command kCommand{
+      "doctype", "[CODE]", 0, 1, RunDoctype,
+      "Writes the target's document-type code of the F4 document-type code CODE, or, without CODE,\n"
+      "the whole map as tab-separated lines \"f4<TAB>target\".",
+      {},
+      {"tras doctype 12", "tras doctype"},
+  };
   return kCommand;
 }
 

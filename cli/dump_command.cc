@@ -25,6 +25,37 @@ Place ReadPlace(const ParsedArgs& args) {
   return place;
 }
 
+// Opens the table at its place and returns the folder it is read from, for
+// messages. Engine failures are data errors naming the table and the folder.
+std::string OpenAtPlace(CTrasRecordset& rs, CTrasParam& param, Place place, const std::string& table,
+                        const std::optional<std::string>& year) {
+  std::string where;
+  try {
+    switch (place) {
+      case Place::kEntity:
+        where = param.GetPodmiotPath().str();
+        rs.OpenPodmiotRecordset(table.c_str(), year.has_value());
+        break;
+      case Place::kCommon:
+        where = param.GetDbfsPath().str();
+        rs.OpenCommonPodmiotRecordset(table.c_str());
+        break;
+      case Place::kArchive:
+        where = param.GetArchiwPath().str();
+        rs.OpenArchiwRecordset(table.c_str());
+        break;
+      case Place::kConfig:
+        where = param.GetPath().str() + "\\cfg";
+        rs.OpenConfigRecordset(table.c_str());
+        break;
+    }
+  } catch (CException* e) {
+    std::string shown = year ? table + " of year " + *year : table;
+    ThrowEngineError(e, "cannot open table " + shown + " of " + where);
+  }
+  return where;
+}
+
 int RunDump(const ParsedArgs& args, OutputStream& out) {
   SourceKind kind = ParseSourceKind(args.positionals[0], true);
   const std::string& install = args.positionals[1];
@@ -48,71 +79,33 @@ int RunDump(const ParsedArgs& args, OutputStream& out) {
   CTrasRecordset rs;
   rs.m_strFilter = query.where.c_str();
   rs.m_strSort = query.order.c_str();
-  std::string where;
-  try {
-    switch (place) {
-      case Place::kEntity:
-        where = param->GetPodmiotPath().str();
-        rs.OpenPodmiotRecordset(table.c_str(), year.has_value());
-        break;
-      case Place::kCommon:
-        where = param->GetDbfsPath().str();
-        rs.OpenCommonPodmiotRecordset(table.c_str());
-        break;
-      case Place::kArchive:
-        where = param->GetArchiwPath().str();
-        rs.OpenArchiwRecordset(table.c_str());
-        break;
-      case Place::kConfig:
-        where = param->GetPath().str() + "\\cfg";
-        rs.OpenConfigRecordset(table.c_str());
-        break;
-    }
-  } catch (CException* e) {
-    std::string shown = year ? table + " of year " + *year : table;
-    ThrowEngineError(e, "cannot open table " + shown + " of " + where);
-  }
-  try {
-    DumpRecordset(rs, *writer, table);
-  } catch (CException* e) {
-    std::string text = DescribeEngineError(e, "reading table " + table + " of " + where + " failed");
-    e->Delete();
-    out.Flush();  // the rows before the failure stay written
-    ThrowDataError(text);
-  }
+  std::string where = OpenAtPlace(rs, *param, place, table, year);
+  DumpTable(rs, *writer, out, table, where);
   return 0;
 }
 
 }  // namespace
 
 const Command& DumpCommand() {
-  static const Command kCommand = [] {
-    Command c;
-    c.name = "dump";
-    c.synopsis =
-        "lumo|brix|fenn INSTALL ENTITY TABLE [--common|--archive|--config] [--year YEAR]\n"
-        "            [--where EXPR] [--order FIELDS] [--format csv|jsonl]";
-    c.description =
-        "Writes a table of one entity as CSV or JSON Lines, opened through the library's recordset\n"
-        "from the folder the source names: the entity's folder (by default), the common folder\n"
-        "of all entities (--common), the archive (--archive, fenn) or the configuration folder\n"
-        "(--config). ENTITY is the entity's folder, for fenn the data-set folder as 'tras entities'\n"
-        "shows it. --year YEAR reads the table of that year (DOK with --year 2023 reads DOK23).";
-    c.options = {
-        {"--common", "", "the table of the common folder of all entities (DBFS)", false},
-        {"--archive", "", "the table of the archive folder", false},
-        {"--config", "", "the table of the installation's CFG folder", false},
-        {"--year", "YEAR", "the table of that year: the name followed by the year's last two digits", false},
-    };
-    for (const OptionInfo& o : QueryOptionList()) c.options.push_back(o);
-    c.min_args = 4;
-    c.max_args = 4;
-    c.run = RunDump;
-    c.examples = {"tras dump lumo samples/LUMO firm0001 KSIEGA --format jsonl",
-                  "tras dump brix samples/BRIX HURT01 DOK --year 2023",
-                  "tras dump fenn 'C:\\FENN' 'c:\\fenn\\dane\\firma1' FAKTURY --archive --drive C=samples"};
-    return c;
-  }();
+  static const Command kCommand{
+      "dump",
+      "lumo|brix|fenn INSTALL ENTITY TABLE [--common|--archive|--config] [--year YEAR]\n"
+      "            [--where EXPR] [--order FIELDS] [--format csv|jsonl]",
+      4, 4, RunDump,
+      "Writes a table of one entity as CSV or JSON Lines, opened through the library's recordset\n"
+      "from the folder the source names: the entity's folder (by default), the common folder\n"
+      "of all entities (--common), the archive (--archive, fenn) or the configuration folder\n"
+      "(--config). ENTITY is the entity's folder, for fenn the data-set folder as 'tras entities'\n"
+      "shows it. --year YEAR reads the table of that year (DOK with --year 2023 reads DOK23).",
+      WithQueryOptions({
+          {"--common", "", "the table of the common folder of all entities (DBFS)", false},
+          {"--archive", "", "the table of the archive folder", false},
+          {"--config", "", "the table of the installation's CFG folder", false},
+          {"--year", "YEAR", "the table of that year: the name followed by the year's last two digits", false},
+      }),
+      {"tras dump lumo samples/LUMO firm0001 KSIEGA --format jsonl", "tras dump brix samples/BRIX HURT01 DOK --year 2023",
+       "tras dump fenn 'C:\\FENN' 'c:\\fenn\\dane\\firma1' FAKTURY --archive --drive C=samples"},
+  };
   return kCommand;
 }
 

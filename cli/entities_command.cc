@@ -1,11 +1,10 @@
 #include "cli/entities_command.h"
 
-#include <cstdio>
-
 #include "bookkeeping/ksiegowosc_param.h"
 #include "cli/cli_error.h"
 #include "cli/data_set_choice.h"
 #include "cli/source_session.h"
+#include "cli/warning.h"
 #include "sales/fenn_param.h"
 
 namespace tras_cli {
@@ -44,9 +43,8 @@ int RunEntities(const ParsedArgs& args, OutputStream& out) {
     } else {
       // Source 1 selects by the last four digits of the number, so an entity
       // numbered above 9999 cannot be made current by its listed folder.
-      out.Flush();
-      std::fprintf(stderr, "tras: entity %s of %s cannot be made current by its folder name; its name is not shown\n",
-                   folder.GetString(), install.c_str());
+      Warn(out, "entity " + folder.str() + " of " + install +
+                    " cannot be made current by its folder name; its name is not shown");
     }
     out.Write(folder.str() + "\t" + name + "\t" + (pending ? "pending" : "transferred") + "\n");
   }
@@ -56,26 +54,19 @@ int RunEntities(const ParsedArgs& args, OutputStream& out) {
 }  // namespace
 
 const Command& EntitiesCommand() {
-  static const Command kCommand = [] {
-    Command c;
-    c.name = "entities";
-    c.synopsis = "lumo|brix|fenn INSTALL [--pending] [--data-set FOLDER]";
-    c.description =
-        "Lists the entities (companies) of an installation. For lumo and brix one line per entity:\n"
-        "\"folder<TAB>name<TAB>pending|transferred\" (transferred: its folder holds the marker KV.TRAS).\n"
-        "For fenn one line, \"data-set-folder<TAB>company name\", after the data set is chosen: with\n"
-        "--data-set, on a terminal by asking, else an error lists the data sets.";
-    c.options = {
-        {"--pending", "", "only the entities not transferred yet (lumo, brix)", false},
-        {"--data-set", "FOLDER", "answer the data-set choice of fenn with this folder, as the list shows it", false},
-    };
-    c.min_args = 2;
-    c.max_args = 2;
-    c.run = RunEntities;
-    c.examples = {"tras entities lumo samples/LUMO", "tras entities brix samples/BRIX --pending",
-                  "tras entities fenn 'C:\\FENN' --drive C=samples --data-set 'c:\\fenn\\dane\\firma2'"};
-    return c;
-  }();
+  static const Command kCommand{
+      "entities", "lumo|brix|fenn INSTALL [--pending] [--data-set FOLDER]", 2, 2, RunEntities,
+      "Lists the entities (companies) of an installation. For lumo and brix one line per entity:\n"
+      "\"folder<TAB>name<TAB>pending|transferred\" (transferred: its folder holds the marker KV.TRAS).\n"
+      "For fenn one line, \"data-set-folder<TAB>company name\", after the data set is chosen: with\n"
+      "--data-set, on a terminal by asking, else an error lists the data sets.",
+      {
+          {"--pending", "", "only the entities not transferred yet (lumo, brix)", false},
+          {"--data-set", "FOLDER", "answer the data-set choice of fenn with this folder, as the list shows it", false},
+      },
+      {"tras entities lumo samples/LUMO", "tras entities brix samples/BRIX --pending",
+       "tras entities fenn 'C:\\FENN' --drive C=samples --data-set 'c:\\fenn\\dane\\firma2'"},
+  };
   return kCommand;
 }
 

@@ -1,9 +1,8 @@
 #include "cli/jsonl_writer.h"
 
 #include "cli/base64.h"
-#include "cli/date_format.h"
-#include "cli/number_format.h"
 #include "cli/text_scan.h"
+#include "cli/value_text.h"
 
 namespace tras_cli {
 namespace {
@@ -75,38 +74,17 @@ void JsonlWriter::Row(const FieldValue* values) {
       case Kind::kText:
         WriteString(v.bytes, out_);
         break;
-      case Kind::kNumber: {
-        char* p = out_.Reserve(kMaxNumberChars);
-        std::size_t n = FormatNumber(v.number, p);
-        if (n == 0) {
-          out_.Write("null");
-        } else {
-          out_.Commit(n);
-        }
+      case Kind::kNumber:
+      case Kind::kInteger:
+      case Kind::kCurrency:
+        if (!WriteNumber(v, out_)) out_.Write("null");
         break;
-      }
-      case Kind::kInteger: {
-        char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatInteger(v.integer, p));
-        break;
-      }
-      case Kind::kCurrency: {
-        char* p = out_.Reserve(kMaxNumberChars);
-        out_.Commit(FormatCurrency(v.integer, p));
-        break;
-      }
       case Kind::kLogical:
-        out_.Write(v.logical ? "true" : "false");
+        WriteLogical(v, out_);
         break;
-      case Kind::kDate: {
-        char* p = out_.Reserve(kMaxDateChars + 2);
-        std::size_t n = FormatDate(v.number, p + 1);
-        if (n == 0) ThrowBadDate(columns_[i], v.number);
-        p[0] = '"';
-        p[n + 1] = '"';
-        out_.Commit(n + 2);
+      case Kind::kDate:
+        WriteDate(v, columns_[i], true, out_);
         break;
-      }
       case Kind::kBinary:
         out_.Put('"');
         WriteBase64(v.bytes, out_);

@@ -5,7 +5,6 @@
 // platform's default sink.
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "cli/engine_error.h"
 #include "cli/output_stream.h"
 #include "cli/program.h"
+#include "cli/warning.h"
 #include "platform/afx/exception.h"
 
 int main(int argc, char** argv) {
@@ -24,16 +24,16 @@ int main(int argc, char** argv) {
     out.Flush();
     return status;
   } catch (const tras_cli::CliError& e) {
-    std::fprintf(stderr, "tras: %s\n", e.what());
+    tras_cli::PrintErrorLine(e.what());
     return e.exit_code();
   } catch (CException* e) {
     // An engine failure that no command put in a context of its own.
     std::string text = tras_cli::DescribeEngineError(e, "the engine failed");
     e->Delete();
-    std::fprintf(stderr, "tras: %s\n", text.c_str());
+    tras_cli::PrintErrorLine(text);
     return tras_cli::kExitDataError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tras: %s; this is a fault of the program, please report it\n", e.what());
+    tras_cli::PrintErrorLine(std::string(e.what()) + "; this is a fault of the program, please report it");
     return tras_cli::kExitDataError;
   }
 }

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "cli/cli_error.h"
+#include "cli/warning.h"
 
 namespace tras_cli {
 
@@ -16,7 +16,7 @@ OutputStream::~OutputStream() {
   try {
     Flush();
   } catch (const CliError& e) {
-    std::fprintf(stderr, "tras: %s\n", e.what());
+    PrintErrorLine(e.what());
   }
 }
 

@@ -66,21 +66,14 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
 }  // namespace
 
 const Command& PeriodsCommand() {
-  static const Command kCommand = [] {
-    Command c;
-    c.name = "periods";
-    c.synopsis = "lumo|brix INSTALL ENTITY [--from-year YEAR]";
-    c.description =
-        "Lists the accounting periods of the entity whose folder is ENTITY, in the library's order:\n"
-        "a header line, then per period its name, year, month, first and last day (YYYY-MM-DD),\n"
-        "variant, and the locked and approved flags (true/false), separated by tabs.";
-    c.options = {{"--from-year", "YEAR", "leave out the periods of years before YEAR", false}};
-    c.min_args = 3;
-    c.max_args = 3;
-    c.run = RunPeriods;
-    c.examples = {"tras periods lumo samples/LUMO firm0001", "tras periods brix samples/BRIX HURT01 --from-year 2023"};
-    return c;
-  }();
+  static const Command kCommand{
+      "periods", "lumo|brix INSTALL ENTITY [--from-year YEAR]", 3, 3, RunPeriods,
+      "Lists the accounting periods of the entity whose folder is ENTITY, in the library's order:\n"
+      "a header line, then per period its name, year, month, first and last day (YYYY-MM-DD),\n"
+      "variant, and the locked and approved flags (true/false), separated by tabs.",
+      {{"--from-year", "YEAR", "leave out the periods of years before YEAR", false}},
+      {"tras periods lumo samples/LUMO firm0001", "tras periods brix samples/BRIX HURT01 --from-year 2023"},
+  };
   return kCommand;
 }
 

@@ -13,6 +13,11 @@ const std::vector<OptionInfo>& QueryOptionList() {
   return kOptions;
 }
 
+std::vector<OptionInfo> WithQueryOptions(std::vector<OptionInfo> own) {
+  own.insert(own.end(), QueryOptionList().begin(), QueryOptionList().end());
+  return own;
+}
+
 QueryOptions ReadQueryOptions(const ParsedArgs& args) {
   QueryOptions q;
   if (auto w = args.Value("--where")) q.where = *w;

@@ -18,6 +18,8 @@ struct QueryOptions {
 };
 
 const std::vector<OptionInfo>& QueryOptionList();
+// A command's own options followed by these.
+std::vector<OptionInfo> WithQueryOptions(std::vector<OptionInfo> own);
 // Reads them from args; an unknown format is a usage error.
 QueryOptions ReadQueryOptions(const ParsedArgs& args);
 

@@ -1,5 +1,7 @@
 #include "cli/recordset_dump.h"
 
+#include "cli/cli_error.h"
+#include "cli/engine_error.h"
 #include "cli/progress.h"
 #include "cli/row_pipeline.h"
 #include "platform/afx/exception.h"
@@ -52,6 +54,18 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
   pipeline.Finish();
   progress.Finish(done);
   return done;
+}
+
+void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,
+               const std::string& folder) {
+  try {
+    DumpRecordset(rs, writer, table);
+  } catch (CException* e) {
+    std::string text = DescribeEngineError(e, "reading table " + table + " of " + folder + " failed");
+    e->Delete();
+    out.Flush();  // the rows before the failure stay written
+    ThrowDataError(text);
+  }
 }
 
 }  // namespace tras_cli

@@ -25,4 +25,10 @@ std::vector<Column> RecordsetColumns(CDaoRecordset& rs);
 // before them are written; output that cannot be written is a CliError.
 std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label);
 
+// DumpRecordset as a command runs it: writer writes to out, and an engine
+// failure becomes a data error "reading table TABLE of FOLDER failed: ..."
+// once the rows read before it are written out to out's destination.
+void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,
+               const std::string& folder);
+
 }  // namespace tras_cli

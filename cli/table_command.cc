@@ -35,14 +35,7 @@ int RunTable(const ParsedArgs& args, OutputStream& out) {
   } catch (CException* e) {
     ThrowEngineError(e, "cannot open table " + table + " of " + folder);
   }
-  try {
-    DumpRecordset(rs, *writer, table);
-  } catch (CException* e) {
-    std::string text = DescribeEngineError(e, "reading table " + table + " of " + folder + " failed");
-    e->Delete();
-    out.Flush();  // the rows before the failure stay written
-    ThrowDataError(text);
-  }
+  DumpTable(rs, *writer, out, table, folder);
   out.Flush();
   return 0;
 }
@@ -50,21 +43,14 @@ int RunTable(const ParsedArgs& args, OutputStream& out) {
 }  // namespace
 
 const Command& TableCommand() {
-  static const Command kCommand = [] {
-    Command c;
-    c.name = "table";
-    c.synopsis = "FOLDER TABLE [--where EXPR] [--order FIELDS] [--format csv|jsonl]";
-    c.description =
-        "Writes any table of any folder (TABLE.DBF with its memo file) as CSV or JSON Lines,\n"
-        "read through the DAO classes alone, whatever source program it belongs to.";
-    c.options = QueryOptionList();
-    c.min_args = 2;
-    c.max_args = 2;
-    c.run = RunTable;
-    c.examples = {"tras table samples/LUMO/DBFS PODMIOTY",
-                  "tras table samples/LUMO/DBFS/FIRM0001 KSIEGA --where \"PRZYCHOD > 0\" --format jsonl"};
-    return c;
-  }();
+  static const Command kCommand{
+      "table", "FOLDER TABLE [--where EXPR] [--order FIELDS] [--format csv|jsonl]", 2, 2, RunTable,
+      "Writes any table of any folder (TABLE.DBF with its memo file) as CSV or JSON Lines,\n"
+      "read through the DAO classes alone, whatever source program it belongs to.",
+      QueryOptionList(),
+      {"tras table samples/LUMO/DBFS PODMIOTY",
+       "tras table samples/LUMO/DBFS/FIRM0001 KSIEGA --where \"PRZYCHOD > 0\" --format jsonl"},
+  };
   return kCommand;
 }
 

@@ -1,0 +1,49 @@
+// The text of the values that every output format writes alike: numbers of
+// each kind (the engine's doubles, integers, currency), dates and logicals.
+// The writers differ only in how they write text, Null, and the quotes
+// around a date or a binary memo; the digits and the day come from here.
+// Inline: a dump calls them once per value.
+#pragma once
+
+#include "cli/date_format.h"
+#include "cli/field_value.h"
+#include "cli/number_format.h"
+#include "cli/output_stream.h"
+#include "cli/table_writer.h"
+
+namespace tras_cli {
+
+// Appends the number v holds (kNumber, kInteger or kCurrency) to out.
+// Returns false, with nothing written, for a number that no text format
+// holds (not finite): the writer writes its Null there.
+inline bool WriteNumber(const FieldValue& v, OutputStream& out) {
+  char* p = out.Reserve(kMaxNumberChars);
+  std::size_t n = 0;
+  switch (v.kind) {
+    case FieldValue::Kind::kNumber: n = FormatNumber(v.number, p); break;
+    case FieldValue::Kind::kInteger: n = FormatInteger(v.integer, p); break;
+    case FieldValue::Kind::kCurrency: n = FormatCurrency(v.integer, p); break;
+    default: break;
+  }
+  out.Commit(n);
+  return n > 0;
+}
+
+// Appends the date v holds (kDate) as YYYY-MM-DD, or with its time of day
+// when it has one, between double quotes when quoted. Throws a data error
+// naming column for a day outside the range of dates.
+inline void WriteDate(const FieldValue& v, const Column& column, bool quoted, OutputStream& out) {
+  char* p = out.Reserve(kMaxDateChars + 2);
+  std::size_t at = quoted ? 1 : 0;
+  std::size_t n = FormatDate(v.number, p + at);
+  if (n == 0) ThrowBadDate(column, v.number);
+  if (quoted) {
+    p[0] = '"';
+    p[n + 1] = '"';
+  }
+  out.Commit(n + 2 * at);
+}
+
+inline void WriteLogical(const FieldValue& v, OutputStream& out) { out.Write(v.logical ? "true" : "false"); }
+
+}  // namespace tras_cli
