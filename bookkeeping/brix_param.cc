@@ -3,6 +3,7 @@
 #include <string>
 
 #include "imports/veltools/vel_string.h"
+#include "periods/brix_periods.h"
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_exception.h"
 #include "res/resource.h"
@@ -123,4 +124,8 @@ int CBrixParam::GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) {
     e->Delete();
   }
   return count;
+}
+
+int CBrixParam::LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) {
+  return LoadBrixPeriods(YearFilter{m_nFiltrRoku, m_nRokOd}, okresy);
 }

@@ -3,13 +3,13 @@
 // stores its entity's folder name itself ("PO_NAZWAK", text with its trailing
 // blanks removed by the engine, otherwise used exactly as stored) and the
 // entity's name ("po_Nazwa"). The periods of an entity are the rows of its
-// year table "lata" (periods/brix_periods.cc). No operation sets
+// year table "lata" (periods/brix_periods.h). No operation sets
 // m_lPodmiotID, so GetPodmiotID stays -1 for this source.
 #pragma once
 
 #include "bookkeeping/ksiegowosc_param.h"
 #include "core/tras_recordset.h"
-#include "periods/rok_info.h"
+#include "core/rok_info.h"
 #include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
 
@@ -61,7 +61,7 @@ class AFX_EXPORT CBrixParam : public CKsiegowoscParam {
   int GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) override;
 
   // Loads one period per row of the current entity's year table "lata" that
-  // passes the year filter (defined in periods/brix_periods.cc). 0 on success
+  // passes the year filter (the loader of periods/brix_periods.h). 0 on success
   // (also for an empty table), -1 on an engine failure or a row that cannot
   // be read, with the records appended before it kept. Precondition: an
   // entity of this object has been made current, so that the current source

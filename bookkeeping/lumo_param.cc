@@ -1,5 +1,6 @@
 #include "bookkeeping/lumo_param.h"
 
+#include "periods/lumo_periods.h"
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_exception.h"
 #include "res/resource.h"
@@ -122,4 +123,8 @@ int CLumoParam::GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) {
     e->Delete();
   }
   return count;
+}
+
+int CLumoParam::LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) {
+  return LoadLumoPeriods(YearFilter{m_nFiltrRoku, m_nRokOd}, okresy);
 }

@@ -2,12 +2,12 @@
 // entities are the rows of "podmioty" in the dbfs folder: the number in
 // "symbol" names the entity's folder ("firm" and four digits) and "nazwa"
 // holds its name. The periods of an entity come from its month table
-// "MIESIACE", one period per year (periods/lumo_periods.cc).
+// "MIESIACE", one period per year (periods/lumo_periods.h).
 #pragma once
 
 #include "bookkeeping/ksiegowosc_param.h"
 #include "core/tras_recordset.h"
-#include "periods/rok_info.h"
+#include "core/rok_info.h"
 #include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
 
@@ -50,7 +50,7 @@ class AFX_EXPORT CLumoParam : public CKsiegowoscParam {
   int GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) override;
 
   // Loads one period per stored year of the current entity's "MIESIACE"
-  // (defined in periods/lumo_periods.cc). 0 on success, -1 on an engine
+  // (the loader of periods/lumo_periods.h). 0 on success, -1 on an engine
   // failure or a row whose year or month is out of range; the records
   // appended before a failure stay. Precondition: an entity of this object
   // has been made current, so that the current source is this object.

@@ -7,7 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
 #include "cli/source_session.h"
-#include "periods/rok_info.h"
+#include "core/rok_info.h"
 
 namespace tras_cli {
 namespace {

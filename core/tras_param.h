@@ -5,7 +5,7 @@
 // applies, how entities are listed and made current and how periods load.
 #pragma once
 
-#include "periods/rok_info.h"
+#include "core/rok_info.h"
 #include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/map.h"

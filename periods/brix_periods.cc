@@ -1,23 +1,8 @@
-// The periods of source 2: one record for each row of the current entity's
-// year table "lata" that passes the year filter, in the order in which the
-// engine yields the rows (no sorting is asked for). Each row is a fiscal
-// year with its own first and last day:
-//
-//   FIELD        READ AS            GOES TO
-//   lt_Rok       text               szRok (cut to fit); its number, taken as
-//                                   the runtime's atol takes it, meets the
-//                                   year filter
-//   lt_Od        date               dtOd
-//   lt_Do        date               dtDo
-//   lt_Wariant   number             byWariant: cut toward zero to a 32-bit
-//                                   whole number, its low 8 bits
-//   lt_bozatw    whole number       bBOZatw: true when non-zero
-//
-// The other members keep the zero start of a new record: szNazwa and
-// szMiesiac empty, nRezerwa 0, bBlokada false, oWartosc 0 with status valid.
+#include "periods/brix_periods.h"
+
 #include <cstdint>
 
-#include "bookkeeping/brix_param.h"
+#include "core/tras_recordset.h"
 #include "imports/ordo/kv_strncpy.h"
 #include "platform/dao/dao_exception.h"
 
@@ -56,14 +41,14 @@ BYTE VariantNumber(CTrasRecordset& set) {
 
 }  // namespace
 
-int CBrixParam::LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) {
+int LoadBrixPeriods(const YearFilter& filter, CArray<_tagROKINFO, _tagROKINFO>& okresy) {
   okresy.SetSize(0, -1);
   CTrasRecordset set(nullptr);
   try {
     set.OpenPodmiotRecordset("lata", false);
     while (!set.IsEOF()) {
       CString rok = set.GetCString("lt_Rok");
-      if (m_nFiltrRoku == 1 && YearNumber(rok) < m_nRokOd) {
+      if (filter.Skips(YearNumber(rok))) {
         // A skipped row's other fields are not read.
         set.MoveNext();
         continue;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "bookkeeping/lumo_param.h"
+#include "core/tras_recordset.h"
 #include "imports/ordo/kv_strncpy.h"
 #include "imports/veltools/vel_ole_date_time.h"
 #include "platform/afx/locale_info.h"
@@ -49,7 +49,7 @@ CString Lumo_GetNazwaMies(int nMiesiac) {
 //   MIESIAC   number, cut to whole       month 1..12
 //   MBLOKADA  flag                       lock flag of the month
 // One record per stored year: the first month of that year in the table.
-int CLumoParam::LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) {
+int LoadLumoPeriods(const YearFilter& filter, CArray<_tagROKINFO, _tagROKINFO>& okresy) {
   okresy.SetSize(0, -1);
   try {
     CTrasRecordset set(nullptr);
@@ -75,7 +75,7 @@ int CLumoParam::LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) {
       const int year = Lumo_DOSRok2KVRok(stored);
       // A year before the first wanted one is remembered above, so its later
       // months are skipped as repeats.
-      if (m_nFiltrRoku == 1 && year < m_nRokOd) {
+      if (filter.Skips(year)) {
         set.MoveNext();
         continue;
       }

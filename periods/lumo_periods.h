@@ -1,9 +1,12 @@
 // The year and month helpers of source 1, whose month table stores a year as
 // two digits: 0 to 49 stand for 2000 to 2049, 50 to 99 for 1950 to 1999.
-// CLumoParam::LadujOkresy, the period loading of that source, is defined
-// beside them in lumo_periods.cc.
+// LoadLumoPeriods, the period loading of that source that
+// CLumoParam::LadujOkresy hands its work to, stands beside them.
 #pragma once
 
+#include "core/rok_info.h"
+#include "periods/year_filter.h"
+#include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/types.h"
 
@@ -21,3 +24,11 @@ AFX_EXPORT int Lumo_KVRok2DOSRok(int nRok);
 // name (a locale the machine lacks), and for a number outside 1..12, the
 // number itself written with "%d".
 AFX_EXPORT CString Lumo_GetNazwaMies(int nMiesiac);
+
+// Empties okresy, then appends one record per stored year of the current
+// entity's month table "MIESIACE" (read in the order ROK, MIESIAC; see
+// lumo_periods.cc), from the entity folder of the current source
+// (CTrasRecordset::m_pParam), so an entity must have been made current. 0 on
+// success, -1 on an engine failure or a row whose year or month is out of
+// range; the records appended before a failure stay.
+int LoadLumoPeriods(const YearFilter& filter, CArray<_tagROKINFO, _tagROKINFO>& okresy);

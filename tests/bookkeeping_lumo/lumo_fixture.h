@@ -14,7 +14,7 @@
 
 #include "bookkeeping/lumo_param.h"
 #include "core/tras_recordset.h"
-#include "periods/rok_info.h"
+#include "core/rok_info.h"
 #include "platform/afx/cstring.h"
 #include "tests/support/dao_error.h"
 #include "tests/support/dbf_writer.h"

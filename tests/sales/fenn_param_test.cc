@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/tras_recordset.h"
-#include "periods/rok_info.h"
+#include "core/rok_info.h"
 #include "platform/afx/dialog_presenter.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
