@@ -6,6 +6,7 @@
 #include "cli/source_session.h"
 #include "platform/afx/dialog_presenter.h"
 #include "platform/afx/message_box.h"
+#include "platform/afx/terminal_presenter.h"
 #include "res/resource.h"
 #include "sales/fenn_param.h"
 

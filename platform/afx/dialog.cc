@@ -90,7 +90,7 @@ class CDialog::Session : public afx::DialogSession {
   bool Enter() override {
     if (Ended()) return false;
     for (const auto& child : dialog_.m_hWnd->children()) {
-      if (dynamic_cast<ButtonWindow*>(child.get()) != nullptr && (child->style() & 0x0F) == BS_DEFPUSHBUTTON) {
+      if (dynamic_cast<ButtonWindow*>(child.get()) != nullptr && IsDefaultPushButton(child->style())) {
         return Command(child->id(), child.get());
       }
     }

@@ -3,14 +3,14 @@
 // hands a DialogSession to the presenter in force, which shows the dialog
 // and acts for the user (selects entries, presses buttons, Enter, Esc, the
 // close box) until the dialog ends. The host chooses the presenter:
-// - its own, or a ScriptedPresenter (tests, and hosts that answer the
-//   dialog themselves);
+// - its own, or a ScriptedPresenter (scripted_presenter.h: tests, and hosts
+//   that answer the dialog themselves);
 // - none: DoModal answers -1, as when the platform cannot create a dialog;
-// - the automatic choice (in force at start): the TerminalPresenter when
-//   standard input and standard output are both a terminal, else none.
+// - the automatic choice (in force at start): the TerminalPresenter
+//   (terminal_presenter.h) when standard input and standard output are both
+//   a terminal, else none.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "platform/afx/cstring.h"
@@ -66,68 +66,6 @@ class AFX_EXPORT DialogPresenter {
   // more input). A dialog still open when Run returns is closed by DoModal
   // as by its close box.
   virtual void Run(DialogSession& session) = 0;
-};
-
-// Acts out a script of user actions, one step after another, across as many
-// dialogs as it is given: each dialog takes steps until it ends, and the
-// next dialog goes on with the rest. Before each step it records what the
-// dialog shows. When the steps run out with a dialog open, Run returns (and
-// the dialog is closed).
-class AFX_EXPORT ScriptedPresenter : public DialogPresenter {
- public:
-  // One user action; false when it could not be done.
-  using Step = std::function<bool(DialogSession&)>;
-
-  static Step Select(int control_id, int index);
-  // Selects the first entry of list box control_id whose text is exactly text.
-  static Step SelectText(int control_id, CString text);
-  static Step Press(int button_id);
-  static Step Enter();
-  static Step Escape();
-  static Step CloseBox();
-
-  ScriptedPresenter() = default;
-  explicit ScriptedPresenter(std::vector<Step> steps);
-  ScriptedPresenter& Then(Step step);
-
-  void Run(DialogSession& session) override;
-
-  // What the dialog showed before each step taken, in order.
-  const std::vector<DialogView>& views() const { return views_; }
-  // How many dialogs the presenter has run.
-  int runs() const { return runs_; }
-  // Steps that could not be done (their action answered false).
-  int failed_steps() const { return failed_steps_; }
-  // Steps not taken yet.
-  int remaining() const { return static_cast<int>(steps_.size() - next_); }
-
- private:
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  std::vector<DialogView> views_;
-  int runs_ = 0;
-  int failed_steps_ = 0;
-};
-
-// Shows the dialog on a terminal and reads the user's keys: the caption, the
-// entries of its first list box numbered from 1 in the order the box shows
-// them (an empty entry as a line with its number only), and the buttons.
-// Typing an entry's number selects it (digits typed one after another form
-// numbers above 9 while such an entry exists), the up and down arrows move
-// the selection, Enter presses the default button ("OK"), Esc, "q" or
-// Ctrl-C press "Anuluj". End of input closes the dialog. Text from the
-// dialog is shown with control characters made visible, so that no entry
-// can send commands to the terminal. While it runs, the input terminal is in
-// non-canonical mode without echo; it is restored on return.
-class AFX_EXPORT TerminalPresenter : public DialogPresenter {
- public:
-  // in_fd and out_fd (not owned) stay open while the presenter is used.
-  explicit TerminalPresenter(int in_fd = 0, int out_fd = 1);
-  void Run(DialogSession& session) override;
-
- private:
-  int in_fd_;
-  int out_fd_;
 };
 
 // Host's choices. SetDialogPresenter installs presenter (not owned; it must

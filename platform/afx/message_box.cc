@@ -43,11 +43,7 @@ int AfxMessageBox(const char* text, UINT nType, UINT nIDHelp) {
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
   afx::MessageBoxRequest request;
-  if (const CString* text = afx::FindString(nIDPrompt)) {
-    request.text = *text;
-  } else {
-    request.text.Format("(missing string resource %u)", nIDPrompt);
-  }
+  request.text = afx::ShownString(nIDPrompt);
   request.type = nType;
   request.help_id = nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp;
   request.resource_id = nIDPrompt;

@@ -10,8 +10,10 @@
 
 #include "platform/afx/cstring.h"
 #include "platform/afx/types.h"
+#include "platform/afx/window_styles.h"
 
-// Button sets and icons of nType (one of each, combined with |).
+// Button sets and icons of nType (one of each, combined with |); the
+// buttons answer with the identifiers of window_styles.h.
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;
 constexpr UINT MB_YESNO = 0x00000004;
@@ -20,12 +22,6 @@ constexpr UINT MB_ICONWARNING = 0x00000030;
 constexpr UINT MB_ICONINFORMATION = 0x00000040;
 // The part of nType that selects the buttons.
 constexpr UINT MB_TYPEMASK = 0x0000000F;
-
-// Button identifiers, as a message box answers and as dialog controls use them.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 namespace afx {
 

@@ -31,6 +31,21 @@ COleCurrency FromResult(bool overflow, std::int64_t value) {
   return c;
 }
 
+// a op b for two amounts: op(a, b, &result) answers true on overflow. A
+// non-valid operand decides the status as Combine says.
+template <typename Op>
+COleCurrency Checked(const COleCurrency& a, const COleCurrency& b, Op op) {
+  const COleCurrency::CurrencyStatus status = Combine(a.m_status, b.m_status);
+  if (status != COleCurrency::valid) {
+    COleCurrency c;
+    c.m_status = status;
+    return c;
+  }
+  std::int64_t value = 0;
+  const bool overflow = op(a.m_cur.int64, b.m_cur.int64, &value);
+  return FromResult(overflow, value);
+}
+
 // The decimal mark of the user's numeric locale, as the environment names
 // it, when it is one byte; '.' when that locale is unknown here. The answer
 // is kept per thread until the environment names another locale.
@@ -151,27 +166,15 @@ CString COleCurrency::Format() const {
 }
 
 COleCurrency COleCurrency::operator+(const COleCurrency& other) const {
-  const CurrencyStatus status = Combine(m_status, other.m_status);
-  if (status != valid) {
-    COleCurrency c;
-    c.m_status = status;
-    return c;
-  }
-  std::int64_t value = 0;
-  const bool overflow = __builtin_add_overflow(m_cur.int64, other.m_cur.int64, &value);
-  return FromResult(overflow, value);
+  return Checked(*this, other, [](std::int64_t a, std::int64_t b, std::int64_t* sum) {
+    return __builtin_add_overflow(a, b, sum);
+  });
 }
 
 COleCurrency COleCurrency::operator-(const COleCurrency& other) const {
-  const CurrencyStatus status = Combine(m_status, other.m_status);
-  if (status != valid) {
-    COleCurrency c;
-    c.m_status = status;
-    return c;
-  }
-  std::int64_t value = 0;
-  const bool overflow = __builtin_sub_overflow(m_cur.int64, other.m_cur.int64, &value);
-  return FromResult(overflow, value);
+  return Checked(*this, other, [](std::int64_t a, std::int64_t b, std::int64_t* difference) {
+    return __builtin_sub_overflow(a, b, difference);
+  });
 }
 
 COleCurrency COleCurrency::operator-() const {

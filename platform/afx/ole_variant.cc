@@ -1,108 +1,13 @@
 #include "platform/afx/ole_variant.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "platform/afx/bstr_cache.h"
 #include "platform/afx/exception.h"
 
 namespace {
-
-// ---- BSTR allocation (layout in the header) ----
-constexpr std::size_t kBstrHeader = 8;
-
-char* AllocationOf(BSTR bstr) { return bstr - kBstrHeader; }
-
-std::uint32_t ReadWord(const char* at) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-void WriteWord(char* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
-
-UINT Capacity(BSTR bstr) { return ReadWord(bstr - 8); }
-
-void SetLength(BSTR bstr, std::uint32_t length) {
-  WriteWord(bstr - 4, length);
-  bstr[length] = '\0';
-}
-
-// Small BSTR blocks are kept per thread for reuse, as the platform's own
-// string cache does: a scan that reads texts and numbers into one variant
-// would otherwise allocate and free a block for every text field. The cache
-// is off under AddressSanitizer so that a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCacheBlocks = false;
-#else
-constexpr bool kCacheBlocks = true;
-#endif
-constexpr std::uint32_t kCacheGrain = 32;    // capacities are rounded up to this
-constexpr std::uint32_t kCacheClasses = 8;   // capacities up to 8 * 32 - 1 bytes are cached
-constexpr int kCachePerClass = 8;
-
-// Set when the thread's cache is gone: BSTRs freed by later destructors of
-// the thread (static variants at exit) go straight back to the heap.
-thread_local bool t_cache_gone = false;
-
-struct BlockCache {
-  char* blocks[kCacheClasses][kCachePerClass] = {};
-  int counts[kCacheClasses] = {};
-  ~BlockCache() {
-    for (std::uint32_t c = 0; c < kCacheClasses; ++c) {
-      for (int i = 0; i < counts[c]; ++i) std::free(blocks[c][i]);
-    }
-    t_cache_gone = true;
-  }
-};
-
-BlockCache* Cache() {
-  if (t_cache_gone) return nullptr;
-  thread_local BlockCache cache;
-  return &cache;
-}
-
-// The size class of a capacity, or kCacheClasses when it is not cached.
-std::uint32_t ClassOf(std::uint32_t capacity) {
-  return kCacheBlocks ? std::min<std::uint32_t>(capacity / kCacheGrain, kCacheClasses) : kCacheClasses;
-}
-
-// A BSTR able to hold `capacity` bytes, holding `length` bytes from src (or
-// zeros when src is null); null without memory.
-BSTR NewBstr(const char* src, std::uint32_t length, std::uint32_t capacity) {
-  const std::uint32_t cls = ClassOf(capacity);
-  char* block = nullptr;
-  if (cls < kCacheClasses) {
-    capacity = (cls + 1) * kCacheGrain - 1;
-    BlockCache* cache = Cache();
-    if (cache && cache->counts[cls] > 0) block = cache->blocks[cls][--cache->counts[cls]];
-  }
-  if (!block) block = static_cast<char*>(std::malloc(kBstrHeader + capacity + 1));
-  if (!block) return nullptr;
-  BSTR bstr = block + kBstrHeader;
-  WriteWord(block, capacity);
-  if (src) {
-    std::memcpy(bstr, src, length);
-  } else {
-    std::memset(bstr, 0, length);
-  }
-  SetLength(bstr, length);
-  return bstr;
-}
-
-void FreeBstr(BSTR bstr) {
-  const std::uint32_t capacity = Capacity(bstr);
-  const std::uint32_t cls = ClassOf(capacity);
-  if (cls < kCacheClasses && capacity == (cls + 1) * kCacheGrain - 1) {
-    BlockCache* cache = Cache();
-    if (cache && cache->counts[cls] < kCachePerClass) {
-      cache->blocks[cls][cache->counts[cls]++] = AllocationOf(bstr);
-      return;
-    }
-  }
-  std::free(AllocationOf(bstr));
-}
 
 std::uint32_t CheckedLength(std::size_t size) {
   if (size > std::numeric_limits<std::uint32_t>::max()) AfxThrowMemoryException();
@@ -152,9 +57,28 @@ void ThrowIfFailed(HRESULT hr) {
   if (hr == E_OUTOFMEMORY) AfxThrowMemoryException();
 }
 
+// For a value with a status (COleDateTime, COleCurrency): makes v VT_NULL
+// for a null value and VT_ERROR (E_INVALIDARG) for an invalid one, so that
+// no made-up value passes on, and answers true; false for a valid value,
+// which the caller stores.
+template <typename Value>
+bool HoldsNonValid(VARIANT& v, const Value& value) {
+  switch (value.GetStatus()) {
+    case Value::valid:
+      return false;
+    case Value::null:
+      v.vt = VT_NULL;
+      return true;
+    default:
+      v.vt = VT_ERROR;
+      v.scode = E_INVALIDARG;
+      return true;
+  }
+}
+
 }  // namespace
 
-BSTR SysAllocStringByteLen(const char* src, UINT len) { return NewBstr(src, len, len); }
+BSTR SysAllocStringByteLen(const char* src, UINT len) { return afx::NewBstr(src, len, len); }
 
 BSTR SysAllocString(const char* src) {
   if (!src) return nullptr;
@@ -164,10 +88,10 @@ BSTR SysAllocString(const char* src) {
 }
 
 void SysFreeString(BSTR bstr) {
-  if (bstr) FreeBstr(bstr);
+  if (bstr) afx::FreeBstr(bstr);
 }
 
-UINT SysStringByteLen(BSTR bstr) { return bstr ? ReadWord(bstr - 4) : 0; }
+UINT SysStringByteLen(BSTR bstr) { return bstr ? afx::BstrLength(bstr) : 0; }
 
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
   const ULONG size = ElementSize(vt);
@@ -303,36 +227,16 @@ COleVariant::COleVariant(double dblSrc) {
 
 COleVariant::COleVariant(const COleDateTime& dateSrc) {
   AfxVariantInit(this);
-  switch (dateSrc.GetStatus()) {
-    case COleDateTime::valid:
-      vt = VT_DATE;
-      date = dateSrc.m_dt;
-      break;
-    case COleDateTime::null:
-      vt = VT_NULL;
-      break;
-    default:
-      vt = VT_ERROR;
-      scode = E_INVALIDARG;
-      break;
-  }
+  if (HoldsNonValid(*this, dateSrc)) return;
+  vt = VT_DATE;
+  date = dateSrc.m_dt;
 }
 
 COleVariant::COleVariant(const COleCurrency& curSrc) {
   AfxVariantInit(this);
-  switch (curSrc.GetStatus()) {
-    case COleCurrency::valid:
-      vt = VT_CY;
-      cyVal = curSrc.m_cur;
-      break;
-    case COleCurrency::null:
-      vt = VT_NULL;
-      break;
-    default:
-      vt = VT_ERROR;
-      scode = E_INVALIDARG;
-      break;
-  }
+  if (HoldsNonValid(*this, curSrc)) return;
+  vt = VT_CY;
+  cyVal = curSrc.m_cur;
 }
 
 COleVariant& COleVariant::operator=(const COleVariant& varSrc) {
@@ -385,13 +289,13 @@ COleVariant COleVariant::FromBinary(const void* data, std::size_t size) {
 
 void COleVariant::SetText(std::string_view text) {
   const std::uint32_t length = CheckedLength(text.size());
-  if (vt == VT_BSTR && bstrVal && Capacity(bstrVal) >= length) {
+  if (vt == VT_BSTR && bstrVal && afx::BstrCapacity(bstrVal) >= length) {
     std::memmove(bstrVal, text.data(), length);  // text may lie in this BSTR
-    SetLength(bstrVal, length);
+    afx::SetBstrLength(bstrVal, length);
     return;
   }
   // Allocate before freeing: text may lie in what this variant holds.
-  BSTR fresh = NewBstr(text.data(), length, length);
+  BSTR fresh = afx::NewBstr(text.data(), length, length);
   if (!fresh) AfxThrowMemoryException();
   VariantClear(this);
   vt = VT_BSTR;

@@ -11,29 +11,8 @@
 #include <vector>
 
 #include "platform/afx/cstring.h"
-#include "platform/afx/message_box.h"
 #include "platform/afx/types.h"
-
-// Window and dialog styles used by dialog templates.
-constexpr DWORD WS_POPUP = 0x80000000;
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_CAPTION = 0x00C00000;
-constexpr DWORD WS_BORDER = 0x00800000;
-constexpr DWORD WS_VSCROLL = 0x00200000;
-constexpr DWORD WS_SYSMENU = 0x00080000;
-constexpr DWORD WS_TABSTOP = 0x00010000;
-constexpr DWORD DS_SETFONT = 0x00000040;
-constexpr DWORD DS_MODALFRAME = 0x00000080;
-// List box styles.
-constexpr DWORD LBS_NOTIFY = 0x0001;
-constexpr DWORD LBS_SORT = 0x0002;
-constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
-// Button styles.
-constexpr DWORD BS_PUSHBUTTON = 0x0000;
-constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
-// The identifier of a dialog's Help button (IDOK and IDCANCEL: message_box.h).
-constexpr int ID_HELP = 0xE146;
+#include "platform/afx/window_styles.h"
 
 namespace afx {
 
@@ -80,11 +59,22 @@ AFX_EXPORT std::vector<const ResourceSet*> RegisteredResources();
 
 // The string or dialog of that identifier in the first registered set that
 // has one, or null. The pointer stays valid while that set stays registered.
+// Strings that no registered set has come from the platform's own
+// (platform_strings.h), whose pointers stay valid for the whole process.
 AFX_EXPORT const CString* FindString(UINT id);
 AFX_EXPORT const DialogTemplate* FindDialog(UINT id);
+// String id as the platform shows it: the string, or "(missing string
+// resource <id>)" when none has it, so that the failure is seen.
+AFX_EXPORT CString ShownString(UINT id);
 
 }  // namespace afx
 
-// Copies string resource id into out; FALSE (out unchanged) when no
-// registered module has it.
+// Copies string resource id into out; FALSE (out unchanged) when neither a
+// registered module nor the platform has it.
 AFX_EXPORT BOOL AfxLoadString(UINT id, CString& out);
+
+// rString becomes string resource nIDS with each "%1" replaced by lpsz1 and
+// each "%2" by lpsz2 (null counts as empty); the texts put in are not
+// searched again. A missing resource gives its mark, as ShownString does.
+AFX_EXPORT void AfxFormatString1(CString& rString, UINT nIDS, const char* lpsz1);
+AFX_EXPORT void AfxFormatString2(CString& rString, UINT nIDS, const char* lpsz1, const char* lpsz2);

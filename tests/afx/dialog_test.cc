@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/afx/data_exchange.h"
-#include "platform/afx/dialog_presenter.h"
+#include "platform/afx/scripted_presenter.h"
 #include "platform/afx/list_box.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/resources.h"

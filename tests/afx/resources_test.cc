@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/afx/extension_module.h"
+#include "platform/afx/platform_strings.h"
 
 namespace {
 
@@ -125,6 +126,47 @@ TEST_F(ResourceChainTest, DeletedDirectlyIsNotDeletedAgainAtUnload) {
   CDynLinkLibrary idle(blank);
   EXPECT_EQ(idle.m_hResource, nullptr);
   EXPECT_EQ(afx::FindString(8610), nullptr);
+}
+
+// The platform's own strings answer after every module, so that a module
+// can replace one; they never enter the chain.
+TEST_F(ResourceChainTest, PlatformStringsAnswerLastAndCanBeReplaced) {
+  ASSERT_NE(afx::FindString(AFX_IDS_CANCEL_LABEL), nullptr);
+  EXPECT_EQ(*afx::FindString(AFX_IDS_CANCEL_LABEL), "Anuluj");
+  EXPECT_EQ(afx::RegisteredResources(), before_);
+  library_.strings[AFX_IDS_CANCEL_LABEL] = "Cancel";
+  afx::RegisterResources(&library_);
+  EXPECT_EQ(*afx::FindString(AFX_IDS_CANCEL_LABEL), "Cancel");
+  afx::UnregisterResources(&library_);
+  EXPECT_EQ(*afx::FindString(AFX_IDS_CANCEL_LABEL), "Anuluj");
+}
+
+TEST_F(ResourceChainTest, FormatStringPutsTheTextsInOnce) {
+  library_.strings[1] = "%2 przed %1, 100% i %3";
+  library_.strings[2] = "[%1|%1]";
+  afx::RegisterResources(&library_);
+  struct Case {
+    UINT id;
+    const char* first;
+    const char* second;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "A", "B", "B przed A, 100% i %3"},
+      {1, "%2", "%1", "%1 przed %2, 100% i %3"},  // texts put in are not searched again
+      {1, nullptr, nullptr, " przed , 100% i %3"},
+      {2, "x", nullptr, "[x|x]"},
+      {3, "x", "y", "(missing string resource 3)"},
+  };
+  for (const Case& c : cases) {
+    CString out = "old";
+    AfxFormatString2(out, c.id, c.first, c.second);
+    EXPECT_EQ(out, c.expected) << c.id << " " << (c.first ? c.first : "null");
+  }
+  CString one;
+  AfxFormatString1(one, 2, "z");
+  EXPECT_EQ(one, "[z|z]");
+  afx::UnregisterResources(&library_);
 }
 
 }  // namespace

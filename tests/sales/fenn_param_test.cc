@@ -8,9 +8,9 @@
 
 #include "core/tras_recordset.h"
 #include "core/rok_info.h"
-#include "platform/afx/dialog_presenter.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
+#include "platform/afx/scripted_presenter.h"
 #include "tests/sales/fenn_fixture.h"
 #include "tests/support/message_recorder.h"
 

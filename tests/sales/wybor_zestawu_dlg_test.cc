@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/dialog_presenter.h"
+#include "platform/afx/scripted_presenter.h"
 #include "platform/afx/resources.h"
 #include "res/resource.h"
 #include "tests/sales/fenn_fixture.h"
