@@ -3,7 +3,6 @@
 #include "cli/cli_error.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_exception.h"
-#include "platform/dao/sql_error.h"
 
 namespace tras_cli {
 namespace {
@@ -28,10 +27,10 @@ const char* Advice(long code) {
     case dao_error::kItemNotFound:
       return "check the field names in --where and --order";
     case dao_error::kSyntaxInExpression:
-    case dao::sql::kNotASelect:
-    case dao::sql::kSyntaxInFrom:
-    case dao::sql::kSyntaxInSelect:
-    case dao::sql::kCharactersAfterEnd:
+    case dao_error::kNotSelect:
+    case dao_error::kSyntaxInFrom:
+    case dao_error::kSyntaxInSelect:
+    case dao_error::kCharactersAfterEnd:
       return "check the --where and --order expressions";
     case dao_error::kTypeMismatch:
       return "compare fields with values of their own kind";

@@ -32,7 +32,6 @@
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_recordset.h"
-#include "platform/dao/sql_error.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
 #include "tests/support/dbf_writer.h"
@@ -350,7 +349,7 @@ void CheckTable(fuzzing::MemoryEnv& env, const std::string& folder, const std::s
     FUZZ_CHECK(!failure, "\"" + sql + "\" in \"" + folder + "\" gave " + fuzzing::Describe(failure));
     FUZZ_CHECK(env.Normalize(rs.GetTable()->path()) == file->path, "\"" + sql + "\" opened " + rs.GetTable()->path());
   } else {
-    FUZZ_CHECK(failure && (failure->code == dao_error::kTableNotFound || failure->code == dao::sql::kSyntaxInFrom),
+    FUZZ_CHECK(failure && (failure->code == dao_error::kTableNotFound || failure->code == dao_error::kSyntaxInFrom),
                "\"" + sql + "\" in \"" + folder + "\" gave " + fuzzing::Describe(failure));
   }
 }

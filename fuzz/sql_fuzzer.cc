@@ -155,17 +155,17 @@ const Tables& FixedTables() {
 bool IsStatementError(long code) {
   switch (code) {
     case dao_error::kInvalidArgument:  // an empty statement
-    case dao::sql::kOtherError:
+    case dao_error::kOtherError:
     case dao_error::kTableNotFound:
     case dao_error::kNotValidPath:
-    case dao::sql::kTooFewParameters:
-    case dao::sql::kSyntaxInExpression:
-    case dao::sql::kNotASelect:
-    case dao::sql::kSyntaxInFrom:
-    case dao::sql::kSyntaxInSelect:
-    case dao::sql::kCharactersAfterEnd:
-    case dao::sql::kNoInstallableIsam:
-    case dao::sql::kTypeMismatch:
+    case dao_error::kTooFewParameters:
+    case dao_error::kSyntaxInExpression:
+    case dao_error::kNotSelect:
+    case dao_error::kSyntaxInFrom:
+    case dao_error::kSyntaxInSelect:
+    case dao_error::kCharactersAfterEnd:
+    case dao_error::kNoInstallableIsam:
+    case dao_error::kTypeMismatch:
       return true;
     default:
       return false;
@@ -264,7 +264,7 @@ std::optional<Clauses> SplitClauses(const std::string& sql) {
 }
 
 bool IsNestingRefusal(const Result& r) {
-  return r.failure && r.failure->code == dao::sql::kSyntaxInExpression &&
+  return r.failure && r.failure->code == dao_error::kSyntaxInExpression &&
          r.failure->description.find("nested more than") != std::string::npos;
 }
 
@@ -660,7 +660,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CDaoDatabase db;
   std::optional<DaoFailure> failure = CatchDao([&] { db.Open("", FALSE, TRUE, sql.c_str()); });
   if (failure) {
-    FUZZ_CHECK(failure->code == dao::sql::kNoInstallableIsam || failure->code == dao::sql::kOtherError ||
+    FUZZ_CHECK(failure->code == dao_error::kNoInstallableIsam || failure->code == dao_error::kOtherError ||
                    failure->code == dao_error::kNotValidPath,
                "the connect text \"" + sql + "\" gave " + fuzzing::Describe(failure));
   } else {

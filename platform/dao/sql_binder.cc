@@ -75,7 +75,7 @@ std::string NumberText(double v) {
     msg += "'" + distinct[i] + "'";
   }
   msg += ".)";
-  throw SqlError(kTooFewParameters, std::move(msg));
+  throw SqlError(dao_error::kTooFewParameters, std::move(msg));
 }
 
 class Binder {
@@ -93,7 +93,7 @@ class Binder {
   // How a node reads in a message: "field ROK (a number)", "'abc' (text)".
   std::string Describe(const Expr& e, const BoundNode& b) const;
   [[noreturn]] void Mismatch(const std::string& what) const {
-    throw SqlError(kTypeMismatch, "Data type mismatch in criteria expression (" + what + ").");
+    throw SqlError(dao_error::kTypeMismatch, "Data type mismatch in criteria expression (" + what + ").");
   }
   void CheckComparable(const Expr& ea, const BoundNode& a, const Expr& eb, const BoundNode& b) const;
   void CheckCondition(const Expr& e, const BoundNode& b, const char* role) const;
@@ -190,8 +190,8 @@ BoundNode Binder::BindNode(const Expr& e) const {
       std::string why;
       b.like = LikePattern::Compile(e.literal.bytes, &why);
       if (!b.like) {
-        throw SqlError(kSyntaxInExpression, "Invalid pattern string '" + e.literal.bytes +
-                                                "' with LIKE (" + why + ").");
+        throw SqlError(dao_error::kSyntaxInExpression,
+                       "Invalid pattern string '" + e.literal.bytes + "' with LIKE (" + why + ").");
       }
       break;
     }
@@ -216,7 +216,7 @@ std::unique_ptr<BoundExpr> Bind(const Expr& e, const std::vector<FieldDescriptor
   BoundNode root = binder.BindNode(e);
   if (root.type != ValueKind::kLogical && root.type != ValueKind::kNumber &&
       root.type != ValueKind::kNull) {
-    throw SqlError(kTypeMismatch,
+    throw SqlError(dao_error::kTypeMismatch,
                    std::string("Data type mismatch in criteria expression (the condition gives ") +
                        KindName(root.type) + ", not a logical).");
   }

@@ -41,9 +41,9 @@ ConnectInfo ParseConnect(std::string_view connect) {
   bool known = false;
   for (std::string_view t : kKnownTypes) known = known || info.type == t;
   if (!known) {
-    throw SqlError(kNoInstallableIsam, "Could not find installable ISAM ('" +
-                                           std::string(Trim(parts.front())) +
-                                           "' is no kind of table the engine reads).");
+    throw SqlError(dao_error::kNoInstallableIsam,
+                   "Could not find installable ISAM ('" + std::string(Trim(parts.front())) +
+                       "' is no kind of table the engine reads).");
   }
 
   bool has_database = false;
@@ -53,16 +53,15 @@ ConnectInfo ParseConnect(std::string_view connect) {
     const std::size_t eq = part.find('=');
     const std::string key = eq == std::string_view::npos ? std::string() : Upper(Trim(part.substr(0, eq)));
     if (key.empty()) {
-      throw SqlError(kOtherError, "The connect text '" + std::string(connect) +
-                                      "' holds '" + std::string(part) +
-                                      "', which is not of the form KEY=value.");
+      throw SqlError(dao_error::kOtherError, "The connect text '" + std::string(connect) + "' holds '" +
+                                                 std::string(part) + "', which is not of the form KEY=value.");
     }
     const std::string value(Trim(part.substr(eq + 1)));
     bool repeated = key == "DATABASE" && has_database;
     for (const auto& option : info.options) repeated = repeated || option.first == key;
     if (repeated) {
-      throw SqlError(kOtherError, "The connect text '" + std::string(connect) + "' gives " + key +
-                                      "= more than once.");
+      throw SqlError(dao_error::kOtherError,
+                     "The connect text '" + std::string(connect) + "' gives " + key + "= more than once.");
     }
     if (key == "DATABASE") {
       has_database = true;

@@ -4,7 +4,7 @@
 
 namespace dao::sql {
 
-SqlError::SqlError(int error_code, std::string msg)
+SqlError::SqlError(long error_code, std::string msg)
     : std::runtime_error(std::move(msg)), code(error_code) {}
 
 }  // namespace dao::sql

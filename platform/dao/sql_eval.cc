@@ -20,10 +20,10 @@ Truth Not(Truth t) {
 }
 
 [[noreturn]] void RowMismatch(const Value& a, const Value& b) {
-  throw SqlError(kTypeMismatch, "Data type mismatch in criteria expression (a row holds values "
-                                "of kinds " + std::to_string(static_cast<int>(a.kind)) + " and " +
-                                    std::to_string(static_cast<int>(b.kind)) +
-                                    " where its fields declare others).");
+  throw SqlError(dao_error::kTypeMismatch,
+                 "Data type mismatch in criteria expression (a row holds values of kinds " +
+                     std::to_string(static_cast<int>(a.kind)) + " and " +
+                     std::to_string(static_cast<int>(b.kind)) + " where its fields declare others).");
 }
 
 bool IsNumeric(const Value& v) {

@@ -87,26 +87,26 @@ class Parser {
   std::string_view sql_;
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
-  int code_ = kNotASelect;        // the error number of a syntax error here
-  std::size_t clause_start_ = 0;  // where the expression being parsed starts
+  long code_ = dao_error::kNotSelect;  // the error number of a syntax error here
+  std::size_t clause_start_ = 0;       // where the expression being parsed starts
   int depth_ = 0;
 };
 
 void Parser::FailWith(std::size_t offset, std::string detail) const {
   std::string msg;
   switch (code_) {
-    case kNotASelect:
+    case dao_error::kNotSelect:
       msg = "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or "
             "'UPDATE'";
       break;
-    case kSyntaxInSelect:
+    case dao_error::kSyntaxInSelect:
       msg = "The SELECT statement includes a reserved word or an argument name that is "
             "misspelled or missing, or the punctuation is incorrect";
       break;
-    case kSyntaxInFrom:
+    case dao_error::kSyntaxInFrom:
       msg = "Syntax error in FROM clause";
       break;
-    case kCharactersAfterEnd:
+    case dao_error::kCharactersAfterEnd:
       msg = "Characters found after end of SQL statement";
       break;
     default: {
@@ -347,10 +347,10 @@ Expr Parser::ParseOperand() {
 
 Statement Parser::Run() {
   Statement st;
-  code_ = kNotASelect;
+  code_ = dao_error::kNotSelect;
   ExpectKeyword("SELECT");
 
-  code_ = kSyntaxInSelect;
+  code_ = dao_error::kSyntaxInSelect;
   if (Peek().kind == TokenKind::kStar) {
     Next();
   } else {
@@ -363,7 +363,7 @@ Statement Parser::Run() {
   }
   ExpectKeyword("FROM");
 
-  code_ = kSyntaxInFrom;
+  code_ = dao_error::kSyntaxInFrom;
   st.table = ParseTableName();
   if (AtKeyword("IN")) {
     Next();
@@ -378,12 +378,12 @@ Statement Parser::Run() {
 
   if (AtKeyword("WHERE")) {
     Next();
-    code_ = kSyntaxInExpression;
+    code_ = dao_error::kSyntaxInExpression;
     clause_start_ = Peek().offset;
     st.where = std::make_shared<const Expr>(ParseOr());
   }
   if (AtKeyword("ORDER")) {
-    code_ = kSyntaxInExpression;
+    code_ = dao_error::kSyntaxInExpression;
     clause_start_ = Next().offset;
     ExpectKeyword("BY");
     clause_start_ = Peek().offset;
@@ -403,7 +403,7 @@ Statement Parser::Run() {
   }
   if (Peek().kind == TokenKind::kSemicolon) {
     Next();
-    code_ = kCharactersAfterEnd;
+    code_ = dao_error::kCharactersAfterEnd;
   }
   if (Peek().kind != TokenKind::kEnd) Fail(Peek());
   return st;

@@ -36,19 +36,19 @@ TEST(SqlConnectTest, KnownKindsGiveKindFolderAndOptions) {
 TEST(SqlConnectTest, OtherKindsAndMalformedOptionsAreRefused) {
   struct Case { const char* connect; int code; };
   const Case cases[] = {
-      {"", kNoInstallableIsam},
-      {";", kNoInstallableIsam},
-      {"Excel 5.0;", kNoInstallableIsam},
-      {"FOXPRO 3.0;", kNoInstallableIsam},
-      {"FOXPRO  2.6;", kNoInstallableIsam},
-      {"DATABASE=C:\\X;", kNoInstallableIsam},
-      {"FOXPRO 2.6; C:\\X;", kOtherError},
-      {"FOXPRO 2.6; =x;", kOtherError},
+      {"", dao_error::kNoInstallableIsam},
+      {";", dao_error::kNoInstallableIsam},
+      {"Excel 5.0;", dao_error::kNoInstallableIsam},
+      {"FOXPRO 3.0;", dao_error::kNoInstallableIsam},
+      {"FOXPRO  2.6;", dao_error::kNoInstallableIsam},
+      {"DATABASE=C:\\X;", dao_error::kNoInstallableIsam},
+      {"FOXPRO 2.6; C:\\X;", dao_error::kOtherError},
+      {"FOXPRO 2.6; =x;", dao_error::kOtherError},
       // A folder holding ";" splits into a stray part or a second DATABASE.
-      {"FOXPRO 2.6; DATABASE=C:\\a;b;", kOtherError},
-      {"FOXPRO 2.6; DATABASE=C:\\x;DATABASE=C:\\y;", kOtherError},
-      {"FOXPRO 2.6; DATABASE=C:\\x;database=C:\\x;", kOtherError},
-      {"FOXPRO 2.6; PWD=a; pwd=b", kOtherError},
+      {"FOXPRO 2.6; DATABASE=C:\\a;b;", dao_error::kOtherError},
+      {"FOXPRO 2.6; DATABASE=C:\\x;DATABASE=C:\\y;", dao_error::kOtherError},
+      {"FOXPRO 2.6; DATABASE=C:\\x;database=C:\\x;", dao_error::kOtherError},
+      {"FOXPRO 2.6; PWD=a; pwd=b", dao_error::kOtherError},
   };
   for (const Case& c : cases) {
     try {

@@ -210,7 +210,7 @@ TEST(SqlEvalTest, IncompatibleKindsAreATypeMismatchAtBinding) {
         "NAZWA AND ROK = 1", "ROK = 1 OR DATA", "NOT NAZWA", "NAZWA", "DATA", "OBRAZ", "'x'",
         "ROK BETWEEN 1 AND 'x'", "ROK BETWEEN #1/1/2000# AND 2", "ROK IN (1, 'x')",
         "NAZWA IN ('a', 2)", "(ROK = 1) = 'x'"}) {
-    EXPECT_EQ(BindError(condition), kTypeMismatch) << condition;
+    EXPECT_EQ(BindError(condition), dao_error::kTypeMismatch) << condition;
   }
   for (const char* condition :
        {"AKTYWNY = 1", "ROK = True", "ROK = Null", "Null = Null", "OPIS LIKE '*x*'",
@@ -228,12 +228,12 @@ TEST(SqlEvalTest, NamesBindCaseInsensitivelyAndUnknownNamesAreNamed) {
   EXPECT_TRUE(Where("rok = 1999 AND [Nazwa] = 'kowalski' AND aktywny", FullRow()));
 
   std::string message;
-  EXPECT_EQ(BindError("ROKK = 1", &message), kTooFewParameters);
+  EXPECT_EQ(BindError("ROKK = 1", &message), dao_error::kTooFewParameters);
   EXPECT_NE(message.find("Expected 1"), std::string::npos) << message;
   EXPECT_NE(message.find("'ROKK'"), std::string::npos) << message;
 
   // Every unknown name, each once, and before any type check.
-  EXPECT_EQ(BindError("a = 1 AND NAZWA = 1 AND [b c] = 2 AND A = 3", &message), kTooFewParameters);
+  EXPECT_EQ(BindError("a = 1 AND NAZWA = 1 AND [b c] = 2 AND A = 3", &message), dao_error::kTooFewParameters);
   EXPECT_NE(message.find("Expected 2"), std::string::npos) << message;
   EXPECT_NE(message.find("'a'"), std::string::npos) << message;
   EXPECT_NE(message.find("'b c'"), std::string::npos) << message;
@@ -246,7 +246,7 @@ TEST(SqlEvalTest, ResolveColumnsAndReferencedFields) {
     ResolveColumns({"ROK", "MIESIAC"}, kFields);
     FAIL();
   } catch (const SqlError& e) {
-    EXPECT_EQ(e.code, kTooFewParameters);
+    EXPECT_EQ(e.code, dao_error::kTooFewParameters);
     EXPECT_NE(std::string(e.what()).find("'MIESIAC'"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReferencedFields(*BindWhere("DATA IS NULL OR NAZWA LIKE 'a' OR rok = 2 OR ROK = 3")),
