@@ -2,18 +2,11 @@
 
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_exception.h"
-
-namespace {
-
-bool IsTableNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-}  // namespace
+#include "platform/dao/sql_name.h"
 
 void CheckTableName(const CString& table) {
   bool ok = !table.IsEmpty();
-  for (int i = 0; ok && i < table.GetLength(); ++i) ok = IsTableNameChar(table[i]);
+  for (int i = 0; ok && i < table.GetLength(); ++i) ok = dao::sql::IsNameChar(table[i]);
   if (!ok) {
     CString msg;
     msg.Format("\"%s\" is not a table name: a table is named by letters, digits and \"_\" only.",

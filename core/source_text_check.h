@@ -7,8 +7,8 @@
 
 #include "platform/afx/cstring.h"
 
-// A bare table name: ASCII letters, digits and "_", not empty. Otherwise
-// raises CDaoException 3011.
+// A bare table name: not empty, ASCII letters, digits and "_" alone
+// (dao::sql::IsNameChar). Otherwise raises CDaoException 3011.
 void CheckTableName(const CString& table);
 // A folder without "]", ";" or control characters. Otherwise raises
 // CDaoException 3044.

@@ -18,7 +18,6 @@
 //
 // Input: the statement (up to its first NUL byte, as a C string ends).
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -41,6 +40,7 @@
 #include "platform/dao/sql_binder.h"
 #include "platform/dao/sql_collation.h"
 #include "platform/dao/sql_error.h"
+#include "platform/dao/sql_name.h"
 #include "platform/dao/sql_expr.h"
 #include "platform/dao/sql_lexer.h"
 #include "platform/dao/sql_like.h"
@@ -612,15 +612,6 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(b, s.find_last_not_of(blanks) - b + 1));
 }
 
-bool IsBareName(const std::string& s) {
-  if (s.empty()) return false;
-  if (s.front() == '[' && s.back() == ']') return s.find(']') == s.size() - 1;
-  for (char c : s) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -632,7 +623,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The statement as the recordset reads it: a bare name means all of that table.
   std::string statement = Trimmed(sql);
-  if (IsBareName(statement)) statement = "SELECT * FROM " + statement;
+  if (dao::sql::IsTableNameAlone(statement)) statement = "SELECT * FROM " + statement;
   std::optional<dao::sql::Statement> parsed;
   try {
     parsed = dao::sql::Parse(statement);

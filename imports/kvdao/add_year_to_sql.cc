@@ -3,17 +3,11 @@
 #include <cctype>
 #include <string>
 
+#include "platform/dao/sql_name.h"
+
 namespace {
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-bool IsBareName(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (!IsNameChar(c)) return false;
-  }
-  return true;
-}
+using dao::sql::IsNameChar;
 
 // Index just past the table name that follows the first FROM keyword outside
 // quotes and brackets, and whether that name is bracketed; npos when none.
@@ -63,7 +57,10 @@ size_t EndOfTableName(const std::string& s, bool* bracketed) {
 CString AddYearToSQL(CVelString text, CString year) {
   std::string s = text.str();
   if (year.IsEmpty()) return CString(s);
-  if (IsBareName(s)) return CString(s + year.str());
+  if (dao::sql::IsTableNameAlone(s)) {
+    s.insert(s.front() == '[' ? s.size() - 1 : s.size(), year.str());  // inside the brackets
+    return CString(s);
+  }
   bool bracketed = false;
   size_t at = EndOfTableName(s, &bracketed);
   if (at == std::string::npos) return CString(s);

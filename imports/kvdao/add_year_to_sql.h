@@ -6,8 +6,9 @@
 #include "imports/veltools/vel_string.h"
 #include "platform/afx/cstring.h"
 
-// For a bare table name, the name followed by `year`. For a SELECT
-// statement, the same statement with `year` appended to the table name after
-// FROM (inside its brackets when it is bracketed). An empty year, or a text
-// that is neither, comes back unchanged.
+// For a table name alone (as the recordset takes one: dao::sql::IsTableNameAlone),
+// the name followed by `year`. For a SELECT statement, the same statement with
+// `year` appended to the table name after FROM. A bracketed name takes the
+// year inside its brackets. An empty year, or a text that is neither, comes
+// back unchanged.
 AFX_EXPORT CString AddYearToSQL(CVelString text, CString year);

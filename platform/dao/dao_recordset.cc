@@ -1,7 +1,6 @@
 #include "platform/dao/dao_recordset.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "platform/dao/sql_connect.h"
 #include "platform/dao/sql_error.h"
 #include "platform/dao/sql_eval.h"
+#include "platform/dao/sql_name.h"
 #include "platform/dao/sql_parser.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
@@ -41,14 +41,6 @@ namespace {
 
 [[noreturn]] void ThrowFromSql(const dao::sql::SqlError& e) {
   AfxThrowDaoError(e.code, CString(e.what()));
-}
-
-bool IsBareName(const std::string& text) {
-  if (text.empty()) return false;
-  if (text.front() == '[' && text.back() == ']') return text.find(']') == text.size() - 1;
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-  });
 }
 
 std::string Trimmed(const char* text) {
@@ -189,7 +181,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
   std::string text = Trimmed(lpszSQL);
   if (text.empty()) text = Trimmed(GetDefaultSQL());
   if (text.empty()) AfxThrowDaoError(dao_error::kInvalidArgument, "No SQL statement was given.");
-  if (IsBareName(text)) text = "SELECT * FROM " + text;
+  if (dao::sql::IsTableNameAlone(text)) text = "SELECT * FROM " + text;
   if (!m_strFilter.IsEmpty()) text += " WHERE " + m_strFilter.str();
   if (!m_strSort.IsEmpty()) text += " ORDER BY " + m_strSort.str();
 

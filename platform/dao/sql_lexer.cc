@@ -4,14 +4,15 @@
 #include <system_error>
 
 #include "platform/afx/calendar.h"
+#include "platform/dao/sql_name.h"
 
 namespace dao::sql {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+// A bare name starts with a name character that is no digit (a digit starts a number).
+bool IsNameStart(char c) { return IsNameChar(c) && !IsDigit(c); }
 
 // Parses up to `max_digits` (at least one) decimal digits at s[*pos].
 bool ReadDigits(std::string_view s, std::size_t* pos, std::size_t min_digits,
@@ -89,7 +90,7 @@ std::vector<Token> Tokenize(std::string_view sql) {
       t.kind = kind;
       pos += length;
     };
-    if (IsLetter(c) || c == '_') {
+    if (IsNameStart(c)) {
       std::size_t end = pos;
       while (end < sql.size() && IsNameChar(sql[end])) ++end;
       t.kind = TokenKind::kName;

@@ -6,6 +6,7 @@
 #include "platform/dao/sql_expr.h"
 #include "platform/dao/sql_lexer.h"
 #include "platform/dao/sql_like.h"
+#include "platform/xbase/table.h"
 
 namespace dao::sql {
 namespace {
@@ -159,12 +160,10 @@ std::string Parser::ParseTableName() {
   const std::size_t at = Peek().offset;
   std::string name = ParseName("a table name");
   // The name becomes a file name in the folder: it must not reach outside it.
-  for (char c : name) {
-    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) {
-      FailWith(at, "the table name '" + Quote(name) + "' is not a plain file name");
-    }
-  }
   if (name == "." || name == "..") FailWith(at, "the table name '" + name + "' is not a file");
+  if (!xbase::IsPlainFileName(name)) {
+    FailWith(at, "the table name '" + Quote(name) + "' is not a plain file name");
+  }
   return name;
 }
 

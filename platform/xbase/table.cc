@@ -15,12 +15,6 @@ namespace xbase {
 
 namespace {
 
-// A name that would reach outside the folder, or name a folder, is not a table name.
-bool IsBareName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
-}
-
 // A caller's text for a message, with control bytes written as \xNN.
 std::string Printable(std::string_view text) {
   std::string out;
@@ -71,6 +65,13 @@ void ReadHeaderBytes(afx::fs::ReadableFile& file, const std::string& path, std::
 }
 
 }  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
+  });
+}
 
 class Table::Impl {
  public:
@@ -165,7 +166,7 @@ Table::~Table() = default;
 std::unique_ptr<Table> Table::Open(std::string_view folder, std::string_view name,
                                    const OpenOptions& options) {
   std::string shown = Printable(JoinPath(folder, std::string(name) + ".dbf"));
-  if (!IsBareName(name)) {
+  if (!IsPlainFileName(name)) {
     Raise(ErrorKind::kNotFound, ErrorSite{shown},
           "cannot be opened: \"" + Printable(name) +
               "\" is not a bare table name (no folder, drive or separator allowed)");

@@ -18,6 +18,11 @@
 
 namespace xbase {
 
+// Whether `name` names a file of a folder and nothing else: not empty, not
+// "." or "..", and without "/", "\\", ":" or a control character, so that
+// it can never lead outside the folder or name another one.
+bool IsPlainFileName(std::string_view name);
+
 struct OpenOptions {
   // Code page of a table whose header carries no code-page mark (byte 29 = 0).
   int default_code_page = 852;
@@ -30,9 +35,8 @@ class Table {
   // Opens <folder>/<name>.dbf (folder and name found whatever their case,
   // "\" or "/" separated). Throws Error: kNotFound, kNotXbase,
   // kDamagedHeader, kMemoMissing, kIo.
-  // A name that is not bare (empty, "." or "..", or holding "/", "\\" or
-  // ":") is refused with kNotFound, so that a name can never lead outside
-  // the folder. Throws std::invalid_argument when options.default_code_page
+  // A name that is no plain file name (IsPlainFileName) is refused with
+  // kNotFound, so that a name can never lead outside the folder. Throws std::invalid_argument when options.default_code_page
   // has no table here (437, 620, 850, 852, 866, 1250, 1251, 1252).
   //
   // A table with memo fields is refused unless its memo file is beside it.

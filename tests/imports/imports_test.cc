@@ -49,6 +49,7 @@ TEST(AddYearToSqlTest, TheTableNameTakesTheYear) {
   const Case cases[] = {
       {"dok", "99", "dok99"},
       {"dok", "", "dok"},
+      {"[dok]", "99", "[dok99]"},
       {"SELECT * FROM lata IN '' [FOXPRO 2.6; DATABASE=C:\\X\\dbfs\\from;]", "05",
        "SELECT * FROM lata05 IN '' [FOXPRO 2.6; DATABASE=C:\\X\\dbfs\\from;]"},
       {"select * from [dok] where x = 'FROM y'", "99", "select * from [dok99] where x = 'FROM y'"},

@@ -87,7 +87,7 @@ TEST(TableFind, OnlyBareNamesReachATable) {
   Podmioty().WriteTo(dir.path(), "podmioty");
   std::string inner = dir.Sub("inner");
   const std::string names[] = {"../podmioty", "..\\podmioty", "inner/../podmioty", dir.path() + "/podmioty",
-                               "C:podmioty", "", ".", "..", std::string("podmioty\0x", 10)};
+                               "C:podmioty", "", ".", "..", std::string("podmioty\0x", 10), "pod\x01mioty"};
   for (const std::string& name : names) {
     EXPECT_TRUE(Throws([&] { Table::Open(inner, name, {}); }, ErrorKind::kNotFound, "is not a bare table name"))
         << name;
