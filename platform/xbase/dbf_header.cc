@@ -58,7 +58,8 @@ bool IsKnownType(std::uint8_t b) {
   }
 }
 
-// Field descriptor, 32 bytes each, from offset 32 of the file:
+// Field descriptor, 32 bytes each, from offset 32 of the file (see
+// dbf_header.h for the file header around them):
 //
 // OFFSET SIZE DESCRIPTION
 //      0   11 field name, in the table's code page, NUL-padded
@@ -106,32 +107,11 @@ int TextCodePage(std::uint8_t mark, int default_code_page) {
   return marked != 0 ? marked : default_code_page;
 }
 
-// Table file header, 32 bytes at offset 0 (numbers little-endian):
-//
-// OFFSET SIZE DESCRIPTION
-//      0    1 version byte (kReadableVersions)
-//      1    3 date of the last update: year - 1900, month, day
-//      4    4 number of records
-//      8    2 header length: this header, the descriptors and the terminator
-//     10    2 record length, the deletion flag byte included
-//     12    2 reserved
-//     14    1 dBase IV: incomplete-transaction flag
-//     15    1 dBase IV: encryption flag
-//     16   12 reserved for multi-user use
-//     28    1 table flags (0x01: a structural index exists)
-//     29    1 code-page mark (CodePageOfMark); 0 when none
-//     30    2 reserved
-//     32 32*n field descriptors (above)
-// 32+32*n   1 0x0D, the end of the descriptors
-//
-// The records follow at the header length: per record one flag byte ("*"
-// deleted, anything else live) and the fields in descriptor order, each at
-// the running sum of the lengths before it. A 0x1A byte may end the file.
 DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::string& path,
                          int default_code_page) {
   const ErrorSite table{path};
   DbfHeader h;
-  if (!head.U8(0, &h.version)) {
+  if (!head.U8(kVersionOffset, &h.version)) {
     Raise(ErrorKind::kDamagedHeader, table, "is empty (0 bytes), so it holds no table header");
   }
   const TableVersion* version = FindReadableVersion(h.version);
@@ -145,10 +125,10 @@ DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::stri
           "is cut short inside its 32-byte header (the file is " + std::to_string(file_size) +
               " bytes long)");
   }
-  head.U32Le(4, &h.record_count);
-  head.U16Le(8, &h.header_length);
-  head.U16Le(10, &h.record_length);
-  head.U8(29, &h.code_page_mark);
+  head.U32Le(kRecordCountOffset, &h.record_count);
+  head.U16Le(kHeaderLengthOffset, &h.header_length);
+  head.U16Le(kRecordLengthOffset, &h.record_length);
+  head.U8(kCodePageMarkOffset, &h.code_page_mark);
   if (h.header_length > file_size) {
     Raise(ErrorKind::kDamagedHeader, table,
           "has a header length of " + std::to_string(h.header_length) +
@@ -157,7 +137,7 @@ DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::stri
 
   const CodePage* names = FindCodePage(TextCodePage(h.code_page_mark, default_code_page));
   std::size_t at = kFileHeaderSize;
-  int record_bytes = 1;  // the deletion flag
+  int record_bytes = static_cast<int>(kDeletionFlagSize);
   for (;;) {
     std::uint8_t first = 0;
     bool inside = at + kDescriptorSize <= h.header_length;

@@ -33,9 +33,39 @@ const TableVersion* FindReadableVersion(std::uint8_t version);
 // What a refused version byte is, e.g. "a Visual FoxPro table (version byte 0x30)".
 std::string DescribeRefusedVersion(std::uint8_t version);
 
+// Table file header, 32 bytes at offset 0 (numbers little-endian):
+//
+// OFFSET SIZE DESCRIPTION
+//      0    1 version byte (FindReadableVersion)
+//      1    3 date of the last update: year - 1900, month, day
+//      4    4 number of records
+//      8    2 header length: this header, the descriptors and the terminator
+//     10    2 record length, the deletion flag byte included
+//     12    2 reserved
+//     14    1 dBase IV: incomplete-transaction flag
+//     15    1 dBase IV: encryption flag
+//     16   12 reserved for multi-user use
+//     28    1 table flags (0x01: a structural index exists)
+//     29    1 code-page mark (CodePageOfMark); 0 when none
+//     30    2 reserved
+//     32 32*n field descriptors (kDescriptorSize bytes each; dbf_header.cc)
+// 32+32*n   1 0x0D, the end of the descriptors
+//
+// The records follow at the header length: per record one flag byte ("*"
+// deleted, anything else live) and the fields in descriptor order, each at
+// the running sum of the lengths before it. A 0x1A byte may end the file.
+constexpr std::size_t kVersionOffset = 0;
+constexpr std::size_t kLastUpdateOffset = 1;
+constexpr std::size_t kRecordCountOffset = 4;
+constexpr std::size_t kHeaderLengthOffset = 8;
+constexpr std::size_t kRecordLengthOffset = 10;
+constexpr std::size_t kCodePageMarkOffset = 29;
 constexpr std::size_t kFileHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr std::uint8_t kDescriptorTerminator = 0x0D;
+// The flag byte that starts every record, and its mark of a deleted one.
+constexpr std::size_t kDeletionFlagSize = 1;
+constexpr char kDeletedMark = '*';
 // Bytes past the stated header length that ParseDbfHeader looks at to tell a
 // header length that is too short from a descriptor list without terminator.
 constexpr std::size_t kDescriptorProbeBytes = kDescriptorSize * 256 + 1;

@@ -216,7 +216,7 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   ReadHeaderBytes(*impl->file, real_path, fixed, fixed, &head);
   if (head.size() >= kFileHeaderSize) {
     std::uint16_t header_length = 0;
-    ByteView(head).U16Le(8, &header_length);
+    ByteView(head).U16Le(kHeaderLengthOffset, &header_length);
     std::uint64_t wanted = std::min<std::uint64_t>(size, header_length + kDescriptorProbeBytes);
     std::size_t required = static_cast<std::size_t>(std::min<std::uint64_t>(size, header_length));
     if (wanted > head.size()) {
@@ -229,7 +229,7 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   if (h.has_memo_fields) impl->OpenMemo();
   impl->field_count = h.fields.size();
   for (const FieldDescriptor& f : h.fields) {
-    impl->slots.push_back({DecoderFor(f.type), static_cast<std::size_t>(f.offset) + 1,
+    impl->slots.push_back({DecoderFor(f.type), static_cast<std::size_t>(f.offset) + kDeletionFlagSize,
                            static_cast<std::size_t>(f.length),
                            DecodeContext{&impl->path, &f, &impl->current, impl->code_page, impl->memo.get(),
                                          &impl->scratch}});
@@ -282,7 +282,7 @@ void Table::Seek(std::uint32_t recno) {
 
 std::uint32_t Table::current_record() const { return impl_->current; }
 
-bool Table::IsDeleted() const { return impl_->RecordOrThrow()[0] == '*'; }
+bool Table::IsDeleted() const { return impl_->RecordOrThrow()[0] == kDeletedMark; }
 
 std::int64_t Table::SeekVisibleForward(std::uint32_t recno) {
   for (std::uint32_t r = recno; r < impl_->stored_count; ++r) {
@@ -337,8 +337,8 @@ bool Table::ReadDigits(int index, std::string* out) const {
 std::string_view Table::RawField(int index) const {
   const Impl& t = *impl_;
   t.CheckIndex(index);
-  const FieldDescriptor& field = t.header.fields[static_cast<std::size_t>(index)];
-  return std::string_view(t.RecordOrThrow() + 1 + field.offset, static_cast<std::size_t>(field.length));
+  const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
+  return std::string_view(t.RecordOrThrow() + slot.offset, slot.length);
 }
 
 }  // namespace xbase

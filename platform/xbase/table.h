@@ -24,7 +24,8 @@ namespace xbase {
 bool IsPlainFileName(std::string_view name);
 
 struct OpenOptions {
-  // Code page of a table whose header carries no code-page mark (byte 29 = 0).
+  // Code page of a table whose header carries no code-page mark (0 at
+  // kCodePageMarkOffset).
   int default_code_page = 852;
   // Whether records flagged deleted ("*") are delivered.
   bool deliver_deleted = false;
