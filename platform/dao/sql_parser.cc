@@ -1,5 +1,6 @@
 #include "platform/dao/sql_parser.h"
 
+#include <iterator>
 #include <utility>
 
 #include "platform/dao/sql_error.h"
@@ -48,6 +49,24 @@ bool IsCompareOp(TokenKind k, CompareOp* op) {
   }
 }
 
+// The AND and OR chain, loosest first: the operands of each level are
+// expressions of the next, those of the last are NOT expressions.
+struct LogicalLevel {
+  std::string_view keyword;
+  ExprKind kind;
+};
+constexpr LogicalLevel kLogicalLevels[] = {{"OR", ExprKind::kOr}, {"AND", ExprKind::kAnd}};
+
+// A predicate node over `left`, which it starts with.
+Expr PredicateOf(ExprKind kind, Expr left, bool negated) {
+  Expr node;
+  node.kind = kind;
+  node.offset = left.offset;
+  node.negated = negated;
+  node.children.push_back(std::move(left));
+  return node;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view sql) : sql_(sql), tokens_(Tokenize(sql)) {}
@@ -77,10 +96,24 @@ class Parser {
   std::string ParseName(std::string_view what);
   std::string ParseTableName();
 
-  Expr ParseOr();
-  Expr ParseAnd();
+  // The clauses of Run: the column list after SELECT (FROM included), the
+  // table after FROM with its IN, and WHERE and ORDER BY from their keywords.
+  void ParseColumns(Statement* st);
+  void ParseFrom(Statement* st);
+  void ParseWhere(Statement* st);
+  void ParseOrderBy(Statement* st);
+
+  // An expression: the AND and OR chain of kLogicalLevels from `level` on.
+  Expr ParseLogical(std::size_t level = 0);
   Expr ParseNot();
+  // An operand, and the predicate that may follow it: a comparison from its
+  // operator on, the others from their keyword on (a NOT before it read).
   Expr ParsePredicate();
+  Expr ParseComparison(Expr left, CompareOp op);
+  Expr ParseLike(Expr left, bool negated);
+  Expr ParseBetween(Expr left, bool negated);
+  Expr ParseIn(Expr left, bool negated);
+  Expr ParseIsNull(Expr left);
   Expr ParseOperand();
   void Enter(const Token& at);
   void Leave() { --depth_; }
@@ -173,30 +206,18 @@ void Parser::Enter(const Token& at) {
   }
 }
 
-Expr Parser::ParseOr() {
-  Expr first = ParseAnd();
-  if (!AtKeyword("OR")) return first;
+Expr Parser::ParseLogical(std::size_t level) {
+  if (level == std::size(kLogicalLevels)) return ParseNot();
+  const LogicalLevel& op = kLogicalLevels[level];
+  Expr first = ParseLogical(level + 1);
+  if (!AtKeyword(op.keyword)) return first;
   Expr node;
-  node.kind = ExprKind::kOr;
+  node.kind = op.kind;
   node.offset = first.offset;
   node.children.push_back(std::move(first));
-  while (AtKeyword("OR")) {
+  while (AtKeyword(op.keyword)) {
     Next();
-    node.children.push_back(ParseAnd());
-  }
-  return node;
-}
-
-Expr Parser::ParseAnd() {
-  Expr first = ParseNot();
-  if (!AtKeyword("AND")) return first;
-  Expr node;
-  node.kind = ExprKind::kAnd;
-  node.offset = first.offset;
-  node.children.push_back(std::move(first));
-  while (AtKeyword("AND")) {
-    Next();
-    node.children.push_back(ParseNot());
+    node.children.push_back(ParseLogical(level + 1));
   }
   return node;
 }
@@ -214,78 +235,78 @@ Expr Parser::ParseNot() {
 
 Expr Parser::ParsePredicate() {
   Expr left = ParseOperand();
-  Expr node;
-  node.offset = left.offset;
   CompareOp op;
-  if (IsCompareOp(Peek().kind, &op)) {
-    Next();
-    node.kind = ExprKind::kCompare;
-    node.op = op;
-    node.children.push_back(std::move(left));
-    node.children.push_back(ParseOperand());
-    return node;
-  }
+  if (IsCompareOp(Peek().kind, &op)) return ParseComparison(std::move(left), op);
+  bool negated = false;
   if (AtKeyword("NOT") && (IsKeyword(PeekNext(), "LIKE") || IsKeyword(PeekNext(), "BETWEEN") ||
                            IsKeyword(PeekNext(), "IN"))) {
     Next();
-    node.negated = true;
+    negated = true;
   }
-  if (AtKeyword("LIKE")) {
-    Next();
-    const Token& pattern = Peek();
-    if (pattern.kind != TokenKind::kText) Fail(pattern, "a quoted pattern");
-    std::string why;
-    if (!LikePattern::Compile(pattern.text, &why)) {
-      FailWith(pattern.offset, "invalid pattern string: " + why);
-    }
-    node.kind = ExprKind::kLike;
-    node.literal = xbase::Value::Text(Next().text);
-    node.children.push_back(std::move(left));
-    return node;
-  }
-  if (AtKeyword("BETWEEN")) {
-    Next();
-    node.kind = ExprKind::kBetween;
-    node.children.push_back(std::move(left));
-    node.children.push_back(ParseOperand());
-    ExpectKeyword("AND");
-    node.children.push_back(ParseOperand());
-    return node;
-  }
-  if (AtKeyword("IN")) {
-    Next();
-    node.kind = ExprKind::kIn;
-    node.children.push_back(std::move(left));
-    if (Peek().kind != TokenKind::kLParen) Fail(Peek(), "'('");
-    Next();
-    for (;;) {
-      const Token& at = Peek();
-      Expr item = ParseOperand();
-      if (item.kind != ExprKind::kLiteral) FailWith(at.offset, "IN takes a list of literals");
-      node.children.push_back(std::move(item));
-      if (Peek().kind == TokenKind::kComma) {
-        Next();
-        continue;
-      }
-      if (Peek().kind != TokenKind::kRParen) Fail(Peek(), "',' or ')'");
-      Next();
-      break;
-    }
-    return node;
-  }
-  if (node.negated) Fail(Peek());  // unreachable: NOT was consumed only before those
-  if (AtKeyword("IS")) {
-    Next();
-    node.kind = ExprKind::kIsNull;
-    if (AtKeyword("NOT")) {
-      Next();
-      node.negated = true;
-    }
-    ExpectKeyword("NULL");
-    node.children.push_back(std::move(left));
-    return node;
-  }
+  if (AtKeyword("LIKE")) return ParseLike(std::move(left), negated);
+  if (AtKeyword("BETWEEN")) return ParseBetween(std::move(left), negated);
+  if (AtKeyword("IN")) return ParseIn(std::move(left), negated);
+  if (AtKeyword("IS")) return ParseIsNull(std::move(left));
   return left;
+}
+
+Expr Parser::ParseComparison(Expr left, CompareOp op) {
+  Next();
+  Expr node = PredicateOf(ExprKind::kCompare, std::move(left), false);
+  node.op = op;
+  node.children.push_back(ParseOperand());
+  return node;
+}
+
+Expr Parser::ParseLike(Expr left, bool negated) {
+  Next();
+  const Token& pattern = Peek();
+  if (pattern.kind != TokenKind::kText) Fail(pattern, "a quoted pattern");
+  std::string why;
+  if (!LikePattern::Compile(pattern.text, &why)) {
+    FailWith(pattern.offset, "invalid pattern string: " + why);
+  }
+  Expr node = PredicateOf(ExprKind::kLike, std::move(left), negated);
+  node.literal = xbase::Value::Text(Next().text);
+  return node;
+}
+
+Expr Parser::ParseBetween(Expr left, bool negated) {
+  Next();
+  Expr node = PredicateOf(ExprKind::kBetween, std::move(left), negated);
+  node.children.push_back(ParseOperand());
+  ExpectKeyword("AND");
+  node.children.push_back(ParseOperand());
+  return node;
+}
+
+Expr Parser::ParseIn(Expr left, bool negated) {
+  Next();
+  Expr node = PredicateOf(ExprKind::kIn, std::move(left), negated);
+  if (Peek().kind != TokenKind::kLParen) Fail(Peek(), "'('");
+  Next();
+  for (;;) {
+    const Token& at = Peek();
+    Expr item = ParseOperand();
+    if (item.kind != ExprKind::kLiteral) FailWith(at.offset, "IN takes a list of literals");
+    node.children.push_back(std::move(item));
+    if (Peek().kind != TokenKind::kComma) break;
+    Next();
+  }
+  if (Peek().kind != TokenKind::kRParen) Fail(Peek(), "',' or ')'");
+  Next();
+  return node;
+}
+
+Expr Parser::ParseIsNull(Expr left) {
+  Next();
+  bool negated = false;
+  if (AtKeyword("NOT")) {
+    Next();
+    negated = true;
+  }
+  ExpectKeyword("NULL");
+  return PredicateOf(ExprKind::kIsNull, std::move(left), negated);
 }
 
 Expr Parser::ParseOperand() {
@@ -310,7 +331,7 @@ Expr Parser::ParseOperand() {
     case TokenKind::kLParen: {
       Enter(t);
       Next();
-      Expr inner = ParseOr();
+      Expr inner = ParseLogical();
       if (Peek().kind != TokenKind::kRParen) Fail(Peek(), "')'");
       Next();
       Leave();
@@ -348,64 +369,72 @@ Statement Parser::Run() {
   Statement st;
   code_ = dao_error::kNotSelect;
   ExpectKeyword("SELECT");
-
-  code_ = dao_error::kSyntaxInSelect;
-  if (Peek().kind == TokenKind::kStar) {
-    Next();
-  } else {
-    st.select_all = false;
-    for (;;) {
-      st.columns.push_back(ParseName("'*' or a column name"));
-      if (Peek().kind != TokenKind::kComma) break;
-      Next();
-    }
-  }
-  ExpectKeyword("FROM");
-
-  code_ = dao_error::kSyntaxInFrom;
-  st.table = ParseTableName();
-  if (AtKeyword("IN")) {
-    Next();
-    st.has_in = true;
-    if (Peek().kind != TokenKind::kText) Fail(Peek(), "the quoted folder of IN");
-    st.in_database = Next().text;
-    if (Peek().kind != TokenKind::kBracketed && Peek().kind != TokenKind::kText) {
-      Fail(Peek(), "the connect text of IN");
-    }
-    st.in_connect = Next().text;
-  }
-
-  if (AtKeyword("WHERE")) {
-    Next();
-    code_ = dao_error::kSyntaxInExpression;
-    clause_start_ = Peek().offset;
-    st.where = std::make_shared<const Expr>(ParseOr());
-  }
-  if (AtKeyword("ORDER")) {
-    code_ = dao_error::kSyntaxInExpression;
-    clause_start_ = Next().offset;
-    ExpectKeyword("BY");
-    clause_start_ = Peek().offset;
-    for (;;) {
-      OrderItem item;
-      item.column = ParseName("a column name");
-      if (AtKeyword("ASC")) {
-        Next();
-      } else if (AtKeyword("DESC")) {
-        Next();
-        item.descending = true;
-      }
-      st.order_by.push_back(std::move(item));
-      if (Peek().kind != TokenKind::kComma) break;
-      Next();
-    }
-  }
+  ParseColumns(&st);
+  ParseFrom(&st);
+  if (AtKeyword("WHERE")) ParseWhere(&st);
+  if (AtKeyword("ORDER")) ParseOrderBy(&st);
   if (Peek().kind == TokenKind::kSemicolon) {
     Next();
     code_ = dao_error::kCharactersAfterEnd;
   }
   if (Peek().kind != TokenKind::kEnd) Fail(Peek());
   return st;
+}
+
+void Parser::ParseColumns(Statement* st) {
+  code_ = dao_error::kSyntaxInSelect;
+  if (Peek().kind == TokenKind::kStar) {
+    Next();
+  } else {
+    st->select_all = false;
+    for (;;) {
+      st->columns.push_back(ParseName("'*' or a column name"));
+      if (Peek().kind != TokenKind::kComma) break;
+      Next();
+    }
+  }
+  ExpectKeyword("FROM");
+}
+
+void Parser::ParseFrom(Statement* st) {
+  code_ = dao_error::kSyntaxInFrom;
+  st->table = ParseTableName();
+  if (!AtKeyword("IN")) return;
+  Next();
+  st->has_in = true;
+  if (Peek().kind != TokenKind::kText) Fail(Peek(), "the quoted folder of IN");
+  st->in_database = Next().text;
+  if (Peek().kind != TokenKind::kBracketed && Peek().kind != TokenKind::kText) {
+    Fail(Peek(), "the connect text of IN");
+  }
+  st->in_connect = Next().text;
+}
+
+void Parser::ParseWhere(Statement* st) {
+  Next();
+  code_ = dao_error::kSyntaxInExpression;
+  clause_start_ = Peek().offset;
+  st->where = std::make_shared<const Expr>(ParseLogical());
+}
+
+void Parser::ParseOrderBy(Statement* st) {
+  code_ = dao_error::kSyntaxInExpression;
+  clause_start_ = Next().offset;
+  ExpectKeyword("BY");
+  clause_start_ = Peek().offset;
+  for (;;) {
+    OrderItem item;
+    item.column = ParseName("a column name");
+    if (AtKeyword("ASC")) {
+      Next();
+    } else if (AtKeyword("DESC")) {
+      Next();
+      item.descending = true;
+    }
+    st->order_by.push_back(std::move(item));
+    if (Peek().kind != TokenKind::kComma) break;
+    Next();
+  }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ namespace {
 //      8    n data
 constexpr std::size_t kFptHeaderSize = 512;
 constexpr std::size_t kFptBlockSizeOffset = 6;
+constexpr std::size_t kFptBlockTypeOffset = 0;
+constexpr std::size_t kFptBlockLengthOffset = 4;
 constexpr std::size_t kFptBlockHeaderSize = 8;
 constexpr std::uint32_t kFptTextType = 1;
 
@@ -47,6 +49,7 @@ constexpr std::uint32_t kFptTextType = 1;
 //      8    n data
 constexpr std::uint32_t kDbtDefaultBlockSize = 512;
 constexpr std::size_t kDbt4BlockSizeOffset = 20;
+constexpr std::size_t kDbt4BlockLengthOffset = 4;
 constexpr std::size_t kDbt4BlockHeaderSize = 8;
 constexpr char kDbt4Mark[4] = {'\xFF', '\xFF', '\x08', '\x00'};
 constexpr char kDbt3End = '\x1A';
@@ -113,8 +116,8 @@ bool MemoFile::ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSit
   ReadRange(offset, sizeof raw, raw, site);
   ByteView head(raw, sizeof raw);
   std::uint32_t type = 0, length = 0;
-  head.U32Be(0, &type);
-  head.U32Be(4, &length);
+  head.U32Be(kFptBlockTypeOffset, &type);
+  head.U32Be(kFptBlockLengthOffset, &length);
   if (length > size_ - offset - kFptBlockHeaderSize) {
     RaiseBadPointer(site, block,
                     "whose length of " + std::to_string(length) +
@@ -151,7 +154,7 @@ void MemoFile::ReadDbt4(std::uint64_t offset, std::uint64_t block, const ErrorSi
     RaiseBadPointer(site, block, "which does not start with the memo block mark FF FF 08 00");
   }
   std::uint32_t length = 0;
-  ByteView(raw, sizeof raw).U32Le(4, &length);
+  ByteView(raw, sizeof raw).U32Le(kDbt4BlockLengthOffset, &length);
   if (length < kDbt4BlockHeaderSize) {
     RaiseBadPointer(site, block,
                     "whose length of " + std::to_string(length) +
