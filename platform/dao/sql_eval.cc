@@ -107,6 +107,41 @@ Truth ValueTruth(const Value& v) {
   }
 }
 
+// x [NOT] BETWEEN a AND b: the bounds in either order.
+Truth BetweenTruth(const BoundNode& n, const Row& row) {
+  Value sx, sa, sb;
+  const Value& x = EvalValue(n.children[0], row, sx);
+  const Value& a = EvalValue(n.children[1], row, sa);
+  const Value& b = EvalValue(n.children[2], row, sb);
+  const std::optional<int> bounds = Compare(a, b);
+  if (x.is_null() || !bounds) return Truth::kUnknown;
+  const Value& lo = *bounds <= 0 ? a : b;
+  const Value& hi = *bounds <= 0 ? b : a;
+  const std::optional<int> above = Compare(x, lo), below = Compare(x, hi);
+  if (!above || !below) return Truth::kUnknown;
+  const Truth t = FromBool(*above >= 0 && *below <= 0);
+  return n.negated ? Not(t) : t;
+}
+
+// x [NOT] IN (literal, ...): unknown when no literal matches and one cannot be compared.
+Truth InTruth(const BoundNode& n, const Row& row) {
+  Value sx;
+  const Value& x = EvalValue(n.children[0], row, sx);
+  if (x.is_null()) return Truth::kUnknown;
+  bool unknown = false;
+  Truth t = Truth::kFalse;
+  for (std::size_t i = 1; i < n.children.size(); ++i) {
+    const std::optional<int> c = Compare(x, n.children[i].literal);
+    if (c && *c == 0) {
+      t = Truth::kTrue;
+      break;
+    }
+    unknown = unknown || !c;
+  }
+  if (t == Truth::kFalse && unknown) t = Truth::kUnknown;
+  return n.negated ? Not(t) : t;
+}
+
 Truth EvalTruth(const BoundNode& n, const Row& row) {
   switch (n.kind) {
     case ExprKind::kLiteral:
@@ -143,37 +178,10 @@ Truth EvalTruth(const BoundNode& n, const Row& row) {
       const bool m = n.like->Matches(v.bytes);
       return FromBool(m != n.negated);
     }
-    case ExprKind::kBetween: {
-      Value sx, sa, sb;
-      const Value& x = EvalValue(n.children[0], row, sx);
-      const Value& a = EvalValue(n.children[1], row, sa);
-      const Value& b = EvalValue(n.children[2], row, sb);
-      const std::optional<int> bounds = Compare(a, b);
-      if (x.is_null() || !bounds) return Truth::kUnknown;
-      const Value& lo = *bounds <= 0 ? a : b;
-      const Value& hi = *bounds <= 0 ? b : a;
-      const std::optional<int> above = Compare(x, lo), below = Compare(x, hi);
-      if (!above || !below) return Truth::kUnknown;
-      const Truth t = FromBool(*above >= 0 && *below <= 0);
-      return n.negated ? Not(t) : t;
-    }
-    case ExprKind::kIn: {
-      Value sx;
-      const Value& x = EvalValue(n.children[0], row, sx);
-      if (x.is_null()) return Truth::kUnknown;
-      bool unknown = false;
-      Truth t = Truth::kFalse;
-      for (std::size_t i = 1; i < n.children.size(); ++i) {
-        const std::optional<int> c = Compare(x, n.children[i].literal);
-        if (c && *c == 0) {
-          t = Truth::kTrue;
-          break;
-        }
-        unknown = unknown || !c;
-      }
-      if (t == Truth::kFalse && unknown) t = Truth::kUnknown;
-      return n.negated ? Not(t) : t;
-    }
+    case ExprKind::kBetween:
+      return BetweenTruth(n, row);
+    case ExprKind::kIn:
+      return InTruth(n, row);
     case ExprKind::kIsNull: {
       Value s;
       const bool null = EvalValue(n.children[0], row, s).is_null();

@@ -1,6 +1,7 @@
 #include "platform/dao/sql_lexer.h"
 
 #include <charconv>
+#include <optional>
 #include <system_error>
 
 #include "platform/afx/calendar.h"
@@ -55,6 +56,121 @@ bool ParseDateLiteral(std::string_view s, std::int32_t* serial) {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The operators and punctuation, longest first where one starts another.
+struct Symbol {
+  std::string_view text;
+  TokenKind kind;
+};
+constexpr Symbol kSymbols[] = {
+    {"<>", TokenKind::kNe},    {"<=", TokenKind::kLe},     {">=", TokenKind::kGe},
+    {"<", TokenKind::kLt},     {">", TokenKind::kGt},      {"=", TokenKind::kEq},
+    {"*", TokenKind::kStar},   {",", TokenKind::kComma},   {"(", TokenKind::kLParen},
+    {")", TokenKind::kRParen}, {";", TokenKind::kSemicolon}, {"-", TokenKind::kMinus},
+};
+
+// Reads the token at `pos` of `sql` (not a blank, not the end) into *t and
+// returns where it ends, or returns nothing and sets *why to the reason the
+// text there is no token. One function per kind of token, by its first
+// character.
+using TokenReader = std::optional<std::size_t> (*)(std::string_view sql, std::size_t pos, Token* t,
+                                                   const char** why);
+
+std::optional<std::size_t> ReadName(std::string_view sql, std::size_t pos, Token* t, const char**) {
+  std::size_t end = pos;
+  while (end < sql.size() && IsNameChar(sql[end])) ++end;
+  t->kind = TokenKind::kName;
+  t->text.assign(sql.substr(pos, end - pos));
+  return end;
+}
+
+std::optional<std::size_t> ReadNumber(std::string_view sql, std::size_t pos, Token* t,
+                                      const char** why) {
+  std::size_t end = pos;
+  while (end < sql.size() && IsDigit(sql[end])) ++end;
+  if (end < sql.size() && sql[end] == '.') {
+    ++end;
+    while (end < sql.size() && IsDigit(sql[end])) ++end;
+  }
+  if (end < sql.size() && (IsNameChar(sql[end]) || sql[end] == '.')) {
+    *why = "malformed number";
+    return std::nullopt;
+  }
+  const auto [ptr, ec] =
+      std::from_chars(sql.data() + pos, sql.data() + end, t->number, std::chars_format::fixed);
+  if (ec != std::errc() || ptr != sql.data() + end) {
+    *why = "number out of range";
+    return std::nullopt;
+  }
+  t->kind = TokenKind::kNumber;
+  return end;
+}
+
+// 'text' or "text": the quote doubled inside stands for itself.
+std::optional<std::size_t> ReadText(std::string_view sql, std::size_t pos, Token* t, const char** why) {
+  const char quote = sql[pos];
+  for (std::size_t i = pos + 1; i < sql.size(); ++i) {
+    if (sql[i] != quote) {
+      t->text.push_back(sql[i]);
+    } else if (i + 1 < sql.size() && sql[i + 1] == quote) {
+      t->text.push_back(quote);
+      ++i;
+    } else {
+      t->kind = TokenKind::kText;
+      return i + 1;
+    }
+  }
+  *why = "text literal without its closing quote";
+  return std::nullopt;
+}
+
+std::optional<std::size_t> ReadBracketed(std::string_view sql, std::size_t pos, Token* t,
+                                         const char** why) {
+  const std::size_t close = sql.find(']', pos + 1);
+  if (close == std::string_view::npos) {
+    *why = "'[' without its closing ']'";
+    return std::nullopt;
+  }
+  t->kind = TokenKind::kBracketed;
+  t->text.assign(sql.substr(pos + 1, close - pos - 1));
+  return close + 1;
+}
+
+std::optional<std::size_t> ReadDate(std::string_view sql, std::size_t pos, Token* t, const char** why) {
+  const std::size_t close = sql.find('#', pos + 1);
+  if (close == std::string_view::npos) {
+    *why = "date literal without its closing '#'";
+    return std::nullopt;
+  }
+  if (!ParseDateLiteral(sql.substr(pos + 1, close - pos - 1), &t->date)) {
+    *why = "invalid date literal";
+    return std::nullopt;
+  }
+  t->kind = TokenKind::kDate;
+  return close + 1;
+}
+
+std::optional<std::size_t> ReadSymbol(std::string_view sql, std::size_t pos, Token* t,
+                                      const char** why) {
+  for (const Symbol& symbol : kSymbols) {
+    if (sql.substr(pos, symbol.text.size()) == symbol.text) {
+      t->kind = symbol.kind;
+      return pos + symbol.text.size();
+    }
+  }
+  *why = "unexpected character";
+  return std::nullopt;
+}
+
+TokenReader ReaderAt(std::string_view sql, std::size_t pos) {
+  const char c = sql[pos];
+  if (IsNameStart(c)) return &ReadName;
+  if (IsDigit(c) || (c == '.' && pos + 1 < sql.size() && IsDigit(sql[pos + 1]))) return &ReadNumber;
+  if (c == '\'' || c == '"') return &ReadText;
+  if (c == '[') return &ReadBracketed;
+  if (c == '#') return &ReadDate;
+  return &ReadSymbol;
+}
+
 }  // namespace
 
 bool IsKeyword(const Token& token, std::string_view keyword) {
@@ -68,114 +184,30 @@ bool IsKeyword(const Token& token, std::string_view keyword) {
 std::vector<Token> Tokenize(std::string_view sql) {
   std::vector<Token> tokens;
   std::size_t pos = 0;
-  const auto fail = [&](std::size_t at, std::string why) {
-    Token t;
-    t.kind = TokenKind::kError;
-    t.text = std::move(why);
-    t.offset = at;
-    t.length = sql.size() - at;
-    tokens.push_back(std::move(t));
-    return tokens;
-  };
   for (;;) {
     while (pos < sql.size() && IsSpace(sql[pos])) ++pos;
     Token t;
     t.offset = pos;
-    if (pos == sql.size()) {
-      tokens.push_back(t);
+    if (pos == sql.size()) break;
+    const char* why = "";
+    const std::optional<std::size_t> end = ReaderAt(sql, pos)(sql, pos, &t, &why);
+    if (!end) {
+      t = Token();
+      t.kind = TokenKind::kError;
+      t.text = why;
+      t.offset = pos;
+      t.length = sql.size() - pos;
+      tokens.push_back(std::move(t));
       return tokens;
     }
-    const char c = sql[pos];
-    const auto single = [&](TokenKind kind, std::size_t length) {
-      t.kind = kind;
-      pos += length;
-    };
-    if (IsNameStart(c)) {
-      std::size_t end = pos;
-      while (end < sql.size() && IsNameChar(sql[end])) ++end;
-      t.kind = TokenKind::kName;
-      t.text.assign(sql.substr(pos, end - pos));
-      pos = end;
-    } else if (IsDigit(c) || (c == '.' && pos + 1 < sql.size() && IsDigit(sql[pos + 1]))) {
-      std::size_t end = pos;
-      while (end < sql.size() && IsDigit(sql[end])) ++end;
-      if (end < sql.size() && sql[end] == '.') {
-        ++end;
-        while (end < sql.size() && IsDigit(sql[end])) ++end;
-      }
-      if (end < sql.size() && (IsNameChar(sql[end]) || sql[end] == '.')) {
-        return fail(pos, "malformed number");
-      }
-      const char* first = sql.data() + pos;
-      const auto [ptr, ec] = std::from_chars(first, sql.data() + end, t.number,
-                                             std::chars_format::fixed);
-      if (ec != std::errc() || ptr != sql.data() + end) return fail(pos, "number out of range");
-      t.kind = TokenKind::kNumber;
-      pos = end;
-    } else if (c == '\'' || c == '"') {
-      std::size_t i = pos + 1;
-      for (;;) {
-        if (i >= sql.size()) return fail(pos, "text literal without its closing quote");
-        if (sql[i] == c) {
-          if (i + 1 < sql.size() && sql[i + 1] == c) {
-            t.text.push_back(c);
-            i += 2;
-            continue;
-          }
-          break;
-        }
-        t.text.push_back(sql[i++]);
-      }
-      t.kind = TokenKind::kText;
-      pos = i + 1;
-    } else if (c == '[') {
-      const std::size_t close = sql.find(']', pos + 1);
-      if (close == std::string_view::npos) return fail(pos, "'[' without its closing ']'");
-      t.kind = TokenKind::kBracketed;
-      t.text.assign(sql.substr(pos + 1, close - pos - 1));
-      pos = close + 1;
-    } else if (c == '#') {
-      const std::size_t close = sql.find('#', pos + 1);
-      if (close == std::string_view::npos) return fail(pos, "date literal without its closing '#'");
-      if (!ParseDateLiteral(sql.substr(pos + 1, close - pos - 1), &t.date)) {
-        return fail(pos, "invalid date literal");
-      }
-      t.kind = TokenKind::kDate;
-      pos = close + 1;
-    } else if (c == '<') {
-      if (pos + 1 < sql.size() && sql[pos + 1] == '>') {
-        single(TokenKind::kNe, 2);
-      } else if (pos + 1 < sql.size() && sql[pos + 1] == '=') {
-        single(TokenKind::kLe, 2);
-      } else {
-        single(TokenKind::kLt, 1);
-      }
-    } else if (c == '>') {
-      if (pos + 1 < sql.size() && sql[pos + 1] == '=') {
-        single(TokenKind::kGe, 2);
-      } else {
-        single(TokenKind::kGt, 1);
-      }
-    } else if (c == '=') {
-      single(TokenKind::kEq, 1);
-    } else if (c == '*') {
-      single(TokenKind::kStar, 1);
-    } else if (c == ',') {
-      single(TokenKind::kComma, 1);
-    } else if (c == '(') {
-      single(TokenKind::kLParen, 1);
-    } else if (c == ')') {
-      single(TokenKind::kRParen, 1);
-    } else if (c == ';') {
-      single(TokenKind::kSemicolon, 1);
-    } else if (c == '-') {
-      single(TokenKind::kMinus, 1);
-    } else {
-      return fail(pos, "unexpected character");
-    }
-    t.length = pos - t.offset;
+    t.length = *end - pos;
+    pos = *end;
     tokens.push_back(std::move(t));
   }
+  Token end;
+  end.offset = pos;
+  tokens.push_back(end);
+  return tokens;
 }
 
 }  // namespace dao::sql

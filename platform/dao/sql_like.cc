@@ -23,42 +23,9 @@ std::optional<LikePattern> LikePattern::Compile(std::string_view pattern, std::s
       case U'#':
         e.kind = Kind::kDigit;
         break;
-      case U'[': {
-        e.kind = Kind::kList;
-        const std::size_t close = pattern.find(']', pos);
-        if (close == std::string_view::npos) {
-          *error = "the list opened at character " + std::to_string(start + 1) + " has no ']'";
-          return std::nullopt;
-        }
-        std::string_view list = pattern.substr(pos, close - pos);
-        pos = close + 1;
-        if (!list.empty() && list.front() == '!') {
-          e.negated = true;
-          list.remove_prefix(1);
-        }
-        if (list.empty()) {
-          *error = "the list at character " + std::to_string(start + 1) + " is empty";
-          return std::nullopt;
-        }
-        std::vector<char32_t> chars;
-        for (std::size_t k = 0; k < list.size();) chars.push_back(DecodeUtf8(list, &k));
-        for (std::size_t k = 0; k < chars.size(); ++k) {
-          const std::uint32_t lo = CollationWeight(chars[k]);
-          if (k + 2 < chars.size() && chars[k + 1] == U'-') {
-            const std::uint32_t hi = CollationWeight(chars[k + 2]);
-            if (hi < lo) {
-              *error = "the range in the list at character " + std::to_string(start + 1) +
-                       " runs backwards";
-              return std::nullopt;
-            }
-            e.ranges.emplace_back(lo, hi);
-            k += 2;
-          } else {
-            e.ranges.emplace_back(lo, lo);
-          }
-        }
+      case U'[':
+        if (!CompileList(pattern, start, &pos, &e, error)) return std::nullopt;
         break;
-      }
       default:
         e.kind = Kind::kLetter;
         e.weight = CollationWeight(c);
@@ -67,6 +34,43 @@ std::optional<LikePattern> LikePattern::Compile(std::string_view pattern, std::s
     out.push_back(std::move(e));
   }
   return compiled;
+}
+
+bool LikePattern::CompileList(std::string_view pattern, std::size_t start, std::size_t* pos,
+                              Element* e, std::string* error) {
+  e->kind = Kind::kList;
+  const std::size_t close = pattern.find(']', *pos);
+  if (close == std::string_view::npos) {
+    *error = "the list opened at character " + std::to_string(start + 1) + " has no ']'";
+    return false;
+  }
+  std::string_view list = pattern.substr(*pos, close - *pos);
+  *pos = close + 1;
+  if (!list.empty() && list.front() == '!') {
+    e->negated = true;
+    list.remove_prefix(1);
+  }
+  if (list.empty()) {
+    *error = "the list at character " + std::to_string(start + 1) + " is empty";
+    return false;
+  }
+  std::vector<char32_t> chars;
+  for (std::size_t k = 0; k < list.size();) chars.push_back(DecodeUtf8(list, &k));
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    const std::uint32_t lo = CollationWeight(chars[k]);
+    if (k + 2 < chars.size() && chars[k + 1] == U'-') {
+      const std::uint32_t hi = CollationWeight(chars[k + 2]);
+      if (hi < lo) {
+        *error = "the range in the list at character " + std::to_string(start + 1) + " runs backwards";
+        return false;
+      }
+      e->ranges.emplace_back(lo, hi);
+      k += 2;
+    } else {
+      e->ranges.emplace_back(lo, lo);
+    }
+  }
+  return true;
 }
 
 bool LikePattern::MatchesOne(const Element& e, char32_t c) const {

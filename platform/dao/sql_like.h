@@ -35,6 +35,11 @@ class LikePattern {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // kList: weight ranges
   };
 
+  // The list whose "[" stands at `start` and whose text after it begins at
+  // *pos, into *e; moves *pos past its "]". False with *error set when it
+  // is empty, never closed, or holds a backward range.
+  static bool CompileList(std::string_view pattern, std::size_t start, std::size_t* pos, Element* e,
+                          std::string* error);
   bool MatchesOne(const Element& e, char32_t c) const;
 
   std::vector<Element> elements_;

@@ -107,105 +107,124 @@ int TextCodePage(std::uint8_t mark, int default_code_page) {
   return marked != 0 ? marked : default_code_page;
 }
 
-DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::string& path,
-                         int default_code_page) {
-  const ErrorSite table{path};
-  DbfHeader h;
-  if (!head.U8(kVersionOffset, &h.version)) {
+namespace {
+
+// The fixed 32 bytes: version, counts, lengths and code-page mark, checked
+// against each other and the file size as far as they go alone.
+void ReadFileHeader(ByteView head, std::uint64_t file_size, const ErrorSite& table, DbfHeader* h) {
+  if (!head.U8(kVersionOffset, &h->version)) {
     Raise(ErrorKind::kDamagedHeader, table, "is empty (0 bytes), so it holds no table header");
   }
-  const TableVersion* version = FindReadableVersion(h.version);
+  const TableVersion* version = FindReadableVersion(h->version);
   if (version == nullptr) {
     Raise(ErrorKind::kNotXbase, table,
-          "is not a FoxPro 2.6 or dBase table: it is " + DescribeRefusedVersion(h.version));
+          "is not a FoxPro 2.6 or dBase table: it is " + DescribeRefusedVersion(h->version));
   }
-  h.memo = version->memo;
+  h->memo = version->memo;
   if (file_size < kFileHeaderSize || !head.Has(0, kFileHeaderSize)) {
     Raise(ErrorKind::kDamagedHeader, table,
           "is cut short inside its 32-byte header (the file is " + std::to_string(file_size) +
               " bytes long)");
   }
-  head.U32Le(kRecordCountOffset, &h.record_count);
-  head.U16Le(kHeaderLengthOffset, &h.header_length);
-  head.U16Le(kRecordLengthOffset, &h.record_length);
-  head.U8(kCodePageMarkOffset, &h.code_page_mark);
-  if (h.header_length > file_size) {
+  head.U32Le(kRecordCountOffset, &h->record_count);
+  head.U16Le(kHeaderLengthOffset, &h->header_length);
+  head.U16Le(kRecordLengthOffset, &h->record_length);
+  head.U8(kCodePageMarkOffset, &h->code_page_mark);
+  if (h->header_length > file_size) {
     Raise(ErrorKind::kDamagedHeader, table,
-          "has a header length of " + std::to_string(h.header_length) +
+          "has a header length of " + std::to_string(h->header_length) +
               " bytes, past the end of the file (" + std::to_string(file_size) + " bytes)");
   }
+}
+
+// The descriptor list at `at` runs past the stated header length. If it goes
+// on with descriptors up to a terminator, the header length is what is wrong.
+[[noreturn]] void RaiseUnterminated(ByteView head, std::size_t at, const DbfHeader& h,
+                                    const ErrorSite& table) {
+  std::size_t probe = at;
+  while (LooksLikeDescriptor(head, probe)) probe += kDescriptorSize;
+  std::uint8_t end = 0;
+  if (head.U8(probe, &end) && end == kDescriptorTerminator) {
+    std::size_t count = (probe - kFileHeaderSize) / kDescriptorSize;
+    Raise(ErrorKind::kDamagedHeader, table,
+          "has a header length of " + std::to_string(h.header_length) + " bytes, too short for its " +
+              std::to_string(count) + " field descriptors and their terminator (" +
+              std::to_string(probe + 1) + " bytes)");
+  }
+  Raise(ErrorKind::kDamagedHeader, table,
+        "has no 0x0D terminator after its field descriptors inside the header (" +
+            std::to_string(h.header_length) + " bytes)");
+}
+
+// The length that a field of a fixed-length type must have, or 0.
+int RequiredLength(FieldType type, const char** what) {
+  switch (type) {
+    case FieldType::kDate: *what = "date (D)"; return 8;
+    case FieldType::kLogical: *what = "logical (L)"; return 1;
+    case FieldType::kMemo: *what = "memo (M)"; return 10;
+    case FieldType::kGeneral: *what = "general (G)"; return 10;
+    case FieldType::kPicture: *what = "picture (P)"; return 10;
+    default: return 0;
+  }
+}
+
+// Descriptor number `index` (0-based) at `at`, whose field starts at
+// `offset` of the record (after the deletion flag), checked alone.
+FieldDescriptor ReadDescriptor(ByteView head, std::size_t at, std::size_t index, int offset,
+                               const CodePage& names, const ErrorSite& table) {
+  std::string_view raw_name;
+  head.Bytes(at + kNameOffset, kNameSize, &raw_name);
+  raw_name = raw_name.substr(0, std::min(raw_name.find('\0'), raw_name.size()));
+  FieldDescriptor field;
+  names.Decode(raw_name, &field.name);
+  std::uint8_t type = 0, length = 0, decimals = 0;
+  head.U8(at + kTypeOffset, &type);
+  head.U8(at + kLengthOffset, &length);
+  head.U8(at + kDecimalsOffset, &decimals);
+  const ErrorSite site{table.file, field.name};
+  if (field.name.empty()) {
+    // Named by its position, since it has no name to be named by.
+    Raise(ErrorKind::kDamagedHeader, table, "field " + std::to_string(index + 1) + " has an empty name");
+  }
+  if (!IsKnownType(type)) {
+    Raise(ErrorKind::kDamagedHeader, site, "has the unknown type letter " + DescribeLetter(type));
+  }
+  field.type = static_cast<FieldType>(type);
+  field.length = length;
+  field.decimals = decimals;
+  field.offset = offset;
+  if (field.length == 0) Raise(ErrorKind::kDamagedHeader, site, "has length 0");
+  const char* what = "";
+  const int want = RequiredLength(field.type, &what);
+  if (want != 0 && field.length != want) {
+    Raise(ErrorKind::kDamagedHeader, site,
+          std::string("is a ") + what + " field of length " + std::to_string(field.length) + ", not " +
+              std::to_string(want));
+  }
+  return field;
+}
+
+}  // namespace
+
+DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::string& path,
+                         int default_code_page) {
+  const ErrorSite table{path};
+  DbfHeader h;
+  ReadFileHeader(head, file_size, table, &h);
 
   const CodePage* names = FindCodePage(TextCodePage(h.code_page_mark, default_code_page));
-  std::size_t at = kFileHeaderSize;
   int record_bytes = static_cast<int>(kDeletionFlagSize);
-  for (;;) {
+  for (std::size_t at = kFileHeaderSize;; at += kDescriptorSize) {
     std::uint8_t first = 0;
-    bool inside = at + kDescriptorSize <= h.header_length;
     if (head.U8(at, &first) && first == kDescriptorTerminator && at < h.header_length) break;
-    if (!inside) {
-      // The list runs past the stated header length. If it goes on with
-      // descriptors up to a terminator, the header length is what is wrong.
-      std::size_t probe = at;
-      while (LooksLikeDescriptor(head, probe)) probe += kDescriptorSize;
-      std::uint8_t end = 0;
-      if (head.U8(probe, &end) && end == kDescriptorTerminator) {
-        std::size_t count = (probe - kFileHeaderSize) / kDescriptorSize;
-        Raise(ErrorKind::kDamagedHeader, table,
-              "has a header length of " + std::to_string(h.header_length) +
-                  " bytes, too short for its " + std::to_string(count) +
-                  " field descriptors and their terminator (" + std::to_string(probe + 1) +
-                  " bytes)");
-      }
-      Raise(ErrorKind::kDamagedHeader, table,
-            "has no 0x0D terminator after its field descriptors inside the header (" +
-                std::to_string(h.header_length) + " bytes)");
-    }
-
-    std::string_view raw_name;
-    head.Bytes(at + kNameOffset, kNameSize, &raw_name);
-    raw_name = raw_name.substr(0, std::min(raw_name.find('\0'), raw_name.size()));
-    FieldDescriptor field;
-    names->Decode(raw_name, &field.name);
-    std::uint8_t type = 0, length = 0, decimals = 0;
-    head.U8(at + kTypeOffset, &type);
-    head.U8(at + kLengthOffset, &length);
-    head.U8(at + kDecimalsOffset, &decimals);
-    const ErrorSite site{path, field.name};
-    if (field.name.empty()) {
-      // Named by its position, since it has no name to be named by.
-      Raise(ErrorKind::kDamagedHeader, table,
-            "field " + std::to_string(h.fields.size() + 1) + " has an empty name");
-    }
-    if (!IsKnownType(type)) {
-      Raise(ErrorKind::kDamagedHeader, site, "has the unknown type letter " + DescribeLetter(type));
-    }
-    field.type = static_cast<FieldType>(type);
-    field.length = length;
-    field.decimals = decimals;
-    field.offset = record_bytes - 1;
-    auto require_length = [&](int want, const char* what) {
-      if (field.length != want) {
-        Raise(ErrorKind::kDamagedHeader, site,
-              std::string("is a ") + what + " field of length " + std::to_string(field.length) +
-                  ", not " + std::to_string(want));
-      }
-    };
-    if (field.length == 0) Raise(ErrorKind::kDamagedHeader, site, "has length 0");
-    switch (field.type) {
-      case FieldType::kDate: require_length(8, "date (D)"); break;
-      case FieldType::kLogical: require_length(1, "logical (L)"); break;
-      case FieldType::kMemo: require_length(10, "memo (M)"); break;
-      case FieldType::kGeneral: require_length(10, "general (G)"); break;
-      case FieldType::kPicture: require_length(10, "picture (P)"); break;
-      default: break;
-    }
+    if (at + kDescriptorSize > h.header_length) RaiseUnterminated(head, at, h, table);
+    FieldDescriptor field = ReadDescriptor(head, at, h.fields.size(), record_bytes - 1, *names, table);
     if (field.type == FieldType::kMemo || field.type == FieldType::kGeneral ||
         field.type == FieldType::kPicture) {
       h.has_memo_fields = true;
     }
     record_bytes += field.length;
     h.fields.push_back(std::move(field));
-    at += kDescriptorSize;
   }
 
   if (h.fields.empty()) Raise(ErrorKind::kDamagedHeader, table, "lists no fields");
