@@ -15,7 +15,7 @@ set(TRAS_LAYERS
   "platform/dao: platform/xbase platform/afx"
   "imports/veltools: platform/afx"
   "imports/ordo: platform/afx"
-  "imports/kvdao: imports/veltools platform/afx"
+  "imports/kvdao: imports/veltools platform/dao platform/afx"
   "imports/veldao: imports/veltools platform/dao platform/afx platform/xbase"  # reader
   "res: platform/afx"
   "core: res imports/veldao imports/kvdao imports/veltools platform/dao platform/afx"
