@@ -6,14 +6,13 @@
 #include "cli/cli_error.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_engine.h"
-#include "platform/xbase/code_page.h"
 
 namespace tras_cli {
 namespace {
 
 std::string KnownCodePagesText() {
   std::string text;
-  for (int n : xbase::KnownCodePages()) {
+  for (int n : dao::KnownCodePages()) {
     if (!text.empty()) text += ", ";
     text += std::to_string(n);
   }
@@ -23,7 +22,7 @@ std::string KnownCodePagesText() {
 int ParseCodePage(const std::string& text) {
   int n = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || xbase::FindCodePage(n) == nullptr) {
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !dao::IsKnownCodePage(n)) {
     ThrowUsage("unknown code page '" + text + "' for --codepage: use one of " + KnownCodePagesText());
   }
   return n;

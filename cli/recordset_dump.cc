@@ -7,7 +7,6 @@
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_field_info.h"
 #include "platform/dao/dao_recordset.h"
-#include "platform/xbase/table.h"
 
 namespace tras_cli {
 
@@ -25,8 +24,7 @@ std::vector<Column> RecordsetColumns(CDaoRecordset& rs) {
 std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label) {
   std::vector<Column> columns = RecordsetColumns(rs);
   writer.Begin(columns);
-  const xbase::Table* table = rs.GetTable();
-  Progress progress(label, table ? table->stored_record_count() : 0, Progress::StderrIsTerminal());
+  Progress progress(label, rs.GetStoredRecordCount(), Progress::StderrIsTerminal());
   std::uint64_t done = 0;
   const int count = static_cast<int>(columns.size());
   RowPipeline pipeline(writer, columns);

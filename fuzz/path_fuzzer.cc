@@ -347,7 +347,8 @@ void CheckTable(fuzzing::MemoryEnv& env, const std::string& folder, const std::s
   failure = CatchDao([&] { rs.Open(dbOpenSnapshot, sql.c_str()); });
   if (expect_table) {
     FUZZ_CHECK(!failure, "\"" + sql + "\" in \"" + folder + "\" gave " + fuzzing::Describe(failure));
-    FUZZ_CHECK(env.Normalize(rs.GetTable()->path()) == file->path, "\"" + sql + "\" opened " + rs.GetTable()->path());
+    const std::string opened = rs.GetTablePath().str();
+    FUZZ_CHECK(env.Normalize(opened) == file->path, "\"" + sql + "\" opened " + opened);
   } else {
     FUZZ_CHECK(failure && (failure->code == dao_error::kTableNotFound || failure->code == dao_error::kSyntaxInFrom),
                "\"" + sql + "\" in \"" + folder + "\" gave " + fuzzing::Describe(failure));

@@ -175,7 +175,7 @@ bool IsStatementError(long code) {
 struct Result {
   std::optional<DaoFailure> failure;
   std::vector<std::vector<xbase::Value>> rows;  // every column of every row, in delivery order
-  std::vector<xbase::FieldDescriptor> fields;   // of the table (the columns of SELECT *)
+  std::vector<xbase::FieldDescriptor> fields;   // of the columns, as GetFieldInfo declares them
 };
 
 // Opens `sql` and reads every row forwards, then backwards, which must agree.
@@ -191,8 +191,17 @@ Result Run(const std::string& sql) {
                                                            fuzzing::Describe(result.failure));
     return result;
   }
-  result.fields = rs.GetTable()->fields();
   const int columns = rs.GetFieldCount();
+  for (int i = 0; i < columns; ++i) {
+    CDaoFieldInfo info;
+    rs.GetFieldInfo(i, info);
+    xbase::FieldDescriptor field;
+    field.name = info.m_strName.str();
+    field.type = static_cast<xbase::FieldType>(info.m_chXbaseType);
+    field.length = static_cast<int>(info.m_lLength);
+    field.decimals = info.m_nDecimals;
+    result.fields.push_back(field);
+  }
   FUZZ_CHECK(columns > 0, "\"" + sql + "\" opened without columns");
   COleVariant v;
   while (!rs.IsEOF()) {

@@ -8,7 +8,6 @@
 
 #include "platform/afx/calendar.h"
 #include "platform/dao/dao_exception.h"
-#include "platform/xbase/table.h"
 
 IMPLEMENT_DYNAMIC(CVelDaoRecordset, CDaoRecordset)
 
@@ -90,29 +89,24 @@ bool CVelDaoRecordset::MoveToId(COleVariant id) {
 }
 
 BOOL CVelDaoRecordset::GetColumnInfo(int index, tagParametryKolumny& info) {
-  if (!IsOpen() || index < 0 || index >= GetFieldCount()) return FALSE;
-  CDaoFieldInfo field;
-  GetFieldInfo(index, field);
-  info.strNazwa = field.m_strName;
-  info.nTyp = field.m_nType;
-  info.lRozmiar = field.m_lSize;
-  return TRUE;
+  return FillColumnInfo(index, info, nullptr);
 }
 
 BOOL CVelDaoRecordset::GetExtColumnInfo(int index, tagExtParametryKolumny& info) {
+  return FillColumnInfo(index, info, &info);
+}
+
+BOOL CVelDaoRecordset::FillColumnInfo(int index, tagParametryKolumny& info, tagExtParametryKolumny* ext) {
   if (!IsOpen() || index < 0 || index >= GetFieldCount()) return FALSE;
   CDaoFieldInfo field;
   GetFieldInfo(index, field);
   info.strNazwa = field.m_strName;
   info.nTyp = field.m_nType;
   info.lRozmiar = field.m_lSize;
-  info.chTypPola = field.m_chXbaseType;
-  info.nDziesietne = field.m_nDecimals;
-  const xbase::Table* table = GetTable();
-  info.nDlugosc = 0;
-  if (table != nullptr) {
-    int f = table->FieldIndex(field.m_strName.str());
-    if (f >= 0) info.nDlugosc = static_cast<short>(table->fields()[static_cast<size_t>(f)].length);
+  if (ext != nullptr) {
+    ext->chTypPola = field.m_chXbaseType;
+    ext->nDlugosc = static_cast<short>(field.m_lLength);
+    ext->nDziesietne = field.m_nDecimals;
   }
   return TRUE;
 }

@@ -17,10 +17,7 @@ struct AFX_EXPORT tagParametryKolumny {
 };
 
 // GetExtColumnInfo adds the table's own declaration of the column.
-struct AFX_EXPORT tagExtParametryKolumny {
-  CString strNazwa;
-  short nTyp = 0;
-  long lRozmiar = 0;
+struct AFX_EXPORT tagExtParametryKolumny : tagParametryKolumny {
   char chTypPola = 0;   // the type letter: C N F L D M G P
   short nDlugosc = 0;   // declared length
   short nDziesietne = 0;
@@ -55,4 +52,8 @@ class AFX_EXPORT CVelDaoRecordset : public CDaoRecordset {
   void GetFieldValue(const char* name, CString& value);
   void GetFieldValue(const char* name, COleDateTime& value);
   void GetFieldValue(const char* name, int& value);
+
+ private:
+  // Fills info (and *ext, the same object, when not null) from column `index`.
+  BOOL FillColumnInfo(int index, tagParametryKolumny& info, tagExtParametryKolumny* ext);
 };

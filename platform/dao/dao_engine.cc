@@ -1,11 +1,18 @@
 #include "platform/dao/dao_engine.h"
 
+#include "platform/xbase/code_page.h"
+#include "platform/xbase/table.h"
+
 namespace dao {
 
 EngineSettings& Engine() {
   static EngineSettings settings;
   return settings;
 }
+
+std::vector<int> KnownCodePages() { return xbase::KnownCodePages(); }
+
+bool IsKnownCodePage(int code_page) { return xbase::FindCodePage(code_page) != nullptr; }
 
 xbase::OpenOptions ReaderOptions() {
   xbase::OpenOptions options;

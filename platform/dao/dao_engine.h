@@ -4,8 +4,13 @@
 // tables opened after the change.
 #pragma once
 
+#include <vector>
+
 #include "platform/afx/types.h"
-#include "platform/xbase/table.h"
+
+namespace xbase {
+struct OpenOptions;
+}
 
 namespace dao {
 
@@ -16,6 +21,12 @@ struct AFX_EXPORT EngineSettings {
 
 // The process-wide settings (one engine per process, as the platform has).
 AFX_EXPORT EngineSettings& Engine();
+
+// The code pages that the engine translates text from, ascending, and
+// whether it knows one: what default_code_page may be set to.
+AFX_EXPORT std::vector<int> KnownCodePages();
+AFX_EXPORT bool IsKnownCodePage(int code_page);
+
 // The reader options that follow from the current settings.
 xbase::OpenOptions ReaderOptions();
 

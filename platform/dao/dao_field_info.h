@@ -18,7 +18,9 @@ struct AFX_EXPORT CDaoFieldInfo {
   CString m_strValidationRule;
   CString m_strValidationText;
   CString m_strDefaultValue;
-  // Our own addition: the field's type letter and decimals as the table declares them.
+  // Our own addition: the field's type letter, length (bytes in the record,
+  // memo fields included) and decimals as the table declares them.
   char m_chXbaseType = 0;
+  long m_lLength = 0;
   short m_nDecimals = 0;
 };

@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
+#include <optional>
 #include <utility>
 
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
-#include "platform/dao/dao_sort_keys.h"
+#include "platform/dao/dao_materialised_cursor.h"
+#include "platform/dao/dao_scan_cursor.h"
 #include "platform/dao/sql_binder.h"
-#include "platform/dao/sql_collation.h"
 #include "platform/dao/sql_connect.h"
 #include "platform/dao/sql_error.h"
-#include "platform/dao/sql_eval.h"
 #include "platform/dao/sql_name.h"
 #include "platform/dao/sql_parser.h"
 #include "platform/xbase/error.h"
@@ -50,27 +49,6 @@ std::string Trimmed(const char* text) {
   size_t e = s.find_last_not_of(" \t\r\n");
   return s.substr(b, e - b + 1);
 }
-
-// A row of the open pass whose fields are decoded only when the WHERE asks for them.
-class LazyRow final : public dao::sql::Row {
- public:
-  explicit LazyRow(const xbase::Table& table)
-      : table_(table), values_(table.fields().size()), have_(table.fields().size(), 0) {}
-  void Reset() { std::fill(have_.begin(), have_.end(), 0); }
-  const xbase::Value& Get(int field_index) const override {
-    size_t i = static_cast<size_t>(field_index);
-    if (!have_[i]) {
-      table_.ReadValue(field_index, &values_[i]);
-      have_[i] = 1;
-    }
-    return values_[i];
-  }
-
- private:
-  const xbase::Table& table_;
-  mutable std::vector<xbase::Value> values_;
-  mutable std::vector<char> have_;
-};
 
 // Releases what the variant owns (a text or an array); scalars own nothing,
 // so the common case of a field read into the variant it was read into
@@ -109,35 +87,149 @@ void ToVariant(const xbase::Value& v, COleVariant& out) {
   }
 }
 
+// The messages that several calls raise.
+[[noreturn]] void ThrowNoField(int nIndex) {
+  CString text;
+  text.Format("Field number %d does not exist in this recordset.", nIndex);
+  AfxThrowDaoError(dao_error::kItemNotFound, text);
+}
+
+[[noreturn]] void ThrowOutside() {
+  AfxThrowDaoError(dao_error::kInvalidArgument, "The position lies outside the recordset.");
+}
+
+[[noreturn]] void ThrowNoCurrent() {
+  AfxThrowDaoError(dao_error::kRecordNotCurrent, "No current record: the recordset is at BOF or EOF.");
+}
+
+[[noreturn]] void ThrowCutShort(const xbase::Table& table) {
+  CString text;
+  text.Format("Table \"%s\" is cut short: its header counts %u records but the file holds only %u.",
+              table.path().c_str(), table.header_record_count(), table.stored_record_count());
+  AfxThrowDaoError(dao_error::kTableCutShort, text);
+}
+
+[[noreturn]] void ThrowReadOnly() {
+  AfxThrowDaoError(dao_error::kReadOnly,
+                   "Cannot update: the recordset is read-only; source tables are never written.");
+}
+
+// The steps of Open.
+
+// Refuses a database that is missing, closed, or was destroyed since the
+// last open (`opened` and `opened_serial` are that open's); gives its serial.
+std::uint64_t CheckDatabase(const CDaoDatabase* database, const CDaoDatabase* opened,
+                            std::uint64_t opened_serial) {
+  if (database == nullptr) {
+    AfxThrowDaoError(dao_error::kObjectInvalid, "The recordset has no database to read through.");
+  }
+  const std::uint64_t serial = CDaoDatabase::SerialOf(database);
+  if (serial == 0 || (database == opened && serial != opened_serial)) {
+    AfxThrowDaoError(dao_error::kObjectInvalid,
+                     "The recordset's database no longer exists: it was destroyed with its source.");
+  }
+  if (!database->IsOpen()) {
+    AfxThrowDaoError(dao_error::kObjectInvalid, "The recordset has no open database to read through.");
+  }
+  return serial;
+}
+
+// The statement to run: `sql` (or else `default_sql`), a bare table name
+// made a SELECT of all of it, with the filter and the sort appended.
+std::string ComposeStatement(const char* sql, const CString& default_sql, const CString& filter,
+                             const CString& sort) {
+  std::string text = Trimmed(sql);
+  if (text.empty()) text = Trimmed(default_sql);
+  if (text.empty()) AfxThrowDaoError(dao_error::kInvalidArgument, "No SQL statement was given.");
+  if (dao::sql::IsTableNameAlone(text)) text = "SELECT * FROM " + text;
+  if (!filter.IsEmpty()) text += " WHERE " + filter.str();
+  if (!sort.IsEmpty()) text += " ORDER BY " + sort.str();
+  return text;
+}
+
+// The folder the statement reads from: its IN clause's, else the database's.
+std::string FolderOf(const dao::sql::Statement& stmt, const CDaoDatabase& database) {
+  if (!stmt.has_in) return database.GetFolder().str();
+  if (!stmt.in_connect.empty()) {
+    dao::sql::ConnectInfo connect = dao::sql::ParseConnect(stmt.in_connect);
+    if (!connect.database.empty()) return connect.database;
+  }
+  return stmt.in_database;
+}
+
+std::unique_ptr<xbase::Table> OpenTable(const std::string& folder, const std::string& name) {
+  std::optional<afx::fs::Resolved> where_is = afx::fs::Resolve(folder);
+  if (!where_is || !where_is->is_directory) {
+    CString text;
+    text.Format("\"%s\" is not a valid path: no such folder.", folder.c_str());
+    AfxThrowDaoError(dao_error::kNotValidPath, text);
+  }
+  try {
+    return xbase::Table::Open(where_is->path, name, dao::ReaderOptions());
+  } catch (const xbase::Error& e) {
+    if (e.kind() != xbase::ErrorKind::kNotFound) throw;
+    CString text;
+    text.Format("Table \"%s\" was not found in folder \"%s\".", name.c_str(), folder.c_str());
+    AfxThrowDaoError(dao_error::kTableNotFound, text);
+  }
+}
+
+std::vector<int> ResultColumns(const dao::sql::Statement& stmt, const xbase::Table& table) {
+  if (!stmt.select_all) return dao::sql::ResolveColumns(stmt.columns, table.fields());
+  std::vector<int> columns(table.fields().size());
+  for (size_t i = 0; i < columns.size(); ++i) columns[i] = static_cast<int>(i);
+  return columns;
+}
+
+// Without WHERE or ORDER BY the rows stream; otherwise the open pass
+// materialises them.
+std::unique_ptr<dao::Cursor> MakeCursor(const dao::sql::Statement& stmt, xbase::Table& table) {
+  if (!stmt.where && stmt.order_by.empty()) return std::make_unique<dao::ScanCursor>(table);
+  return dao::MaterialisedCursor::Build(table, stmt);
+}
+
 }  // namespace
 
+// The open recordset. Invariants:
+//  - table and cursor are set; the cursor reads table, which it outlives
+//    never (declared after it, so destroyed first); columns are indices
+//    into table->fields();
+//  - empty: the result has no rows; then bof and eof hold and the cursor is
+//    never moved. Otherwise the cursor is on a row, and it is the current
+//    row exactly when neither bof nor eof holds;
+//  - ordinal is the 0-based position of the current row; -1 at BOF, the
+//    number of rows at EOF;
+//  - seen is the number of rows visited so far (the highest ordinal + 1
+//    that a forward move or MoveLast reached); total the number of rows
+//    once known (at open for an empty or materialised result, else when EOF
+//    or MoveLast finds it), -1 before;
+//  - cut_short: the table file holds fewer records than its header counts;
+//    then no move may end at EOF or on the last row, and raises 4001.
 struct CDaoRecordset::State {
   std::unique_ptr<xbase::Table> table;
+  std::unique_ptr<dao::Cursor> cursor;
   std::vector<int> columns;  // result column -> table field
   CString sql;
-  bool materialised = false;
-  std::vector<std::uint32_t> rows;  // materialised: record numbers in delivery order
-  std::int64_t ordinal = -1;        // 0-based position of the current row
-  std::uint32_t recno = 0;          // its record number
+  bool empty = true;
   bool bof = true;
   bool eof = true;
-  bool empty = true;
-  std::int64_t seen = 0;   // rows visited so far
-  std::int64_t total = -1; // known number of rows, -1 while unknown
+  std::int64_t ordinal = -1;
+  std::int64_t seen = 0;
+  std::int64_t total = -1;
   bool cut_short = false;
-  std::int64_t table_at = -1;  // the record the reader stands on, -1 when none or unknown
-  xbase::Value scratch;
-  std::string digits;  // of the last GetFieldDigits
+  xbase::Value scratch;  // of the last GetFieldValue
+  std::string digits;    // of the last GetFieldDigits
 
-  void NoteSeen() { seen = std::max(seen, ordinal + 1); }
-  [[noreturn]] void ThrowCutShort() const {
-    CString text;
-    text.Format("table \"%s\" is cut short: its header counts %u records but the file holds only %u",
-                table->path().c_str(), table->header_record_count(), table->stored_record_count());
-    AfxThrowDaoError(dao_error::kTableCutShort, text);
+  // Makes the cursor's row at `at` the current row.
+  void Arrive(std::int64_t at) {
+    ordinal = at;
+    bof = eof = false;
   }
-  [[noreturn]] static void ThrowNoCurrent() {
-    AfxThrowDaoError(dao_error::kRecordNotCurrent, "No current record: the recordset is at BOF or EOF.");
+  void NoteSeen() { seen = std::max(seen, ordinal + 1); }
+  // Table field of result column nIndex; 3265 when there is none.
+  int FieldOf(int nIndex) const {
+    if (nIndex < 0 || nIndex >= static_cast<int>(columns.size())) ThrowNoField(nIndex);
+    return columns[static_cast<size_t>(nIndex)];
   }
 };
 
@@ -154,7 +246,11 @@ BOOL CDaoRecordset::IsOpen() const { return st_ != nullptr; }
 
 void CDaoRecordset::Close() { st_.reset(); }
 
-const xbase::Table* CDaoRecordset::GetTable() const { return st_ ? st_->table.get() : nullptr; }
+DWORD CDaoRecordset::GetStoredRecordCount() const {
+  return st_ ? static_cast<DWORD>(st_->table->stored_record_count()) : 0;
+}
+
+CString CDaoRecordset::GetTablePath() const { return st_ ? CString(st_->table->path()) : CString(); }
 
 CDaoRecordset::State& CDaoRecordset::OpenState(const char* operation) const {
   if (!st_) {
@@ -167,107 +263,26 @@ CDaoRecordset::State& CDaoRecordset::OpenState(const char* operation) const {
 
 void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
   if (st_) AfxThrowDaoError(dao_error::kInvalidArgument, "The recordset is already open; close it first.");
-  if (m_pDatabase == nullptr) {
-    AfxThrowDaoError(dao_error::kObjectInvalid, "The recordset has no database to read through.");
-  }
-  const std::uint64_t serial = CDaoDatabase::SerialOf(m_pDatabase);
-  if (serial == 0 || (m_pDatabase == opened_database_ && serial != opened_serial_)) {
-    AfxThrowDaoError(dao_error::kObjectInvalid,
-                     "The recordset's database no longer exists: it was destroyed with its source.");
-  }
-  if (!m_pDatabase->IsOpen()) {
-    AfxThrowDaoError(dao_error::kObjectInvalid, "The recordset has no open database to read through.");
-  }
-  std::string text = Trimmed(lpszSQL);
-  if (text.empty()) text = Trimmed(GetDefaultSQL());
-  if (text.empty()) AfxThrowDaoError(dao_error::kInvalidArgument, "No SQL statement was given.");
-  if (dao::sql::IsTableNameAlone(text)) text = "SELECT * FROM " + text;
-  if (!m_strFilter.IsEmpty()) text += " WHERE " + m_strFilter.str();
-  if (!m_strSort.IsEmpty()) text += " ORDER BY " + m_strSort.str();
-
+  const std::uint64_t serial = CheckDatabase(m_pDatabase, opened_database_, opened_serial_);
   auto st = std::make_unique<State>();
+  const std::string text = ComposeStatement(lpszSQL, GetDefaultSQL(), m_strFilter, m_strSort);
   st->sql = CString(text);
   try {
-    dao::sql::Statement stmt = dao::sql::Parse(text);
-
-    std::string folder = m_pDatabase->GetFolder().str();
-    if (stmt.has_in) {
-      folder = stmt.in_database;
-      if (!stmt.in_connect.empty()) {
-        dao::sql::ConnectInfo connect = dao::sql::ParseConnect(stmt.in_connect);
-        if (!connect.database.empty()) folder = connect.database;
-      }
-    }
-    std::optional<afx::fs::Resolved> where_is = afx::fs::Resolve(folder);
-    if (!where_is || !where_is->is_directory) {
-      CString msg;
-      msg.Format("\"%s\" is not a valid path: no such folder.", folder.c_str());
-      AfxThrowDaoError(dao_error::kNotValidPath, msg);
-    }
-    try {
-      st->table = xbase::Table::Open(where_is->path, stmt.table, dao::ReaderOptions());
-    } catch (const xbase::Error& e) {
-      if (e.kind() != xbase::ErrorKind::kNotFound) throw;
-      CString msg;
-      msg.Format("Table \"%s\" was not found in folder \"%s\".", stmt.table.c_str(), folder.c_str());
-      AfxThrowDaoError(dao_error::kTableNotFound, msg);
-    }
-    xbase::Table& table = *st->table;
-    const std::vector<xbase::FieldDescriptor>& fields = table.fields();
-    if (stmt.select_all) {
-      for (size_t i = 0; i < fields.size(); ++i) st->columns.push_back(static_cast<int>(i));
-    } else {
-      st->columns = dao::sql::ResolveColumns(stmt.columns, fields);
-    }
-    st->cut_short = table.is_cut_short();
-
-    if (stmt.where || !stmt.order_by.empty()) {
-      st->materialised = true;
-      std::unique_ptr<dao::sql::BoundExpr> where;
-      if (stmt.where) where = dao::sql::Bind(*stmt.where, fields);
-      std::vector<std::string> order_names;
-      for (const dao::sql::OrderItem& item : stmt.order_by) order_names.push_back(item.column);
-      const std::vector<int> order_fields = dao::sql::ResolveColumns(order_names, fields);
-      // The sort keys, one column per ORDER BY item; the records stay in the file.
-      dao::SortKeys keys(order_fields, stmt.order_by);
-
-      LazyRow row(table);
-      for (std::int64_t r = table.SeekVisibleForward(0); r >= 0;
-           r = table.SeekVisibleForward(static_cast<std::uint32_t>(r) + 1)) {
-        row.Reset();
-        if (where && !dao::sql::Matches(*where, row)) continue;
-        st->rows.push_back(static_cast<std::uint32_t>(r));
-        if (!order_fields.empty()) keys.Add(row);
-      }
-      if (!order_fields.empty()) {
-        keys.Finish();
-        std::vector<std::uint32_t> perm(st->rows.size());
-        std::iota(perm.begin(), perm.end(), 0u);
-        std::stable_sort(perm.begin(), perm.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
-        std::vector<std::uint32_t> sorted(perm.size());
-        for (size_t i = 0; i < perm.size(); ++i) sorted[i] = st->rows[perm[i]];
-        st->rows.swap(sorted);
-      }
-      st->empty = st->rows.empty();
-      if (!st->empty) st->recno = st->rows[0];
-      st->total = static_cast<std::int64_t>(st->rows.size());
-    } else {
-      std::int64_t first = table.SeekVisibleForward(0);
-      st->empty = first < 0;
-      if (!st->empty) st->recno = static_cast<std::uint32_t>(first);
-      st->table_at = first;
-      if (st->empty) st->total = 0;
-    }
-    if (st->empty && st->cut_short) st->ThrowCutShort();
+    const dao::sql::Statement stmt = dao::sql::Parse(text);
+    st->table = OpenTable(FolderOf(stmt, *m_pDatabase), stmt.table);
+    st->columns = ResultColumns(stmt, *st->table);
+    st->cut_short = st->table->is_cut_short();
+    st->cursor = MakeCursor(stmt, *st->table);
+    st->empty = !st->cursor->First();
+    if (st->empty && st->cut_short) ThrowCutShort(*st->table);
   } catch (const dao::sql::SqlError& e) {
     ThrowFromSql(e);
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
+  st->total = st->empty ? 0 : st->cursor->KnownCount();
   if (!st->empty) {
-    st->ordinal = 0;
-    st->bof = st->eof = false;
+    st->Arrive(0);
     st->seen = 1;
   }
   st_ = std::move(st);
@@ -280,133 +295,76 @@ BOOL CDaoRecordset::IsEOF() const { return OpenState("IsEOF").eof; }
 
 void CDaoRecordset::MoveFirst() {
   State& st = OpenState("MoveFirst");
-  st.table_at = -1;
-  if (st.empty) State::ThrowNoCurrent();
+  if (st.empty) ThrowNoCurrent();
   try {
-    if (st.materialised) {
-      st.recno = st.rows[0];
-    } else {
-      st.recno = static_cast<std::uint32_t>(st.table->SeekVisibleForward(0));
-    }
+    st.cursor->First();
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
-  st.ordinal = 0;
-  st.bof = st.eof = false;
+  st.Arrive(0);
   st.NoteSeen();
 }
 
 void CDaoRecordset::MoveNext() {
   State& st = OpenState("MoveNext");
-  st.table_at = -1;
-  if (st.eof) State::ThrowNoCurrent();
+  if (st.eof) ThrowNoCurrent();
+  bool moved = false;
   try {
-    if (st.materialised) {
-      std::int64_t next = st.ordinal + 1;
-      if (next < static_cast<std::int64_t>(st.rows.size())) {
-        st.ordinal = next;
-        st.recno = st.rows[static_cast<size_t>(next)];
-        st.bof = false;
-      } else {
-        if (st.cut_short) st.ThrowCutShort();
-        st.ordinal = static_cast<std::int64_t>(st.rows.size());
-        st.eof = true;
-        st.bof = false;
-      }
-    } else {
-      std::uint32_t start = st.bof ? 0 : st.recno + 1;
-      std::int64_t r = start < st.table->stored_record_count() ? st.table->SeekVisibleForward(start) : -1;
-      if (r < 0) {
-        if (st.cut_short) st.ThrowCutShort();
-        st.total = st.ordinal + 1;
-        st.ordinal = st.total;
-        st.eof = true;
-        st.bof = false;
-      } else {
-        st.recno = static_cast<std::uint32_t>(r);
-        st.table_at = r;
-        st.ordinal += 1;
-        st.bof = false;
-      }
-    }
+    // From BOF the next row is the first.
+    moved = st.bof ? st.cursor->First() : st.cursor->Next();
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
+  }
+  if (moved) {
+    st.Arrive(st.ordinal + 1);
+  } else {
+    // The rows end here; a cut-short table's rows do not end, they break off.
+    if (st.cut_short) ThrowCutShort(*st.table);
+    st.total = st.ordinal + 1;
+    st.ordinal = st.total;
+    st.eof = true;
+    st.bof = false;
   }
   st.NoteSeen();
 }
 
 void CDaoRecordset::MovePrev() {
   State& st = OpenState("MovePrev");
-  st.table_at = -1;
-  if (st.bof) State::ThrowNoCurrent();
+  if (st.bof) ThrowNoCurrent();
+  bool moved = false;
   try {
-    if (st.materialised) {
-      std::int64_t prev = st.ordinal - 1;
-      if (prev >= 0) {
-        st.ordinal = prev;
-        st.recno = st.rows[static_cast<size_t>(prev)];
-        st.eof = false;
-      } else {
-        st.ordinal = -1;
-        st.bof = true;
-        st.eof = false;
-      }
-    } else {
-      std::int64_t r = -1;
-      if (st.eof) {
-        std::uint32_t stored = st.table->stored_record_count();
-        r = stored > 0 ? st.table->SeekVisibleBackward(stored - 1) : -1;
-      } else if (st.recno > 0) {
-        r = st.table->SeekVisibleBackward(st.recno - 1);
-      }
-      if (r < 0) {
-        st.ordinal = -1;
-        st.bof = true;
-        st.eof = false;
-      } else {
-        st.recno = static_cast<std::uint32_t>(r);
-        st.ordinal -= 1;
-        st.eof = false;
-      }
-    }
+    // From EOF the previous row is the last.
+    moved = st.eof ? st.cursor->Last() : st.cursor->Prev();
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
+  }
+  if (moved) {
+    st.Arrive(st.ordinal - 1);
+  } else {
+    st.ordinal = -1;
+    st.bof = true;
+    st.eof = false;
   }
 }
 
 void CDaoRecordset::MoveLast() {
   State& st = OpenState("MoveLast");
-  st.table_at = -1;
-  if (st.empty) State::ThrowNoCurrent();
+  if (st.empty) ThrowNoCurrent();
   // The last row of a cut-short table is not the table's last row.
-  if (st.cut_short) st.ThrowCutShort();
+  if (st.cut_short) ThrowCutShort(*st.table);
   try {
-    if (st.materialised) {
-      st.ordinal = static_cast<std::int64_t>(st.rows.size()) - 1;
-      st.recno = st.rows.back();
-    } else {
-      xbase::Table& table = *st.table;
-      if (st.total < 0) {
-        std::int64_t n = 0;
-        for (std::int64_t r = table.SeekVisibleForward(0); r >= 0;
-             r = table.SeekVisibleForward(static_cast<std::uint32_t>(r) + 1)) {
-          ++n;
-        }
-        st.total = n;
-      }
-      st.recno = static_cast<std::uint32_t>(table.SeekVisibleBackward(table.stored_record_count() - 1));
-      st.ordinal = st.total - 1;
-    }
+    if (st.total < 0) st.total = st.cursor->CountRows();
+    st.cursor->Last();
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
-  st.bof = st.eof = false;
+  st.Arrive(st.total - 1);
   st.NoteSeen();
 }
 
 void CDaoRecordset::Move(long lRows) {
   State& st = OpenState("Move");
-  if (st.bof || st.eof) State::ThrowNoCurrent();
+  if (st.bof || st.eof) ThrowNoCurrent();
   for (long i = 0; i < lRows && !st.eof; ++i) MoveNext();
   for (long i = 0; i > lRows && !st.bof; --i) MovePrev();
 }
@@ -426,15 +384,12 @@ long CDaoRecordset::GetAbsolutePosition() const {
 
 void CDaoRecordset::SetAbsolutePosition(long lPosition) {
   State& st = OpenState("SetAbsolutePosition");
-  if (lPosition < 0 || st.empty) {
-    AfxThrowDaoError(dao_error::kInvalidArgument, "The position lies outside the recordset.");
-  }
-  if (st.materialised && lPosition >= static_cast<long>(st.rows.size())) {
-    AfxThrowDaoError(dao_error::kInvalidArgument, "The position lies outside the recordset.");
-  }
+  if (lPosition < 0 || st.empty) ThrowOutside();
+  const std::int64_t known = st.cursor->KnownCount();
+  if (known >= 0 && lPosition >= known) ThrowOutside();
   MoveFirst();
   Move(lPosition);
-  if (st.eof) AfxThrowDaoError(dao_error::kInvalidArgument, "The position lies outside the recordset.");
+  if (st.eof) ThrowOutside();
 }
 
 short CDaoRecordset::GetFieldCount() const {
@@ -443,16 +398,12 @@ short CDaoRecordset::GetFieldCount() const {
 
 void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& info, DWORD) {
   State& st = OpenState("GetFieldInfo");
-  if (nIndex < 0 || nIndex >= static_cast<int>(st.columns.size())) {
-    CString msg;
-    msg.Format("Field number %d does not exist in this recordset.", nIndex);
-    AfxThrowDaoError(dao_error::kItemNotFound, msg);
-  }
-  const xbase::FieldDescriptor& f = st.table->fields()[static_cast<size_t>(st.columns[static_cast<size_t>(nIndex)])];
+  const xbase::FieldDescriptor& f = st.table->fields()[static_cast<size_t>(st.FieldOf(nIndex))];
   info = CDaoFieldInfo();
   info.m_strName = CString(f.name);
   info.m_nOrdinalPosition = static_cast<short>(nIndex);
   info.m_chXbaseType = static_cast<char>(f.type);
+  info.m_lLength = f.length;
   info.m_nDecimals = static_cast<short>(f.decimals);
   info.m_strSourceField = info.m_strName;
   info.m_strSourceTable = CString(st.table->name());
@@ -479,27 +430,17 @@ int CDaoRecordset::ResolveField(LPCTSTR lpszName) const {
   for (size_t i = 0; field >= 0 && i < st.columns.size(); ++i) {
     if (st.columns[i] == field) return static_cast<int>(i);
   }
-  CString msg;
-  msg.Format("Field \"%s\" does not exist in table \"%s\".", name, st.table->name().c_str());
-  AfxThrowDaoError(dao_error::kItemNotFound, msg);
+  CString text;
+  text.Format("Field \"%s\" does not exist in table \"%s\".", name, st.table->name().c_str());
+  AfxThrowDaoError(dao_error::kItemNotFound, text);
 }
 
 void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
   State& st = OpenState("GetFieldValue");
-  if (nIndex < 0 || nIndex >= static_cast<int>(st.columns.size())) {
-    CString msg;
-    msg.Format("Field number %d does not exist in this recordset.", nIndex);
-    AfxThrowDaoError(dao_error::kItemNotFound, msg);
-  }
-  if (st.bof || st.eof) State::ThrowNoCurrent();
+  const int field = st.FieldOf(nIndex);
+  if (st.bof || st.eof) ThrowNoCurrent();
   try {
-    xbase::Table& table = *st.table;
-    if (st.table_at != st.recno) {
-      st.table_at = -1;
-      table.Seek(st.recno);
-      st.table_at = st.recno;
-    }
-    table.ReadValue(st.columns[static_cast<size_t>(nIndex)], &st.scratch);
+    st.cursor->Row().ReadValue(field, &st.scratch);
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
@@ -510,27 +451,16 @@ void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
 // false when the field is blank.
 bool CDaoRecordset::ReadDigits(int nIndex) {
   State& st = OpenState("GetFieldDigits");
-  if (nIndex < 0 || nIndex >= static_cast<int>(st.columns.size())) {
-    CString msg;
-    msg.Format("Field number %d does not exist in this recordset.", nIndex);
-    AfxThrowDaoError(dao_error::kItemNotFound, msg);
-  }
-  const int field = st.columns[static_cast<size_t>(nIndex)];
+  const int field = st.FieldOf(nIndex);
   const xbase::FieldDescriptor& f = st.table->fields()[static_cast<size_t>(field)];
   if (f.type != xbase::FieldType::kNumeric && f.type != xbase::FieldType::kFloat) {
-    CString msg;
-    msg.Format("Field \"%s\" is not a number field (N or F): it has no stored digits.", f.name.c_str());
-    AfxThrowDaoError(dao_error::kTypeMismatch, msg);
+    CString text;
+    text.Format("Field \"%s\" is not a number field (N or F): it has no stored digits.", f.name.c_str());
+    AfxThrowDaoError(dao_error::kTypeMismatch, text);
   }
-  if (st.bof || st.eof) State::ThrowNoCurrent();
+  if (st.bof || st.eof) ThrowNoCurrent();
   try {
-    xbase::Table& table = *st.table;
-    if (st.table_at != st.recno) {
-      st.table_at = -1;
-      table.Seek(st.recno);
-      st.table_at = st.recno;
-    }
-    return table.ReadDigits(field, &st.digits);
+    return st.cursor->Row().ReadDigits(field, &st.digits);
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
@@ -576,13 +506,6 @@ COleVariant CDaoRecordset::GetFieldValue(int nIndex) {
   GetFieldValue(nIndex, v);
   return v;
 }
-
-namespace {
-[[noreturn]] void ThrowReadOnly() {
-  AfxThrowDaoError(dao_error::kReadOnly,
-                   "Cannot update: the recordset is read-only; source tables are never written.");
-}
-}  // namespace
 
 void CDaoRecordset::AddNew() { ThrowReadOnly(); }
 void CDaoRecordset::Edit() { ThrowReadOnly(); }

@@ -1,7 +1,9 @@
 // CDaoRecordset: the rows of one SELECT over one FoxPro 2.6 / dBase table,
 // read-only. Without WHERE or ORDER BY the rows stream from the file in its
-// order; with either, the open pass keeps the matching record positions (and
-// the sort keys), never whole records.
+// order (dao::ScanCursor); with either, the open pass keeps the matching
+// record positions (and the sort keys), never whole records
+// (dao::MaterialisedCursor). The DAO classes are the table reader's only
+// client: hosts see fields, values and counts through them.
 //
 // Navigation follows the engine: after opening a non-empty result the first
 // row is current; MoveNext past the last row reaches EOF, MovePrev before the
@@ -23,10 +25,6 @@
 #include "platform/dao/dao_field_info.h"
 
 class CDaoDatabase;
-
-namespace xbase {
-class Table;
-}
 
 class AFX_EXPORT CDaoRecordset : public CObject {
   DECLARE_DYNAMIC(CDaoRecordset)
@@ -111,9 +109,12 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   void SetFieldValue(LPCTSTR lpszName, const COleVariant& varValue);
   void SetFieldValueNull(LPCTSTR lpszName);
 
-  // The table that the open read (null when closed), for hosts that want the
-  // raw descriptors.
-  const xbase::Table* GetTable() const;
+  // Our own additions. The whole records that the table file holds, deleted
+  // ones included, whatever the result delivers (0 when closed): a host's
+  // measure of how far a scan has come. The real path of the table file that
+  // the open read (empty when closed).
+  DWORD GetStoredRecordCount() const;
+  CString GetTablePath() const;
 
   CDaoDatabase* m_pDatabase;
   int m_nDefaultType;

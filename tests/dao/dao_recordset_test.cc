@@ -195,6 +195,33 @@ TEST_F(DaoTest, DeletedRowsAndDefaultCodePageFollowTheEngineSettings) {
   EXPECT_EQ(t.GetFieldValue("NAZWA").TextView(), "Łódź");
 }
 
+TEST_F(DaoTest, WhatHostsNeedOfTheTableComesThroughTheRecordset) {
+  CDaoRecordset rs(&db_);
+  EXPECT_EQ(rs.GetStoredRecordCount(), 0u);
+  EXPECT_EQ(rs.GetTablePath(), "");
+  rs.m_strFilter = "SYMBOL > 2";
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "PODMIOTY");
+  // Every stored record, the deleted one too, however few the result has.
+  EXPECT_EQ(rs.GetStoredRecordCount(), 4u);
+  EXPECT_EQ(rs.GetTablePath(), dbs_ + "/PODMIOTY.DBF");
+  const struct {
+    const char* name;
+    char type;
+    long length;
+  } declared[] = {{"SYMBOL", 'N', 5}, {"NAZWA", 'C', 20}, {"AKTYWNY", 'L', 1}, {"OD", 'D', 8}, {"UWAGI", 'M', 10}};
+  for (const auto& d : declared) {
+    CDaoFieldInfo info;
+    rs.GetFieldInfo(d.name, info);
+    EXPECT_EQ(info.m_chXbaseType, d.type) << d.name;
+    EXPECT_EQ(info.m_lLength, d.length) << d.name;
+  }
+  rs.Close();
+  EXPECT_EQ(rs.GetStoredRecordCount(), 0u);
+  EXPECT_TRUE(dao::IsKnownCodePage(852));
+  EXPECT_FALSE(dao::IsKnownCodePage(1200));
+  EXPECT_EQ(dao::KnownCodePages().front(), 437);
+}
+
 TEST_F(DaoTest, ACutShortTableDeliversWhatIsThereAndThenSaysSo) {
   DbfWriter w;
   w.Field(dbf_testing::NumField("N", 3)).Record({1}).Record({2}).Record({3});
