@@ -4,9 +4,7 @@
 
 #include "imports/veltools/vel_string.h"
 #include "periods/brix_periods.h"
-#include "platform/afx/message_box.h"
 #include "platform/dao/dao_exception.h"
-#include "res/resource.h"
 
 namespace {
 
@@ -31,9 +29,6 @@ bool NamesOneFolder(const CString& folder) {
   return text.find_first_of("\\/") == std::string::npos;
 }
 
-// The message of an entity table that cannot be read to its end.
-void ShowNoAccess() { AfxMessageBox(IDS_BRAK_DOSTEPU, MB_OK, static_cast<UINT>(-1)); }
-
 }  // namespace
 
 CBrixParam::CBrixParam() {
@@ -46,84 +41,45 @@ CBrixParam::~CBrixParam() = default;
 CTrasRecordset* CBrixParam::OpenPodmiotySet() { return OpenPodmiotySetShared(); }
 
 CString CBrixParam::GetNextPodmiotName(int position) {
-  CTrasRecordset* set = OpenPodmiotySet();
-  if (set == nullptr || set->GetRecordCount() == 0) return CString();
-  set->MoveFirst();
-  for (int i = 0; i < position; ++i) set->MoveNext();
-  return StoredFolder(*set);
+  CTrasRecordset* set = OpenPodmiotySetAtRow(position);
+  return set == nullptr ? CString() : StoredFolder(*set);
 }
 
 int CBrixParam::SetAktiPodmiotDane(CString folder) {
   CTrasRecordset::m_pParam = this;
-  int result = 0;
-  try {
-    CTrasRecordset* set = OpenPodmiotySet();
-    if (set == nullptr || set->GetRecordCount() == 0) return result;
-    set->MoveFirst();
-    bool found = false;
-    while (!found && !set->IsEOF()) {
-      CString stored = StoredFolder(*set);
-      if (stored.str() == folder.str()) {
-        if (!NamesOneFolder(stored)) return -1;
-        // The folder is stored before the name is read, so a failure reading
-        // the name leaves it set.
-        m_strPodmiotFolder = stored;
-        CVelString name;
-        set->GetFieldValue("po_Nazwa", static_cast<CString&>(name));
-        m_strPodmiotName = name;
-        found = true;
-      } else {
-        set->MoveNext();
-      }
+  bool refused = false;
+  const ScanEnd end = ScanPodmioty(ScanFailure::kSilent, [&](CTrasRecordset& set) {
+    CString stored = StoredFolder(set);
+    if (stored.str() != folder.str()) return true;
+    if (!NamesOneFolder(stored)) {
+      refused = true;
+      return false;
     }
-  } catch (CDaoException* e) {
-    e->Delete();
-    result = -1;
-  }
-  return result;
+    // The folder is stored before the name is read, so a failure reading
+    // the name leaves it set.
+    m_strPodmiotFolder = stored;
+    CVelString name;
+    set.GetFieldValue("po_Nazwa", static_cast<CString&>(name));
+    m_strPodmiotName = name;
+    return false;
+  });
+  return end == ScanEnd::kFailed || refused ? -1 : 0;
 }
 
+namespace {
+
+// A listed text that names no folder of its own is pending without a look
+// for its marker (see GetIloscNiePrzeniesionych).
+bool HasNoFolderOfItsOwn(const CString& folder) { return !NamesOneFolder(folder); }
+
+}  // namespace
+
 int CBrixParam::GetIloscPodmiotow(CArray<CString, CString>* pList) {
-  int result = 0;
-  try {
-    CTrasRecordset* set = OpenPodmiotySet();
-    if (set == nullptr || set->GetRecordCount() == 0) return result;
-    pList->RemoveAll();
-    set->MoveFirst();
-    while (!set->IsEOF()) {
-      pList->Add(ListedFolder(*set));
-      set->MoveNext();
-    }
-    // At the end the count is complete: it equals the rows listed.
-    result = static_cast<int>(set->GetRecordCount());
-  } catch (CDaoException* e) {
-    ShowNoAccess();
-    e->Delete();
-    result = 0;
-  }
-  return result;
+  return ListAllPodmioty(pList, ListEmptying::kWhenRows, ListedFolder);
 }
 
 int CBrixParam::GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) {
-  int count = 0;
-  try {
-    CTrasRecordset* set = OpenPodmiotySet();
-    if (set == nullptr || set->GetRecordCount() == 0) return count;
-    pList->RemoveAll();
-    set->MoveFirst();
-    while (!set->IsEOF()) {
-      CString folder = ListedFolder(*set);
-      if (!NamesOneFolder(folder) || PodmiotNiePrzeniesiony(folder)) {
-        ++count;
-        pList->Add(folder);
-      }
-      set->MoveNext();
-    }
-  } catch (CDaoException* e) {
-    ShowNoAccess();
-    e->Delete();
-  }
-  return count;
+  return ListPendingPodmioty(pList, ListEmptying::kWhenRows, ListedFolder, HasNoFolderOfItsOwn);
 }
 
 int CBrixParam::LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) {

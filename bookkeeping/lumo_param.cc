@@ -1,9 +1,7 @@
 #include "bookkeeping/lumo_param.h"
 
 #include "periods/lumo_periods.h"
-#include "platform/afx/message_box.h"
 #include "platform/dao/dao_exception.h"
-#include "res/resource.h"
 
 namespace {
 
@@ -32,9 +30,6 @@ CString SelectionFolder(LONG number) {
   return folder;
 }
 
-// The message of an entity table that cannot be read to its end.
-void ShowNoAccess() { AfxMessageBox(IDS_BRAK_DOSTEPU, MB_OK, static_cast<UINT>(-1)); }
-
 }  // namespace
 
 CLumoParam::CLumoParam() = default;
@@ -44,85 +39,41 @@ CLumoParam::~CLumoParam() = default;
 CTrasRecordset* CLumoParam::OpenPodmiotySet() { return OpenPodmiotySetShared(); }
 
 CString CLumoParam::GetNextPodmiotName(int position) {
-  CTrasRecordset* set = OpenPodmiotySet();
-  if (set == nullptr || set->GetRecordCount() == 0) return CString();
-  set->MoveFirst();
-  for (int i = 0; i < position; ++i) set->MoveNext();
-  return SelectionFolder(EntityNumber(*set));
+  CTrasRecordset* set = OpenPodmiotySetAtRow(position);
+  return set == nullptr ? CString() : SelectionFolder(EntityNumber(*set));
 }
 
 int CLumoParam::SetAktiPodmiotDane(CString folder) {
   CTrasRecordset::m_pParam = this;
-  int result = 0;
-  try {
-    CTrasRecordset* set = OpenPodmiotySet();
-    if (set == nullptr || set->GetRecordCount() == 0) return result;
-    set->MoveFirst();
-    bool found = false;
-    while (!found && !set->IsEOF()) {
-      LONG number = EntityNumber(*set);
-      CString candidate = SelectionFolder(number);
-      if (candidate.Compare(folder.GetString()) == 0) {
-        // The number and the folder are stored before the name is read, so
-        // a failure reading the name leaves them set.
-        m_lPodmiotID = number;
-        m_strPodmiotFolder = candidate;
-        CString name;
-        set->GetFieldValue("nazwa", name);
-        m_strPodmiotName = name;
-        found = true;
-      } else {
-        set->MoveNext();
-      }
-    }
-  } catch (CDaoException* e) {
-    e->Delete();
-    result = -1;
-  }
-  return result;
+  const ScanEnd end = ScanPodmioty(ScanFailure::kSilent, [&](CTrasRecordset& set) {
+    const LONG number = EntityNumber(set);
+    CString candidate = SelectionFolder(number);
+    if (candidate.Compare(folder.GetString()) != 0) return true;
+    // The number and the folder are stored before the name is read, so a
+    // failure reading the name leaves them set.
+    m_lPodmiotID = number;
+    m_strPodmiotFolder = candidate;
+    CString name;
+    set.GetFieldValue("nazwa", name);
+    m_strPodmiotName = name;
+    return false;
+  });
+  return end == ScanEnd::kFailed ? -1 : 0;
 }
 
+namespace {
+
+// The folder of the current row in the listing form.
+CString ListedFolder(CTrasRecordset& set) { return ListingFolder(EntityNumber(set)); }
+
+}  // namespace
+
 int CLumoParam::GetIloscPodmiotow(CArray<CString, CString>* pList) {
-  int result = 0;
-  try {
-    CTrasRecordset* set = OpenPodmiotySet();
-    pList->RemoveAll();
-    if (set != nullptr && set->GetRecordCount() != 0) {
-      set->MoveFirst();
-      while (!set->IsEOF()) {
-        pList->Add(ListingFolder(EntityNumber(*set)));
-        set->MoveNext();
-      }
-      // At the end the count is complete: it equals the rows listed.
-      result = static_cast<int>(set->GetRecordCount());
-    }
-  } catch (CDaoException* e) {
-    ShowNoAccess();
-    e->Delete();
-    result = 0;
-  }
-  return result;
+  return ListAllPodmioty(pList, ListEmptying::kAlways, ListedFolder);
 }
 
 int CLumoParam::GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) {
-  int count = 0;
-  try {
-    CTrasRecordset* set = OpenPodmiotySet();
-    if (set == nullptr || set->GetRecordCount() == 0) return 0;
-    set->MoveFirst();
-    while (!set->IsEOF()) {
-      CString folder = ListingFolder(EntityNumber(*set));
-      if (PodmiotNiePrzeniesiony(folder)) {
-        ++count;
-        pList->Add(folder);
-      }
-      set->MoveNext();
-    }
-  } catch (CDaoException* e) {
-    ShowNoAccess();
-    e->Delete();
-  }
-  return count;
+  return ListPendingPodmioty(pList, ListEmptying::kNever, ListedFolder);
 }
 
 int CLumoParam::LadujOkresy(CArray<_tagROKINFO, _tagROKINFO>& okresy) {

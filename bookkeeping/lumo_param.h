@@ -16,37 +16,19 @@ class AFX_EXPORT CLumoParam : public CKsiegowoscParam {
   CLumoParam();
   ~CLumoParam() override;
 
-  // The entity set, (re)opened over "podmioty" of the dbfs folder. Creating
-  // the set makes this object the current source of all recordsets; a
-  // reopening reads the dbfs folder of whichever object is current. After an
-  // engine failure: null, the set deleted, nothing shown. Borrowed.
+  // The entity operations follow CKsiegowoscParam's contract. Here the
+  // folder is made from the entity number in "symbol" (cut toward zero to 32
+  // bits) in two forms: the listings give "firm%.4ld" (12345 gives
+  // "firm12345"), position and selection "firm" and the last four characters
+  // of "%.4ld" (12345 gives "firm2345", 10000 "firm0000").
   CTrasRecordset* OpenPodmiotySet() override;
-
-  // The folder of the entity at the zero-based position (a negative one
-  // counts as 0), in the selection form: "firm" and the last four characters
-  // of the number written with "%.4ld" (10000 gives "firm0000"). Empty when
-  // the set cannot be opened or the table has no rows. Catches nothing: a
-  // position at or past the last row lets the engine's CDaoException through.
   CString GetNextPodmiotName(int position) override;
-
-  // Makes this object the current source, then makes the first entity whose
-  // selection-form folder equals `folder` (byte for byte, case-sensitive) the
-  // current entity: m_lPodmiotID (the whole number), m_strPodmiotFolder and
-  // m_strPodmiotName, in that order. 0 whether or not an entity matched (no
-  // match changes nothing); -1 after an engine failure while scanning, with
-  // the members set before the failure kept. Shows nothing.
+  // On a match sets m_lPodmiotID (the whole number), m_strPodmiotFolder and
+  // m_strPodmiotName (from "nazwa"), in that order.
   int SetAktiPodmiotDane(CString folder) override;
-
-  // Empties *pList (never null) and appends the listing-form folder of every
-  // entity ("firm%.4ld": 12345 gives "firm12345"). The number of rows; 0 when
-  // the set cannot be opened or is empty. An engine failure while scanning
-  // shows message 8611 and gives 0, the entries appended so far kept.
+  // Empties *pList always, also when the set cannot be opened or is empty.
   int GetIloscPodmiotow(CArray<CString, CString>* pList) override;
-
-  // Appends to *pList (never null; not emptied) the listing-form folder of
-  // every entity whose folder lacks the transfer marker, and returns how many
-  // it appended. An engine failure while scanning shows message 8611 and
-  // gives the count reached.
+  // Never empties *pList: entries go after those already there.
   int GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) override;
 
   // Loads one period per stored year of the current entity's "MIESIACE"
