@@ -43,6 +43,38 @@ CString Lumo_GetNazwaMies(int nMiesiac) {
   return name;
 }
 
+namespace {
+
+// The period of one stored year that begins with `month`: named "2024,
+// styczeń", the first and last day of that month, no variant, the lock flag
+// of the month, no further value. False when a day cannot be made.
+bool MakePeriod(int year, int month, bool locked, _tagROKINFO* record) {
+  COleDateTime first_day;
+  if (first_day.SetDateTime(year, month, 1, 0, 0, 0) != 0) return false;
+  COleDateTime last_day;
+  if (last_day.SetDateTime(year, month, CVelOleDateTime::GetMonthLastDayVel(year, month), 0, 0, 0) != 0) {
+    return false;
+  }
+  CString text;
+  text.Format("%d, %s", year, Lumo_GetNazwaMies(month).GetString());
+  KVstrncpy(record->szNazwa, text, sizeof record->szNazwa);
+  text.Format("%d", year);
+  KVstrncpy(record->szRok, text, sizeof record->szRok);
+  text.Format("%d", month);
+  KVstrncpy(record->szMiesiac, text, sizeof record->szMiesiac);
+  record->dtOd = first_day;
+  record->dtDo = last_day;
+  record->byWariant = 0;
+  record->bBlokada = locked;
+  record->oWartosc = COleCurrency();
+  record->oWartosc.SetStatus(COleCurrency::null);
+  record->bBOZatw = false;
+  record->nRezerwa = 0;
+  return true;
+}
+
+}  // namespace
+
 // Month table "MIESIACE" of an entity, read in the order ROK, MIESIAC:
 //   Field     Read as                    Meaning
 //   ROK       number, cut to whole       stored year 0..99 (Lumo_DOSRok2KVRok)
@@ -80,29 +112,8 @@ int LoadLumoPeriods(const YearFilter& filter, CArray<_tagROKINFO, _tagROKINFO>& 
         continue;
       }
 
-      COleDateTime first_day;
-      if (first_day.SetDateTime(year, month, 1, 0, 0, 0) != 0) return -1;
-      COleDateTime last_day;
-      if (last_day.SetDateTime(year, month, CVelOleDateTime::GetMonthLastDayVel(year, month), 0, 0, 0) != 0) {
-        return -1;
-      }
-
       _tagROKINFO record{};
-      CString text;
-      text.Format("%d, %s", year, Lumo_GetNazwaMies(month).GetString());
-      KVstrncpy(record.szNazwa, text, sizeof record.szNazwa);
-      text.Format("%d", year);
-      KVstrncpy(record.szRok, text, sizeof record.szRok);
-      text.Format("%d", month);
-      KVstrncpy(record.szMiesiac, text, sizeof record.szMiesiac);
-      record.dtOd = first_day;
-      record.dtDo = last_day;
-      record.byWariant = 0;
-      record.bBlokada = locked;
-      record.oWartosc = COleCurrency();
-      record.oWartosc.SetStatus(COleCurrency::null);
-      record.bBOZatw = false;
-      record.nRezerwa = 0;
+      if (!MakePeriod(year, month, locked, &record)) return -1;
       okresy.Add(record);
       set.MoveNext();
     }

@@ -93,21 +93,7 @@ int CFennParam::SetAktiPodmiotDane(CString /*folder*/) {
     candidates.Add(working);
 
     set.OpenConfigRecordset(kUsersTable);
-    while (!set.IsEOF()) {
-      working = set.GetCString(kFolderField);
-      if (!working.IsEmpty()) {
-        working.MakeLower();
-        if (OpensAsDataSet(working)) {
-          m_bZestawDanych = 1;
-          // One trailing separator goes; a second one before it stays.
-          if (IsSeparator(working[working.GetLength() - 1])) working = working.Left(working.GetLength() - 1);
-          bool listed = false;
-          for (int i = 0; i < candidates.GetSize() && !listed; ++i) listed = SameFolderText(working, candidates[i]);
-          if (!listed) candidates.Add(working);
-        }
-      }
-      set.MoveNext();
-    }
+    AddDataSets(set, candidates);
 
     if (m_bZestawDanych == 1) {
       if (candidates.GetSize() == 1) {
@@ -137,6 +123,24 @@ int CFennParam::SetAktiPodmiotDane(CString /*folder*/) {
     result = -1;
   }
   return result;
+}
+
+void CFennParam::AddDataSets(CTrasRecordset& users, CArray<CString, CString>& candidates) {
+  while (!users.IsEOF()) {
+    CString working = users.GetCString(kFolderField);
+    if (!working.IsEmpty()) {
+      working.MakeLower();
+      if (OpensAsDataSet(working)) {
+        m_bZestawDanych = 1;
+        // One trailing separator goes; a second one before it stays.
+        if (IsSeparator(working[working.GetLength() - 1])) working = working.Left(working.GetLength() - 1);
+        bool listed = false;
+        for (int i = 0; i < candidates.GetSize() && !listed; ++i) listed = SameFolderText(working, candidates[i]);
+        if (!listed) candidates.Add(working);
+      }
+    }
+    users.MoveNext();
+  }
 }
 
 CString CFennParam::GetNextPodmiotName(int /*position*/) {

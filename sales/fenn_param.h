@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/tras_param.h"
+#include "core/tras_recordset.h"
 #include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
 
@@ -46,4 +47,13 @@ class AFX_EXPORT CFennParam : public CTrasParam {
  protected:
   BYTE m_bZestawDanych;       // 1 once a folder of "users" has opened as a data set
   CString m_strZestawDanych;  // the chosen data set, as the candidate list held it
+
+ private:
+  // Appends to candidates, in the order of the rows of `users` from the one
+  // the set stands on, every folder named in "US_PTH2DBF" that opens as a
+  // data set, in lower case and without one trailing separator, unless an
+  // entry equal to it (with "\" and "/" alike) is there already; sets
+  // m_bZestawDanych at the first that opens. Empty texts and folders that do
+  // not open are passed over; engine failures of the rows pass to the caller.
+  void AddDataSets(CTrasRecordset& users, CArray<CString, CString>& candidates);
 };
