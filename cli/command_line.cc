@@ -18,8 +18,9 @@ bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] =
 
 const std::vector<OptionInfo>& GlobalOptions() {
   static const std::vector<OptionInfo> kOptions = {
-      {"--codepage", "N", "code page of tables whose header has no code-page mark (default 852)", false},
+      {"--codepage", "N|auto", "code page of tables whose header has no code-page mark, or auto: told from their text (default)", false},
       {"--deleted", "", "deliver rows that are marked deleted too", false},
+      {"--force-codepage", "N", "read every table in code page N, whatever its header's mark says", false},
       {"--drive", "L=FOLDER", "let drive letter L stand for FOLDER in source paths (repeatable)", true},
       {"--help", "", "show the help of the program or of the command", false},
       {"--version", "", "show the version", false},

@@ -1,5 +1,9 @@
 #include "cli/demo_command.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "cli/cli_error.h"
 #include "cli/program.h"
 #include "platform/afx/file_system.h"
@@ -17,6 +21,25 @@ bool PlainShellWord(const std::string& arg) {
   return true;
 }
 
+// Sends standard error to standard output for its lifetime.
+class StderrToStdout {
+ public:
+  StderrToStdout() : saved_(::dup(STDERR_FILENO)) {
+    if (saved_ >= 0) ::dup2(STDOUT_FILENO, STDERR_FILENO);
+  }
+  ~StderrToStdout() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  StderrToStdout(const StderrToStdout&) = delete;
+  StderrToStdout& operator=(const StderrToStdout&) = delete;
+
+ private:
+  int saved_;
+};
+
 int RunDemo(const ParsedArgs& args, OutputStream& out) {
   std::string samples = args.positionals.empty() ? "samples" : args.positionals[0];
   for (const char* install : {"LUMO", "BRIX", "FENN"}) {
@@ -27,6 +50,11 @@ int RunDemo(const ParsedArgs& args, OutputStream& out) {
                      "tools/demo.sh builds them");
     }
   }
+  // The steps' warnings stand where a terminal would show them: standard
+  // error goes where the walk goes while it runs.
+  out.Flush();
+  std::fflush(stderr);
+  StderrToStdout merged;
   bool first = true;
   for (const DemoStep& step : DemoSteps(samples)) {
     if (!step.comment.empty()) {

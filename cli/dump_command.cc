@@ -2,6 +2,7 @@
 
 #include "bookkeeping/ksiegowosc_param.h"
 #include "cli/cli_error.h"
+#include "cli/code_page_notice.h"
 #include "cli/data_set_choice.h"
 #include "cli/engine_error.h"
 #include "cli/query_options.h"

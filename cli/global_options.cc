@@ -5,6 +5,7 @@
 
 #include "cli/cli_error.h"
 #include "platform/afx/file_system.h"
+#include "platform/dao/dao_code_page_info.h"
 #include "platform/dao/dao_engine.h"
 
 namespace tras_cli {
@@ -19,11 +20,13 @@ std::string KnownCodePagesText() {
   return text;
 }
 
-int ParseCodePage(const std::string& text) {
+int ParseCodePage(const std::string& text, const std::string& option, bool auto_allowed) {
+  if (auto_allowed && text == "auto") return dao::kAutoCodePage;
   int n = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), n);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !dao::IsKnownCodePage(n)) {
-    ThrowUsage("unknown code page '" + text + "' for --codepage: use one of " + KnownCodePagesText());
+    ThrowUsage("unknown code page '" + text + "' for " + option + ": use one of " + KnownCodePagesText() +
+               (auto_allowed ? ", or auto" : ""));
   }
   return n;
 }
@@ -32,7 +35,10 @@ int ParseCodePage(const std::string& text) {
 
 void ApplyGlobalOptions(const ParsedArgs& args) {
   dao::EngineSettings& engine = dao::Engine();
-  if (auto cp = args.Value("--codepage")) engine.default_code_page = ParseCodePage(*cp);
+  if (auto cp = args.Value("--codepage")) engine.default_code_page = ParseCodePage(*cp, "--codepage", true);
+  if (auto cp = args.Value("--force-codepage")) {
+    engine.force_code_page = ParseCodePage(*cp, "--force-codepage", false);
+  }
   if (args.Has("--deleted")) engine.deliver_deleted = true;
   for (const std::string& mapping : args.Values("--drive")) {
     if (mapping.size() < 3 || !std::isalpha(static_cast<unsigned char>(mapping[0])) || mapping[1] != '=') {

@@ -1,5 +1,7 @@
 #include "cli/recordset_dump.h"
 
+#include "cli/code_page_notice.h"
+
 #include "cli/cli_error.h"
 #include "cli/engine_error.h"
 #include "cli/progress.h"
@@ -56,6 +58,7 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
 
 void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,
                const std::string& folder) {
+  WarnAboutCodePage(rs, table + " of " + folder, out);
   try {
     DumpRecordset(rs, writer, table);
   } catch (CException* e) {

@@ -1,6 +1,7 @@
 #include "cli/table_command.h"
 
 #include "cli/cli_error.h"
+#include "cli/code_page_notice.h"
 #include "cli/engine_error.h"
 #include "cli/query_options.h"
 #include "cli/recordset_dump.h"

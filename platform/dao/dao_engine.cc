@@ -5,6 +5,8 @@
 
 namespace dao {
 
+static_assert(kAutoCodePage == xbase::kGuessCodePage, "auto is the reader's guess");
+
 EngineSettings& Engine() {
   static EngineSettings settings;
   return settings;
@@ -17,6 +19,7 @@ bool IsKnownCodePage(int code_page) { return xbase::FindCodePage(code_page) != n
 xbase::OpenOptions ReaderOptions() {
   xbase::OpenOptions options;
   options.default_code_page = Engine().default_code_page;
+  options.force_code_page = Engine().force_code_page;
   options.deliver_deleted = Engine().deliver_deleted;
   return options;
 }

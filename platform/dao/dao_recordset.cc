@@ -252,6 +252,10 @@ DWORD CDaoRecordset::GetStoredRecordCount() const {
 
 CString CDaoRecordset::GetTablePath() const { return st_ ? CString(st_->table->path()) : CString(); }
 
+void CDaoRecordset::GetCodePageInfo(CDaoCodePageInfo& info) const {
+  info = dao::CodePageInfoOf(*OpenState("GetCodePageInfo").table);
+}
+
 CDaoRecordset::State& CDaoRecordset::OpenState(const char* operation) const {
   if (!st_) {
     CString text;

@@ -21,6 +21,7 @@
 #include "platform/afx/cstring.h"
 #include "platform/afx/object.h"
 #include "platform/afx/ole_variant.h"
+#include "platform/dao/dao_code_page_info.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_field_info.h"
 
@@ -115,6 +116,11 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   // the open read (empty when closed).
   DWORD GetStoredRecordCount() const;
   CString GetTablePath() const;
+
+  // Our own addition: the code page that the table's text is read in, and
+  // where it came from (the header's mark, the engine's setting, a guess
+  // from the text). Raises 3420 when the recordset is not open.
+  void GetCodePageInfo(CDaoCodePageInfo& info) const;
 
   CDaoDatabase* m_pDatabase;
   int m_nDefaultType;

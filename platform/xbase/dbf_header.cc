@@ -102,11 +102,6 @@ std::string DescribeRefusedVersion(std::uint8_t version) {
   return "of an unknown kind (version byte " + Hex(version) + ")";
 }
 
-int TextCodePage(std::uint8_t mark, int default_code_page) {
-  int marked = CodePageOfMark(mark);
-  return marked != 0 ? marked : default_code_page;
-}
-
 namespace {
 
 // The fixed 32 bytes: version, counts, lengths and code-page mark, checked
@@ -126,6 +121,7 @@ void ReadFileHeader(ByteView head, std::uint64_t file_size, const ErrorSite& tab
           "is cut short inside its 32-byte header (the file is " + std::to_string(file_size) +
               " bytes long)");
   }
+  for (std::size_t i = 0; i < 3; ++i) head.U8(kLastUpdateOffset + i, &h->update[i]);
   head.U32Le(kRecordCountOffset, &h->record_count);
   head.U16Le(kHeaderLengthOffset, &h->header_length);
   head.U16Le(kRecordLengthOffset, &h->record_length);
@@ -207,12 +203,12 @@ FieldDescriptor ReadDescriptor(ByteView head, std::size_t at, std::size_t index,
 }  // namespace
 
 DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::string& path,
-                         int default_code_page) {
+                         int names_code_page) {
   const ErrorSite table{path};
   DbfHeader h;
   ReadFileHeader(head, file_size, table, &h);
 
-  const CodePage* names = FindCodePage(TextCodePage(h.code_page_mark, default_code_page));
+  const CodePage* names = FindCodePage(names_code_page);
   int record_bytes = static_cast<int>(kDeletionFlagSize);
   for (std::size_t at = kFileHeaderSize;; at += kDescriptorSize) {
     std::uint8_t first = 0;

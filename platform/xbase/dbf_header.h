@@ -73,6 +73,7 @@ constexpr std::size_t kDescriptorProbeBytes = kDescriptorSize * 256 + 1;
 struct DbfHeader {
   std::uint8_t version = 0;
   MemoKind memo = MemoKind::kNone;
+  std::uint8_t update[3] = {0, 0, 0};  // last update: year - 1900, month, day
   std::uint32_t record_count = 0;
   std::uint16_t header_length = 0;
   std::uint16_t record_length = 0;
@@ -84,13 +85,9 @@ struct DbfHeader {
 // Parses and checks the header of the table file `path` of file_size bytes.
 // `head` holds the file's first bytes: all of them, or at least the stated
 // header length plus kDescriptorProbeBytes. Field names are translated from
-// the table's code page (TextCodePage). Throws Error kNotXbase for a refused version byte and
+// names_code_page. Throws Error kNotXbase for a refused version byte and
 // kDamagedHeader for a header that contradicts itself or the file size.
 DbfHeader ParseDbfHeader(ByteView head, std::uint64_t file_size, const std::string& path,
-                         int default_code_page);
-
-// The code page that the text of a table with this code-page mark is read in:
-// the marked one, else (no mark, or a mark without a table here) the default.
-int TextCodePage(std::uint8_t mark, int default_code_page);
+                         int names_code_page);
 
 }  // namespace xbase

@@ -5,11 +5,13 @@
 
 #include "platform/afx/file_system.h"
 #include "platform/xbase/code_page.h"
+#include "platform/xbase/code_page_guess.h"
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/field_decoders.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/record_cache.h"
+#include "platform/xbase/text_sample.h"
 
 namespace xbase {
 
@@ -64,6 +66,17 @@ void ReadHeaderBytes(afx::fs::ReadableFile& file, const std::string& path, std::
   }
 }
 
+void CheckCodePageOptions(const OpenOptions& options) {
+  if (options.default_code_page != kGuessCodePage && FindCodePage(options.default_code_page) == nullptr) {
+    throw std::invalid_argument("xbase::OpenOptions: no code page table for default_code_page " +
+                                std::to_string(options.default_code_page));
+  }
+  if (options.force_code_page != 0 && FindCodePage(options.force_code_page) == nullptr) {
+    throw std::invalid_argument("xbase::OpenOptions: no code page table for force_code_page " +
+                                std::to_string(options.force_code_page));
+  }
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -95,6 +108,8 @@ class Table::Impl {
   const char* record = nullptr;  // current record's bytes; null before a Seek
   std::uint32_t current = 0;
   mutable std::string scratch;
+  CodePageChoice choice;
+  bool memo_missing = false;
 
   std::size_t field_count = 0;
 
@@ -156,6 +171,10 @@ void Table::Impl::OpenMemo() {
     memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
     return;
   }
+  if (options.open_without_memo) {
+    memo_missing = true;
+    return;
+  }
   Raise(ErrorKind::kMemoMissing, ErrorSite{path},
         "has memo fields, but its memo file is missing: there is no \"" + wanted + "\"");
 }
@@ -198,10 +217,7 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   impl->path = real_path;
   impl->name = std::string(name);
   impl->options = options;
-  if (FindCodePage(options.default_code_page) == nullptr) {
-    throw std::invalid_argument("xbase::OpenOptions: no code page table for default_code_page " +
-                                std::to_string(options.default_code_page));
-  }
+  CheckCodePageOptions(options);
   std::string error;
   impl->file = afx::fs::CurrentEnv()->OpenRead(real_path, &error);
   if (impl->file == nullptr) {
@@ -223,10 +239,48 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
       ReadHeaderBytes(*impl->file, real_path, static_cast<std::size_t>(wanted), required, &head);
     }
   }
-  impl->header = ParseDbfHeader(ByteView(head), size, real_path, options.default_code_page);
+  // Field names are read in the page the options or the mark name; a guess,
+  // which needs the fields to find the text, may change it below.
+  CodePageChoice& choice = impl->choice;
+  std::uint8_t mark = 0;
+  ByteView(head).U8(kCodePageMarkOffset, &mark);
+  choice.mark = mark;
+  choice.marked_code_page = CodePageOfMark(mark);
+  if (options.force_code_page != 0) {
+    choice.source = CodePageSource::kForced;
+    choice.code_page = options.force_code_page;
+  } else if (choice.marked_code_page != 0) {
+    choice.source = CodePageSource::kMark;
+    choice.code_page = choice.marked_code_page;
+  } else if (options.default_code_page != kGuessCodePage) {
+    choice.source = CodePageSource::kDefault;
+    choice.code_page = options.default_code_page;
+  } else {
+    choice.source = CodePageSource::kUndecided;
+    choice.code_page = kGuessFallbackCodePage;
+  }
+  impl->header = ParseDbfHeader(ByteView(head), size, real_path, choice.code_page);
   const DbfHeader& h = impl->header;
-  impl->code_page = FindCodePage(TextCodePage(h.code_page_mark, options.default_code_page));
   if (h.has_memo_fields) impl->OpenMemo();
+  std::uint64_t whole = (size - h.header_length) / h.record_length;
+  impl->stored_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(h.record_count, whole));
+  impl->cache = std::make_unique<RecordCache>(impl->file.get(), h.header_length, h.record_length,
+                                              impl->stored_count);
+
+  if (choice.source == CodePageSource::kUndecided) {
+    std::string sample = SampleText(*impl->cache, impl->stored_count, h.record_length, h.fields,
+                                    impl->memo.get(), impl->path);
+    CodePageGuess guess = GuessCodePage(sample);
+    choice.code_page = guess.code_page;
+    choice.source = guess.decided ? CodePageSource::kGuessed : CodePageSource::kUndecided;
+    choice.confidence = guess.confidence;
+    choice.sample_bytes = sample.size();
+    choice.high_bytes = guess.high_bytes;
+    if (choice.code_page != kGuessFallbackCodePage) {
+      impl->header = ParseDbfHeader(ByteView(head), size, real_path, choice.code_page);
+    }
+  }
+  impl->code_page = FindCodePage(choice.code_page);
   impl->field_count = h.fields.size();
   for (const FieldDescriptor& f : h.fields) {
     impl->slots.push_back({DecoderFor(f.type), static_cast<std::size_t>(f.offset) + kDeletionFlagSize,
@@ -234,11 +288,6 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
                            DecodeContext{&impl->path, &f, &impl->current, impl->code_page, impl->memo.get(),
                                          &impl->scratch}});
   }
-
-  std::uint64_t whole = (size - h.header_length) / h.record_length;
-  impl->stored_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(h.record_count, whole));
-  impl->cache = std::make_unique<RecordCache>(impl->file.get(), h.header_length, h.record_length,
-                                              impl->stored_count);
   return std::unique_ptr<Table>(new Table(std::move(impl)));
 }
 
@@ -250,6 +299,12 @@ const std::string& Table::memo_path() const {
 const std::string& Table::name() const { return impl_->name; }
 std::uint8_t Table::version() const { return impl_->header.version; }
 int Table::code_page() const { return impl_->code_page->number(); }
+const CodePageChoice& Table::code_page_choice() const { return impl_->choice; }
+int Table::update_year() const { return impl_->header.update[0]; }
+int Table::update_month() const { return impl_->header.update[1]; }
+int Table::update_day() const { return impl_->header.update[2]; }
+const MemoFile* Table::memo() const { return impl_->memo.get(); }
+bool Table::memo_missing() const { return impl_->memo_missing; }
 const OpenOptions& Table::options() const { return impl_->options; }
 const std::vector<FieldDescriptor>& Table::fields() const { return impl_->header.fields; }
 

@@ -23,12 +23,44 @@ namespace xbase {
 // it can never lead outside the folder or name another one.
 bool IsPlainFileName(std::string_view name);
 
+class MemoFile;
+
+// OpenOptions::default_code_page that has the page chosen from the table's
+// own text (GuessCodePage over a SampleText).
+constexpr int kGuessCodePage = 0;
+
 struct OpenOptions {
   // Code page of a table whose header carries no code-page mark (0 at
-  // kCodePageMarkOffset).
+  // kCodePageMarkOffset) or a mark without a table here; kGuessCodePage to
+  // guess it.
   int default_code_page = 852;
+  // When not 0, the code page of every table, whatever its mark says.
+  int force_code_page = 0;
   // Whether records flagged deleted ("*") are delivered.
   bool deliver_deleted = false;
+  // Whether a table whose memo file is missing opens all the same (its memo
+  // fields then raise kMemoMissing when read), for a look at its header.
+  bool open_without_memo = false;
+};
+
+// Where the code page of a table's text came from.
+enum class CodePageSource {
+  kMark,       // the header's mark
+  kDefault,    // no mark (or an unknown one): OpenOptions::default_code_page
+  kGuessed,    // no mark (or an unknown one): guessed from the text, clearly
+  kUndecided,  // no mark (or an unknown one): the text did not tell (no byte
+               // above 0x7F, or no clear winner), so the guess's fallback
+  kForced,     // OpenOptions::force_code_page, whatever the mark
+};
+
+struct CodePageChoice {
+  int code_page = 852;        // the page text is read in
+  CodePageSource source = CodePageSource::kMark;
+  std::uint8_t mark = 0;      // header byte 29 as stored
+  int marked_code_page = 0;   // the page the mark names; 0 for no mark or an unknown one
+  double confidence = 1;      // of a guess (kGuessed, kUndecided); else 1
+  std::size_t sample_bytes = 0;  // of text the guess read
+  std::size_t high_bytes = 0;    // bytes above 0x7F among them
 };
 
 class Table {
@@ -40,9 +72,10 @@ class Table {
   // kNotFound, so that a name can never lead outside the folder. Throws std::invalid_argument when options.default_code_page
   // has no table here (437, 620, 850, 852, 866, 1250, 1251, 1252).
   //
-  // A table with memo fields is refused unless its memo file is beside it.
-  // An unknown non-zero code-page mark is read as no mark: in the default
-  // code page of the options.
+  // A table with memo fields is refused unless its memo file is beside it
+  // (or options.open_without_memo). An unknown non-zero code-page mark is
+  // read as no mark: in the default code page of the options, or in the
+  // guessed one (code_page_choice() tells which).
   static std::unique_ptr<Table> Open(std::string_view folder, std::string_view name,
                                      const OpenOptions& options);
   // Opens a table file by its path (resolved like Open's folder).
@@ -55,6 +88,14 @@ class Table {
   const std::string& name() const;   // the table name as the caller gave it
   std::uint8_t version() const;
   int code_page() const;             // the code page text is translated from
+  const CodePageChoice& code_page_choice() const;
+  // The date of the last update as the header stores it: years since 1900,
+  // month, day (not checked).
+  int update_year() const;
+  int update_month() const;
+  int update_day() const;
+  const MemoFile* memo() const;      // null when the table has none (or it is missing)
+  bool memo_missing() const;         // memo fields without their memo file (open_without_memo)
   const OpenOptions& options() const;
   const std::vector<FieldDescriptor>& fields() const;
   // Index of the field with that name, compared case-insensitively; -1 if none.

@@ -55,11 +55,19 @@ int CountLines(const std::string& text, const std::string& prefix) {
 }
 
 // Success: exit 0, nothing on standard error.
-void ExpectOutput(const std::vector<std::string>& args, const std::string& expected) {
+void ExpectOutput(const std::vector<std::string>& args, const std::string& expected,
+                  const std::string& expected_err = "") {
   ProcessResult r = RunTras(args);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, expected_err);
   EXPECT_EQ(r.out, expected);
+}
+
+// The sample tax book has no code-page mark: a dump says once that its page was guessed.
+std::string KsiegaWarning(const std::string& folder, const std::string& table = "KSIEGA") {
+  return "tras: warning: table " + table + " of " + folder +
+         " has no code-page mark; its text reads as 852, guessed from the text (confidence 100%); give "
+         "--codepage N for another\n";
 }
 
 std::map<std::string, std::string> TreeFiles(const fs::path& root) {
@@ -203,10 +211,12 @@ const char kKsiegaCsv[] =
     "5,2024-03-04,2/03/2024,\"Hurtownia Śrub \"\"Gwint\"\"\",Okucia i wkręty,,312.99,\r\n";
 
 TEST(DumpTest, EntityTableAsCsvAndJsonLines) {
-  ExpectOutput({"dump", "lumo", Lumo(), "firm0001", "KSIEGA"}, kKsiegaCsv);
+  const std::string warning = KsiegaWarning(Lumo() + "\\dbfs\\firm0001");
+  ExpectOutput({"dump", "lumo", Lumo(), "firm0001", "KSIEGA"}, kKsiegaCsv, warning);
   ExpectOutput({"dump", "lumo", Lumo(), "firm0001", "KSIEGA", "--format", "jsonl", "--where", "PRZYCHOD > 1000"},
                "{\"LP\":1,\"DATA\":\"2024-01-05\",\"NR_DOWODU\":\"FV 1/2024\",\"KONTRAHENT\":\"Stolbud Sp. z o.o.\","
-               "\"OPIS\":\"Sprzedaż mebli\",\"PRZYCHOD\":12300,\"KOSZTY\":null,\"UWAGI\":null}\n");
+               "\"OPIS\":\"Sprzedaż mebli\",\"PRZYCHOD\":12300,\"KOSZTY\":null,\"UWAGI\":null}\n",
+               warning);
 }
 
 TEST(DumpTest, YearTablesAndTheOtherFolders) {
@@ -226,14 +236,15 @@ TEST(DumpTest, YearTablesAndTheOtherFolders) {
 }
 
 TEST(TableTest, AnyTableOfAnyFolder) {
-  ExpectOutput({"table", Lumo() + "/DBFS/FIRM0001", "KSIEGA"}, kKsiegaCsv);
+  ExpectOutput({"table", Lumo() + "/DBFS/FIRM0001", "KSIEGA"}, kKsiegaCsv, KsiegaWarning(Lumo() + "/DBFS/FIRM0001"));
   ExpectOutput({"table", Lumo() + "/dbfs/firm0001", "ksiega", "--order", "KOSZTY DESC, LP", "--where",
                 "KOSZTY IS NOT NULL", "--format", "jsonl"},
                "{\"LP\":2,\"DATA\":\"2024-01-18\",\"NR_DOWODU\":\"14/01/2024\",\"KONTRAHENT\":\"Tartak \\\"Dąb\\\" "
                "Wiesław Kęska\",\"OPIS\":\"Zakup drewna\",\"PRZYCHOD\":null,\"KOSZTY\":4520.5,\"UWAGI\":\"Zapłacono "
                "przelewem.\\nTermin: 14 dni.\"}\n"
                "{\"LP\":5,\"DATA\":\"2024-03-04\",\"NR_DOWODU\":\"2/03/2024\",\"KONTRAHENT\":\"Hurtownia Śrub "
-               "\\\"Gwint\\\"\",\"OPIS\":\"Okucia i wkręty\",\"PRZYCHOD\":null,\"KOSZTY\":312.99,\"UWAGI\":null}\n");
+               "\\\"Gwint\\\"\",\"OPIS\":\"Okucia i wkręty\",\"PRZYCHOD\":null,\"KOSZTY\":312.99,\"UWAGI\":null}\n",
+               KsiegaWarning(Lumo() + "/dbfs/firm0001", "ksiega"));
 }
 
 TEST(TableTest, DeletedRowsOnRequest) {
@@ -247,10 +258,34 @@ TEST(TableTest, CodePageOfTablesWithoutAMark) {
   DbfWriter().CodePage(1250).CodePageMark(0).Field(dbf_testing::CharField("NAZWA", 20)).Record({"Łódź ŚĆ"}).WriteTo(
       dir.path(), "T");
   ExpectOutput({"table", dir.path(), "T", "--codepage", "1250"}, "NAZWA\r\nŁódź ŚĆ\r\n");
-  // Read in the default code page, 852, the same bytes are other letters.
-  ProcessResult r = RunTras({"table", dir.path(), "T"});
+  // Read in 852, the same bytes are other letters.
+  ProcessResult r = RunTras({"table", dir.path(), "T", "--codepage", "852"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out, "NAZWA\r\nŁódź ŚĆ\r\n");
+  EXPECT_EQ(r.err, "");
+  // By default (and with auto) the page is told from the text, and the dump says so.
+  for (const char* setting : {"", "auto"}) {
+    std::vector<std::string> args = {"table", dir.path(), "T"};
+    if (*setting) args.insert(args.end(), {"--codepage", setting});
+    r = RunTras(args);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "NAZWA\r\nŁódź ŚĆ\r\n");
+    EXPECT_EQ(r.err, "tras: warning: table T of " + dir.path() +
+                         " has no code-page mark; its text reads as 1250, guessed from the text (confidence 99%); "
+                         "give --codepage N for another\n");
+  }
+  // --force-codepage reads a table in its page whatever the mark says.
+  DbfWriter().CodePage(1250).CodePageMark(0x64).Field(dbf_testing::CharField("NAZWA", 20)).Record({"Łódź"}).WriteTo(
+      dir.path(), "WRONG");
+  ExpectOutput({"table", dir.path(), "WRONG", "--force-codepage", "1250"}, "NAZWA\r\nŁódź\r\n");
+  // A mark the engine does not know is said, not read silently as 852.
+  DbfWriter().CodePage(852).CodePageMark(0x7B).Field(dbf_testing::CharField("NAZWA", 20)).Record({"Kraków"}).WriteTo(
+      dir.path(), "ODD");
+  r = RunTras({"table", dir.path(), "ODD", "--codepage", "852"});
+  EXPECT_EQ(r.out, "NAZWA\r\nKraków\r\n");
+  EXPECT_EQ(r.err, "tras: warning: table ODD of " + dir.path() +
+                       " has the code-page mark 0x7B, which the engine does not know; its text reads as 852 "
+                       "(--codepage)\n");
 }
 
 TEST(TableTest, ProgressOnlyOnATerminal) {
@@ -335,7 +370,8 @@ TEST(DemoTest, IsItsStepsRunOneByOne) {
     expected += "$ tras " + tras_cli::ShellQuoted(step.args) + "\n";
     ProcessResult r = RunTras(step.args);
     ASSERT_EQ(r.exit_code, 0) << tras_cli::ShellQuoted(step.args) << ": " << r.err;
-    expected += r.out;
+    // A step warns before its rows, and the demo shows its warnings in place.
+    expected += r.err + r.out;
   }
   ExpectOutput({"demo", Samples()}, expected);
 }
@@ -367,6 +403,7 @@ TEST(ErrorsTest, WrongCommandLinesExitWith2) {
       {{"table", Lumo(), "T", "--limit", "5"}, 2, "unknown option --limit"},
       {{"table", Lumo(), "T", "--where"}, 2, "option --where needs a value"},
       {{"table", Lumo(), "T", "--codepage", "1257"}, 2, "unknown code page '1257'"},
+      {{"table", Lumo(), "T", "--force-codepage", "auto"}, 2, "unknown code page 'auto' for --force-codepage"},
       {{"table", Lumo(), "T", "--drive", "CC"}, 2, "bad drive mapping 'CC'"},
       {{"table", Lumo(), "T", "--drive", "C=/no/such/folder"}, 2, "no folder '/no/such/folder' for drive C"},
       {{"table", Lumo(), "a]b"}, 2, "'a]b' cannot be a table name"},
@@ -427,7 +464,8 @@ TEST_F(DamagedTest, ATableCutShortKeepsTheRowsBeforeTheCut) {
   ProcessResult r = RunTras({"dump", "lumo", install_, "firm0001", "KSIEGA"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out.rfind("LP,DATA,", 0), 0u) << r.out;  // the rows before the cut were written
-  EXPECT_EQ(CountLines(r.err, "tras: "), 1) << r.err;
+  EXPECT_EQ(CountLines(r.err, "tras: warning: "), 1) << r.err;  // the guessed code page
+  EXPECT_EQ(CountLines(r.err, "tras: "), 2) << r.err;
   EXPECT_NE(r.err.find("reading table KSIEGA of"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("copy it again from the source machine"), std::string::npos) << r.err;
 }
