@@ -19,13 +19,15 @@ CString StoredFolder(CTrasRecordset& set) {
   return folder;
 }
 
-// Whether a folder text from the entity table names one folder directly
-// below dbfs. The text becomes a path component of the entity's tables and
-// of its transfer marker; an empty text, "." or "..", or one with a path
-// separator would name dbfs itself or a folder elsewhere.
-bool NamesOneFolder(const CString& folder) {
+// Whether a folder text from the entity table names the entity's folder
+// inside dbfs: one folder directly below it, or the empty text, which names
+// dbfs itself (the entity's tables and marker then lie there). The text
+// becomes a path component of the entity's tables and of its transfer
+// marker; "." or "..", or a text with a path separator, would name a folder
+// elsewhere.
+bool NamesFolderInside(const CString& folder) {
   const std::string& text = folder.str();
-  if (text.empty() || text == "." || text == "..") return false;
+  if (text == "." || text == "..") return false;
   return text.find_first_of("\\/") == std::string::npos;
 }
 
@@ -51,7 +53,7 @@ int CBrixParam::SetAktiPodmiotDane(CString folder) {
   const ScanEnd end = ScanPodmioty(ScanFailure::kSilent, [&](CTrasRecordset& set) {
     CString stored = StoredFolder(set);
     if (stored.str() != folder.str()) return true;
-    if (!NamesOneFolder(stored)) {
+    if (!NamesFolderInside(stored)) {
       refused = true;
       return false;
     }
@@ -70,7 +72,7 @@ namespace {
 
 // A listed text that names no folder of its own is pending without a look
 // for its marker (see GetIloscNiePrzeniesionych).
-bool HasNoFolderOfItsOwn(const CString& folder) { return !NamesOneFolder(folder); }
+bool HasNoFolderOfItsOwn(const CString& folder) { return !NamesFolderInside(folder); }
 
 }  // namespace
 

@@ -24,16 +24,17 @@ class AFX_EXPORT CBrixParam : public CKsiegowoscParam {
   CTrasRecordset* OpenPodmiotySet() override;
   CString GetNextPodmiotName(int position) override;
   // On a match sets m_strPodmiotFolder, then m_strPodmiotName from
-  // "po_Nazwa"; m_lPodmiotID is left alone. A matching row whose text does
-  // not name one folder directly below dbfs (empty, ".", "..", or holding
-  // "\" or "/") is refused with -1 and changes nothing, so that data in the
-  // entity table cannot point the entity's tables at another folder.
+  // "po_Nazwa"; m_lPodmiotID is left alone. The empty text names the dbfs
+  // folder itself. A matching row whose text names no folder inside dbfs
+  // (".", "..", or a text holding "\" or "/") is refused with -1 and changes
+  // nothing, so that data in the entity table cannot point the entity's
+  // tables at another folder.
   int SetAktiPodmiotDane(CString folder) override;
   // Empties *pList only when the set opens and has rows; otherwise leaves it
   // untouched.
   int GetIloscPodmiotow(CArray<CString, CString>* pList) override;
   // Empties *pList only when the set opens and has rows. A text that names
-  // no folder directly below dbfs (see SetAktiPodmiotDane) is listed without
+  // no folder inside dbfs (see SetAktiPodmiotDane) is listed without
   // looking for a marker: it has no folder of its own that could hold one,
   // and selecting it fails.
   int GetIloscNiePrzeniesionych(CArray<CString, CString>* pList) override;

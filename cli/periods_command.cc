@@ -12,8 +12,10 @@
 namespace tras_cli {
 namespace {
 
+// A day of a period; the zero date, which a blank day field gives, as an
+// empty field.
 std::string DateText(const COleDateTime& d) {
-  if (d.GetStatus() != COleDateTime::valid) return "";
+  if (d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0) return "";
   char buf[kMaxDateChars];
   return std::string(buf, FormatDate(d.m_dt, buf));
 }

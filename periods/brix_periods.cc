@@ -56,11 +56,8 @@ int LoadBrixPeriods(const YearFilter& filter, CArray<_tagROKINFO, _tagROKINFO>& 
       _tagROKINFO okres{};
       KVstrncpy(okres.szRok, rok.GetString(), static_cast<int>(sizeof okres.szRok));
       KVstrncpy(okres.szMiesiac, "", static_cast<int>(sizeof okres.szMiesiac));
-      // A blank date field leaves the reader's target as it was; starting
-      // both days as null makes a blank day arrive as "no date" rather than
-      // as a valid 30 December 1899.
-      okres.dtOd.SetStatus(COleDateTime::null);
-      okres.dtDo.SetStatus(COleDateTime::null);
+      // A blank date field leaves the reader's target as it was: the valid
+      // zero date of a new record, as GetDate gives for a blank field.
       set.GetFieldValue("lt_Od", okres.dtOd);
       set.GetFieldValue("lt_Do", okres.dtDo);
       okres.byWariant = VariantNumber(set);

@@ -15,8 +15,8 @@
 //   lt_Rok       text               szRok (cut to fit); its number, taken as
 //                                   the runtime's atol takes it, meets the
 //                                   year filter
-//   lt_Od        date               dtOd
-//   lt_Do        date               dtDo
+//   lt_Od        date               dtOd; blank: the valid zero date
+//   lt_Do        date               dtDo; blank: the valid zero date
 //   lt_Wariant   number             byWariant: cut toward zero to a 32-bit
 //                                   whole number, its low 8 bits
 //   lt_bozatw    whole number       bBOZatw: true when non-zero

@@ -2,9 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <optional>
+
 #include "core/source_text_check.h"
 #include "core/tras_recordset.h"
 #include "platform/afx/exception.h"
+#include "platform/afx/file_system.h"
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_database.h"
@@ -28,6 +31,40 @@ bool SameFolderText(const CString& a, const CString& b) {
     if (a[i] != b[i] && !(IsSeparator(a[i]) && IsSeparator(b[i]))) return false;
   }
   return true;
+}
+
+// The folder that a "US_PTH2DBF" text names, kept where the installation
+// can reach, or nothing when it cannot be kept there. On the source
+// machines a path without a drive meant the current drive and a relative
+// one the program's folder, so:
+//   C:\DANE\FIRMA   a drive path: as it is (the drive map keeps it inside
+//                   its mapping, "..\" never climbs above a drive's root)
+//   \DANE\FIRMA     rooted, no drive: on the drive of the installation
+//                   path; refused when that path has no drive
+//   DANE\FIRMA       relative: below the installation folder; when that
+//                   folder has no drive to keep it inside, refused if a
+//                   ".." would climb above the installation folder
+std::optional<CString> DataSetFolder(const CString& stored, const CString& installation) {
+  const afx::fs::PathParts parts = afx::fs::SplitPath(stored.str());
+  if (parts.drive != 0) return stored;
+  const afx::fs::PathParts home = afx::fs::SplitPath(installation.str());
+  if (parts.absolute) {
+    if (home.drive == 0) return std::nullopt;
+    CString on_drive;
+    on_drive.Format("%c:%s", home.drive, stored.GetString());
+    return on_drive;
+  }
+  if (home.drive == 0) {
+    int depth = 0;
+    for (const std::string& component : parts.components) {
+      if (component == "..") {
+        if (--depth < 0) return std::nullopt;
+      } else if (component != ".") {
+        ++depth;
+      }
+    }
+  }
+  return installation + "\\" + stored;
 }
 
 // Whether folder opens as a data set: a database of its own on the folder,
@@ -127,8 +164,11 @@ int CFennParam::SetAktiPodmiotDane(CString /*folder*/) {
 
 void CFennParam::AddDataSets(CTrasRecordset& users, CArray<CString, CString>& candidates) {
   while (!users.IsEOF()) {
-    CString working = users.GetCString(kFolderField);
-    if (!working.IsEmpty()) {
+    CString stored = users.GetCString(kFolderField);
+    std::optional<CString> folder;
+    if (!stored.IsEmpty()) folder = DataSetFolder(stored, m_strPath);
+    if (folder) {
+      CString working = *folder;
       working.MakeLower();
       if (OpensAsDataSet(working)) {
         m_bZestawDanych = 1;

@@ -53,7 +53,10 @@ class AFX_EXPORT CFennParam : public CTrasParam {
   // the set stands on, every folder named in "US_PTH2DBF" that opens as a
   // data set, in lower case and without one trailing separator, unless an
   // entry equal to it (with "\" and "/" alike) is there already; sets
-  // m_bZestawDanych at the first that opens. Empty texts and folders that do
-  // not open are passed over; engine failures of the rows pass to the caller.
+  // m_bZestawDanych at the first that opens. A text without a drive is taken
+  // on the installation's drive (rooted) or below the installation folder
+  // (relative), and refused where that cannot keep it inside (fenn_param.cc,
+  // DataSetFolder). Empty texts, refused ones and folders that do not open
+  // are passed over; engine failures of the rows pass to the caller.
   void AddDataSets(CTrasRecordset& users, CArray<CString, CString>& candidates);
 };

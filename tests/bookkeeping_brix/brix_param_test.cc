@@ -274,11 +274,11 @@ TEST_F(BrixEntitiesTest, AMissingFieldFailsTheOperationsThatReadIt) {
 }
 
 TEST_F(BrixEntitiesTest, FolderTextsThatLeaveTheDbfsFolderAreListedButNeverMadeCurrent) {
-  // Each of these would name dbfs itself or a folder outside it, where a
-  // marker and a year table wait to be found.
-  const Strings escaping = {"..", "..\\INNA", "../INNA", "INNA\\..\\..", ".", ""};
+  // Each of these would name a folder outside dbfs, where a marker and a
+  // year table wait to be found.
+  const Strings escaping = {"..", "..\\INNA", "../INNA", "INNA\\..\\..", "."};
   std::vector<Podmiot> rows;
-  for (const std::string& f : escaping) rows.push_back({f.empty() ? Cell() : Cell(f), "Obcy"});
+  for (const std::string& f : escaping) rows.push_back({Cell(f), "Obcy"});
   rows.push_back({"A1", "Swój"});
   inst_.Podmioty(rows);
   inst_.Marker("");
@@ -290,9 +290,9 @@ TEST_F(BrixEntitiesTest, FolderTextsThatLeaveTheDbfsFolderAreListedButNeverMadeC
   auto p = Connected();
   Strings all = escaping;
   all.push_back("A1");
-  EXPECT_EQ(p->GetIloscPodmiotow(&list_), 7);
+  EXPECT_EQ(p->GetIloscPodmiotow(&list_), 6);
   EXPECT_EQ(Texts(list_), all);
-  EXPECT_EQ(p->GetIloscNiePrzeniesionych(&list_), 7);
+  EXPECT_EQ(p->GetIloscNiePrzeniesionych(&list_), 6);
   EXPECT_EQ(Texts(list_), all);
   for (const std::string& f : escaping) {
     SCOPED_TRACE(f);
@@ -302,6 +302,32 @@ TEST_F(BrixEntitiesTest, FolderTextsThatLeaveTheDbfsFolderAreListedButNeverMadeC
   }
   EXPECT_EQ(p->SetAktiPodmiotDane("A1"), 0);
   EXPECT_EQ(p->GetPodmiotName(), "Swój");
+  EXPECT_TRUE(messages_.seen.empty());
+}
+
+TEST_F(BrixEntitiesTest, TheEmptyFolderTextNamesTheDbfsFolderItself) {
+  inst_.Podmioty({{Cell(), "Główna"}, {"A1", "Swój"}});
+  inst_.Lata("", {{"2001"}});
+  auto p = Connected();
+  EXPECT_EQ(p->GetIloscPodmiotow(&list_), 2);
+  EXPECT_EQ(Texts(list_), (Strings{"", "A1"}));
+  EXPECT_EQ(p->GetNextPodmiotName(0), "");
+  // Its marker is looked for in dbfs, like any entity's in its folder.
+  EXPECT_EQ(p->GetIloscNiePrzeniesionych(&list_), 2);
+  inst_.Marker("DBFS");
+  EXPECT_EQ(p->GetIloscNiePrzeniesionych(&list_), 1);
+  EXPECT_EQ(Texts(list_), (Strings{"A1"}));
+
+  // Selected, it is made current, and its periods are read from dbfs.
+  ASSERT_EQ(p->SetAktiPodmiotDane("A1"), 0);
+  ASSERT_EQ(p->SetAktiPodmiotDane(""), 0);
+  EXPECT_EQ(p->GetPodmiotFolder(), "");
+  EXPECT_EQ(p->GetPodmiotName(), "Główna");
+  EXPECT_EQ(p->GetPodmiotPath(), p->GetDbfsPath() + "\\");
+  CArray<_tagROKINFO, _tagROKINFO> okresy;
+  EXPECT_EQ(p->LadujOkresy(okresy), 0);
+  ASSERT_EQ(okresy.GetSize(), 1);
+  EXPECT_STREQ(okresy[0].szRok, "2001");
   EXPECT_TRUE(messages_.seen.empty());
 }
 

@@ -204,14 +204,18 @@ TEST_F(BrixPeriodsTest, ARowLeftOutByTheFilterIsNotReadFurther) {
   EXPECT_EQ(okresy_.GetSize(), 0);
 }
 
-TEST_F(BrixPeriodsTest, ABlankDayArrivesAsNoDate) {
+TEST_F(BrixPeriodsTest, ABlankDayArrivesAsTheValidZeroDate) {
+  // As GetDate gives a blank field: a host that tests for the zero date
+  // finds it.
   ASSERT_EQ(Load({{"2001", Cell(), Cell::Date(2001, 12, 31)}, {"2002", Cell::Date(2002, 1, 1), Cell()}}), 0);
   ASSERT_EQ(okresy_.GetSize(), 2);
-  EXPECT_EQ(okresy_[0].dtOd.GetStatus(), COleDateTime::null);
+  EXPECT_EQ(okresy_[0].dtOd.GetStatus(), COleDateTime::valid);
+  EXPECT_EQ(okresy_[0].dtOd.m_dt, 0.0);
   EXPECT_EQ(okresy_[0].dtDo, COleDateTime(2001, 12, 31, 0, 0, 0));
   EXPECT_EQ(okresy_[0].dtDo.GetStatus(), COleDateTime::valid);
   EXPECT_EQ(okresy_[1].dtOd, COleDateTime(2002, 1, 1, 0, 0, 0));
-  EXPECT_EQ(okresy_[1].dtDo.GetStatus(), COleDateTime::null);
+  EXPECT_EQ(okresy_[1].dtDo.GetStatus(), COleDateTime::valid);
+  EXPECT_EQ(okresy_[1].dtDo.m_dt, 0.0);
 }
 
 TEST_F(BrixPeriodsTest, EmptyMissingAndDamagedYearTables) {

@@ -3,6 +3,8 @@
 //   <root>/CFG/USERS.DBF         US_PTH2DBF C(120): the data-set folders
 //   <root>/DBFS/OWNER.DBF        FI_NAZWA C(40): the default data set
 //   <root>/<folder>/OWNER.DBF    further data sets
+// The installation is reached as a source machine's is, through a drive:
+// its folder is "I:\Fenn", drive I: standing for the temporary folder.
 // Folder texts for "users" rows are written with "{root}" standing for the
 // installation folder; expectations use "{lower}" for it in lower case.
 #pragma once
@@ -14,6 +16,7 @@
 
 #include "core/tras_recordset.h"
 #include "sales/fenn_param.h"
+#include "tests/support/scoped_drive.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,9 +41,12 @@ inline std::string AsciiLower(std::string s) {
 
 class Installation {
  public:
-  Installation() : root_(dir_.Sub("Fenn")) { DataSet("DBFS", kDefaultCompany); }
+  Installation() : host_root_(dir_.Sub("Fenn")) { DataSet("DBFS", kDefaultCompany); }
 
+  // The installation folder as the library is given it, "I:\Fenn".
   const std::string& root() const { return root_; }
+  // The same folder as this machine names it.
+  const std::string& host_root() const { return host_root_; }
   // "{root}" and "{lower}" replaced by the installation folder as given and
   // in lower case.
   std::string Fill(std::string text) const {
@@ -81,7 +87,9 @@ class Installation {
   }
 
   dbf_testing::TempDir dir_;
-  std::string root_;
+  dbf_testing::ScopedDrive drive_{'I', dir_.path()};
+  std::string host_root_;
+  std::string root_ = "I:\\Fenn";
 };
 
 // A parameters object on the installation with its source database open.

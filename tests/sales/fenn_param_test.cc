@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "core/tras_recordset.h"
 #include "core/rok_info.h"
+#include "core/tras_recordset.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "platform/afx/scripted_presenter.h"
+#include "res/resource.h"
 #include "tests/sales/fenn_fixture.h"
+#include "tests/support/dbf_writer.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/scoped_drive.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -195,5 +199,97 @@ TEST(FennParamTest, GetNextPodmiotNameReadsTheCurrentSourcesFolder) {
   EXPECT_EQ(param.GetNextPodmiotName(0), "");
   EXPECT_EQ(param.GetPodmiotName(), kOldName);
 }
+
+// Folder texts of "users" that try to leave the installation. A machine's
+// folder stands for drive K:; the installation lies in its INSTALL folder:
+//   <tmp>/OUTSIDE                  outside the machine
+//   <tmp>/machine/OUTSIDE          K:\OUTSIDE
+//   <tmp>/machine/ELSEWHERE/DANE   K:\ELSEWHERE\DANE
+//   <tmp>/machine/INSTALL/DANE     K:\INSTALL\DANE
+struct HostilePathCase {
+  const char* name;
+  bool on_drive;       // the installation is given as K:\INSTALL, else as this machine's path
+  const char* stored;  // the "US_PTH2DBF" text
+  const char* folder;  // the data set it names, "{install}" standing for the installation
+                       // folder in lower case; nullptr: refused
+  const char* company;
+};
+
+const HostilePathCase kHostilePathCases[] = {
+    {"rooted_takes_the_installations_drive", true, "\\ELSEWHERE\\DANE", "k:\\elsewhere\\dane", "Gdzie indziej"},
+    {"relative_lies_below_the_installation", true, "DANE", "{install}\\dane", "W instalacji"},
+    {"relative_may_climb_on_the_drive", true, "..\\ELSEWHERE\\DANE", "{install}\\..\\elsewhere\\dane",
+     "Gdzie indziej"},
+    {"relative_stops_at_the_drives_root", true, "..\\..\\..\\OUTSIDE", "{install}\\..\\..\\..\\outside", "Na dysku"},
+    {"drive_path_stops_at_the_drives_root", true, "K:\\..\\..\\OUTSIDE", "k:\\..\\..\\outside", "Na dysku"},
+    {"rooted_without_a_drive_to_take", false, "\\ELSEWHERE\\DANE", nullptr, nullptr},
+    {"this_machines_absolute_path", false, "{tmp}/OUTSIDE", nullptr, nullptr},
+    {"relative_below_a_host_installation", false, "DANE", "{install}\\dane", "W instalacji"},
+    {"relative_climbing_out_of_a_host_installation", false, "..\\ELSEWHERE\\DANE", nullptr, nullptr},
+    {"relative_climbing_out_on_its_way_back", false, "DANE\\..\\..\\OUTSIDE", nullptr, nullptr},
+};
+
+void PrintTo(const HostilePathCase& c, std::ostream* os) { *os << c.name; }
+
+class HostilePathTest : public ::testing::TestWithParam<HostilePathCase> {
+ protected:
+  static void Company(const std::string& folder, const std::string& name) {
+    dbf_testing::DbfWriter owner;
+    owner.CodePageMark(0x64).Field(dbf_testing::CharField("FI_NAZWA", 40)).Record({name});
+    owner.WriteTo(folder, "OWNER", dbf_testing::NameCase::kUpper);
+  }
+  static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  }
+
+  dbf_testing::TempDir tmp_;
+  dbf_testing::ScopedDrive drive_{'K', tmp_.Sub("machine")};
+  dbf_testing::MessageRecorder messages_;
+};
+
+TEST_P(HostilePathTest, AFolderOfUsersStaysWithinTheInstallationsReach) {
+  const HostilePathCase& c = GetParam();
+  const std::string host_install = tmp_.Sub("machine/INSTALL");
+  Company(tmp_.Sub("OUTSIDE"), "Poza maszyną");
+  Company(tmp_.Sub("machine/OUTSIDE"), "Na dysku");
+  Company(tmp_.Sub("machine/ELSEWHERE/DANE"), "Gdzie indziej");
+  Company(tmp_.Sub("machine/INSTALL/DANE"), "W instalacji");
+  Company(tmp_.Sub("machine/INSTALL/DBFS"), kDefaultCompany);
+  dbf_testing::DbfWriter users;
+  users.CodePageMark(0x64)
+      .Field(dbf_testing::CharField("US_PTH2DBF", 120))
+      .Record({Replaced(c.stored, "{tmp}", tmp_.path())});
+  users.WriteTo(tmp_.Sub("machine/INSTALL/CFG"), "USERS", dbf_testing::NameCase::kUpper);
+
+  const std::string install = c.on_drive ? "K:\\INSTALL" : host_install;
+  FennProbe param;
+  param.SetPath(install.c_str());
+  ASSERT_EQ(param.InitSourceDatabase(), 0);
+  std::string folder =
+      c.folder == nullptr ? "" : Replaced(c.folder, "{install}", fenn_testing::AsciiLower(install));
+  afx::ScriptedPresenter script(
+      {afx::ScriptedPresenter::SelectText(IDC_ZESTAWY, folder), afx::ScriptedPresenter::Press(IDOK)});
+  afx::ScopedDialogPresenter scoped(&script);
+  ASSERT_EQ(param.SetAktiPodmiotDane(""), 0);
+  if (c.folder == nullptr) {
+    // Passed over as a folder that does not open: the default data set stays.
+    EXPECT_EQ(script.runs(), 0);
+    EXPECT_EQ(param.m_bZestawDanych, 0);
+    EXPECT_EQ(param.GetPodmiotName(), kDefaultCompany);
+  } else {
+    EXPECT_EQ(script.runs(), 1);
+    EXPECT_EQ(script.failed_steps(), 0);
+    EXPECT_EQ(param.GetDbfsPath(), folder.c_str());
+    EXPECT_EQ(param.GetPodmiotName(), c.company);
+  }
+  EXPECT_TRUE(messages_.seen.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HostilePathTest, ::testing::ValuesIn(kHostilePathCases),
+                         [](const ::testing::TestParamInfo<HostilePathCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace

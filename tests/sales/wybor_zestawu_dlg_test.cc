@@ -84,7 +84,7 @@ class DataSetDialogTest : public ::testing::Test {
   }
 
   fenn_testing::Installation inst_;
-  dbf_testing::ScopedDrive drive_{'C', inst_.root() + "/C_DRIVE"};
+  dbf_testing::ScopedDrive drive_{'C', inst_.host_root() + "/C_DRIVE"};
   dbf_testing::MessageRecorder messages_;
   FennProbe param_;
 };
