@@ -21,6 +21,9 @@ xbase::OpenOptions ReaderOptions() {
   options.default_code_page = Engine().default_code_page;
   options.force_code_page = Engine().force_code_page;
   options.deliver_deleted = Engine().deliver_deleted;
+  options.null_for_bad_values = Engine().bad_values == Salvage::kNull;
+  options.null_for_missing_memo = Engine().missing_memo == Salvage::kNull;
+  if (options.null_for_bad_values || options.null_for_missing_memo) options.salvaged = &ReportSalvaged;
   return options;
 }
 

@@ -1,13 +1,16 @@
 // The engine settings that a host may change: the code page of tables whose
 // header carries no code-page mark (or one the engine does not know), a code
-// page for every table whatever its mark, and whether deleted rows are
-// delivered. The engine reads no file or environment variable for them. They
-// apply to tables opened after the change.
+// page for every table whatever its mark, whether deleted rows are
+// delivered, and whether values that cannot be decoded stop the reading or
+// are salvaged as Null (dao_salvage.h). The engine reads no file or
+// environment variable for them. They apply to tables opened after the
+// change.
 #pragma once
 
 #include <vector>
 
 #include "platform/afx/types.h"
+#include "platform/dao/dao_salvage.h"
 
 namespace xbase {
 struct OpenOptions;
@@ -25,6 +28,14 @@ struct AFX_EXPORT EngineSettings {
   // When not 0, the code page of every table's text, whatever its mark says.
   int force_code_page = 0;
   bool deliver_deleted = false;
+  // A stored value that is not of its field's type, or whose memo pointer
+  // lies outside the memo file.
+  Salvage bad_values = Salvage::kStop;
+  // The memo fields of a table whose memo file is missing: kStop refuses to
+  // open the table (3049), kNull opens it and delivers them as Null.
+  Salvage missing_memo = Salvage::kStop;
+  // Told of each value salvaged under either; may be empty.
+  SalvageCallback on_salvaged;
 };
 
 // The process-wide settings (one engine per process, as the platform has).

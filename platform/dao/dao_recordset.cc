@@ -9,6 +9,7 @@
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
+#include "platform/dao/dao_reader_error.h"
 #include "platform/dao/dao_materialised_cursor.h"
 #include "platform/dao/dao_scan_cursor.h"
 #include "platform/dao/sql_binder.h"
@@ -23,20 +24,7 @@ IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
 
 namespace {
 
-[[noreturn]] void ThrowFromReader(const xbase::Error& e) {
-  long code = dao_error::kDamagedFile;
-  switch (e.kind()) {
-    case xbase::ErrorKind::kNotFound: code = dao_error::kTableNotFound; break;
-    case xbase::ErrorKind::kNotXbase:
-    case xbase::ErrorKind::kDamagedHeader:
-    case xbase::ErrorKind::kMemoMissing: code = dao_error::kDamagedFile; break;
-    case xbase::ErrorKind::kCutShort: code = dao_error::kTableCutShort; break;
-    case xbase::ErrorKind::kBadMemoPointer: code = dao_error::kBadMemoPointer; break;
-    case xbase::ErrorKind::kBadFieldValue: code = dao_error::kBadFieldValue; break;
-    case xbase::ErrorKind::kIo: code = dao_error::kDiskError; break;
-  }
-  AfxThrowDaoError(code, CString(e.what()));
-}
+using dao::ThrowFromReader;
 
 [[noreturn]] void ThrowFromSql(const dao::sql::SqlError& e) {
   AfxThrowDaoError(e.code, CString(e.what()));

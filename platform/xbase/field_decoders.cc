@@ -318,9 +318,8 @@ void DecodeMemo(const DecodeContext& ctx, std::string_view raw, Value* out) {
     return;
   }
   if (ctx.memo == nullptr) {
-    // Table::Open refuses a table with memo fields and no memo file; this
-    // guards a decoder called without one.
-    Raise(ErrorKind::kMemoMissing, ctx.site(), "points to a memo, but no memo file is open");
+    // A table opened without its missing memo file (OpenOptions::null_for_missing_memo).
+    Raise(ErrorKind::kMemoMissing, ctx.site(), "points to a memo, but the table's memo file is missing");
   }
   if (ctx.field->type != FieldType::kMemo) {
     ctx.memo->Read(block, ctx.site(), &out->bytes);

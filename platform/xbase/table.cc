@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/afx/file_system.h"
 #include "platform/xbase/code_page.h"
@@ -112,8 +113,22 @@ class Table::Impl {
   bool memo_missing = false;
 
   std::size_t field_count = 0;
+  // The values salvaged as Null so far, by record * field_count + field:
+  // each is told to the sink once.
+  mutable std::unordered_set<std::uint64_t> salvaged;
 
   void OpenMemo();
+  // Whether the options read a value that raised `kind` as Null.
+  bool Salvages(ErrorKind kind) const {
+    switch (kind) {
+      case ErrorKind::kBadFieldValue:
+      case ErrorKind::kBadMemoPointer: return options.null_for_bad_values;
+      case ErrorKind::kMemoMissing: return options.null_for_missing_memo;
+      default: return false;
+    }
+  }
+  // Field `index` of the current record raised e, which the options salvage.
+  void Salvage(int index, const Error& e) const;
   const char* RecordOrThrow() const {
     if (record == nullptr) ThrowNoRecord();
     return record;
@@ -171,12 +186,21 @@ void Table::Impl::OpenMemo() {
     memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
     return;
   }
-  if (options.open_without_memo) {
+  // Without it, the memo fields raise kMemoMissing when read (DecodeMemo).
+  if (options.open_without_memo || options.null_for_missing_memo) {
     memo_missing = true;
     return;
   }
   Raise(ErrorKind::kMemoMissing, ErrorSite{path},
         "has memo fields, but its memo file is missing: there is no \"" + wanted + "\"");
+}
+
+void Table::Impl::Salvage(int index, const Error& e) const {
+  const std::uint64_t key = std::uint64_t{current} * field_count + static_cast<std::uint64_t>(index);
+  if (!salvaged.insert(key).second || !options.salvaged) return;
+  const Slot& slot = slots[static_cast<std::size_t>(index)];
+  options.salvaged(SalvagedValue{path, *slot.context.field, current,
+                                 std::string_view(record + slot.offset, slot.length), e});
 }
 
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -373,7 +397,14 @@ void Table::ReadValue(int index, Value* out) const {
   t.CheckIndex(index);
   const char* record = t.RecordOrThrow();
   const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
-  slot.decode(slot.context, std::string_view(record + slot.offset, slot.length), out);
+  try {
+    slot.decode(slot.context, std::string_view(record + slot.offset, slot.length), out);
+  } catch (const Error& e) {
+    if (!t.Salvages(e.kind())) throw;
+    out->kind = ValueKind::kNull;
+    out->bytes.clear();
+    t.Salvage(index, e);
+  }
 }
 
 bool Table::ReadDigits(int index, std::string* out) const {
@@ -386,7 +417,14 @@ bool Table::ReadDigits(int index, std::string* out) const {
                                 " of table \"" + t.path + "\" is not a number field (N or F)");
   }
   const char* record = t.RecordOrThrow();
-  return DecodeNumberDigits(slot.context, std::string_view(record + slot.offset, slot.length), out);
+  try {
+    return DecodeNumberDigits(slot.context, std::string_view(record + slot.offset, slot.length), out);
+  } catch (const Error& e) {
+    if (!t.Salvages(e.kind())) throw;
+    out->clear();
+    t.Salvage(index, e);
+    return false;
+  }
 }
 
 std::string_view Table::RawField(int index) const {

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/xbase/error.h"
 #include "platform/xbase/field.h"
 #include "platform/xbase/value.h"
 
@@ -29,6 +31,18 @@ class MemoFile;
 // own text (GuessCodePage over a SampleText).
 constexpr int kGuessCodePage = 0;
 
+// A stored value that the reader delivered as Null instead of raising the
+// error that it holds (OpenOptions::null_for_bad_values and
+// null_for_missing_memo). The references live while the sink runs.
+struct SalvagedValue {
+  const std::string& table_path;  // the real path of the table file
+  const FieldDescriptor& field;
+  std::uint32_t recno;            // 0-based physical record
+  std::string_view raw;           // the field's bytes in the record, as stored
+  const Error& error;             // kBadFieldValue, kBadMemoPointer or kMemoMissing
+};
+using SalvageSink = std::function<void(const SalvagedValue&)>;
+
 struct OpenOptions {
   // Code page of a table whose header carries no code-page mark (0 at
   // kCodePageMarkOffset) or a mark without a table here; kGuessCodePage to
@@ -41,6 +55,18 @@ struct OpenOptions {
   // Whether a table whose memo file is missing opens all the same (its memo
   // fields then raise kMemoMissing when read), for a look at its header.
   bool open_without_memo = false;
+  // Salvage instead of stop. With null_for_bad_values a stored value that is
+  // not of its field's type (kBadFieldValue: "*****" in a number field, a
+  // date that names no day, a logical that is none) or whose memo pointer
+  // lies outside the memo file (kBadMemoPointer: a memo file cut short) is
+  // read as Null. With null_for_missing_memo a table whose memo file is
+  // missing opens, and each of its memo fields that points to a memo is read
+  // as Null (kMemoMissing). Each such value goes to `salvaged` once per
+  // Table, the first time it is read. Damage that ends the table (a header
+  // that contradicts itself, a file cut short) and failed reads stay errors.
+  bool null_for_bad_values = false;
+  bool null_for_missing_memo = false;
+  SalvageSink salvaged;  // may be empty
 };
 
 // Where the code page of a table's text came from.
@@ -69,13 +95,14 @@ class Table {
   // "\" or "/" separated). Throws Error: kNotFound, kNotXbase,
   // kDamagedHeader, kMemoMissing, kIo.
   // A name that is no plain file name (IsPlainFileName) is refused with
-  // kNotFound, so that a name can never lead outside the folder. Throws std::invalid_argument when options.default_code_page
-  // has no table here (437, 620, 850, 852, 866, 1250, 1251, 1252).
+  // kNotFound, so that a name can never lead outside the folder. Throws
+  // std::invalid_argument when options.default_code_page has no table here
+  // (437, 620, 850, 852, 866, 1250, 1251, 1252).
   //
   // A table with memo fields is refused unless its memo file is beside it
-  // (or options.open_without_memo). An unknown non-zero code-page mark is
-  // read as no mark: in the default code page of the options, or in the
-  // guessed one (code_page_choice() tells which).
+  // (or options.open_without_memo or null_for_missing_memo). An unknown
+  // non-zero code-page mark is read as no mark: in the default code page of
+  // the options, or in the guessed one (code_page_choice() tells which).
   static std::unique_ptr<Table> Open(std::string_view folder, std::string_view name,
                                      const OpenOptions& options);
   // Opens a table file by its path (resolved like Open's folder).
@@ -127,15 +154,17 @@ class Table {
 
   // Decodes field `index` (std::out_of_range if there is none) of the
   // current record. Throws Error kBadFieldValue or kBadMemoPointer naming
-  // table, field and record, and kIo for a failed memo read.
+  // table, field and record (unless the options salvage them as Null), and
+  // kIo for a failed memo read.
   Value GetValue(int index) const;
   // The same into *out, reusing its storage (the fast path of a scan). After
   // a throw *out holds some unspecified valid value.
   void ReadValue(int index, Value* out) const;
   // The exact value that N or F field `index` of the current record stores,
   // as decimal text in normal form (ParseStoredDigits), into *out; false for
-  // a blank field (*out empty). Throws Error kBadFieldValue as ReadValue
-  // does, std::invalid_argument for a field of another type.
+  // a blank field (*out empty) and for a value salvaged as Null. Throws
+  // Error kBadFieldValue as ReadValue does, std::invalid_argument for a
+  // field of another type.
   bool ReadDigits(int index, std::string* out) const;
   // Raw bytes of field `index` of the current record, as stored; valid until
   // the next Seek.
