@@ -4,6 +4,7 @@
 #include "cli/doctype_command.h"
 #include "cli/dump_command.h"
 #include "cli/entities_command.h"
+#include "cli/export_command.h"
 #include "cli/periods_command.h"
 #include "cli/table_command.h"
 
@@ -24,7 +25,7 @@ void AppendOptions(const std::vector<OptionInfo>& options, std::string* text) {
 const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> kCommands = {
       &EntitiesCommand(), &PeriodsCommand(), &DumpCommand(),
-      &TableCommand(),    &DoctypeCommand(), &DemoCommand(),
+      &TableCommand(),    &ExportCommand(),  &DoctypeCommand(), &DemoCommand(),
   };
   return kCommands;
 }

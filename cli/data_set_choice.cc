@@ -133,4 +133,20 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
   return choice;
 }
 
+std::vector<std::string> ListDataSets(CFennParam& param, const std::string& install) {
+  DataSetPresenter presenter(DataSetPresenter::Mode::kNone, "");
+  int result;
+  {
+    afx::ScopedDialogPresenter scope(&presenter);
+    result = param.SetAktiPodmiotDane("");
+  }
+  if (presenter.ran()) return presenter.offered();
+  if (result != 0) {
+    std::string why = ProbeTable(install + "\\cfg", "USERS");
+    if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
+    ThrowDataError("listing the data sets of " + install + " failed; check its tables with 'tras table'");
+  }
+  return {param.GetDbfsPath().str()};
+}
+
 }  // namespace tras_cli

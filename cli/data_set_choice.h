@@ -40,4 +40,10 @@ std::string DataSetKey(const std::string& folder);
 // read.
 DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer);
 
+// The data sets of the installation, as the dialog would offer them (the
+// one data set when there is no choice to make); param is left with no data
+// set chosen that a caller may rely on. Throws a data error when "users"
+// cannot be read.
+std::vector<std::string> ListDataSets(CFennParam& param, const std::string& install);
+
 }  // namespace tras_cli

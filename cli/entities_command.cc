@@ -3,19 +3,13 @@
 #include "bookkeeping/ksiegowosc_param.h"
 #include "cli/cli_error.h"
 #include "cli/data_set_choice.h"
+#include "cli/entity_rows.h"
 #include "cli/source_session.h"
 #include "cli/warning.h"
 #include "sales/fenn_param.h"
 
 namespace tras_cli {
 namespace {
-
-bool Contains(const CArray<CString, CString>& list, const CString& folder) {
-  for (int i = 0; i < list.GetSize(); ++i) {
-    if (list[i] == folder) return true;
-  }
-  return false;
-}
 
 int RunEntities(const ParsedArgs& args, OutputStream& out) {
   SourceKind kind = ParseSourceKind(args.positionals[0], true);
@@ -30,23 +24,16 @@ int RunEntities(const ParsedArgs& args, OutputStream& out) {
   if (args.Has("--data-set")) ThrowUsage("--data-set is for source fenn; lumo and brix have entity folders");
   std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
   auto& book = static_cast<CKsiegowoscParam&>(*param);
-  EntityLists lists;
-  ListEntities(book, install, &lists);
   bool only_pending = args.Has("--pending");
-  for (int i = 0; i < lists.all.GetSize(); ++i) {
-    const CString& folder = lists.all[i];
-    bool pending = Contains(lists.pending, folder);
-    if (only_pending && !pending) continue;
-    std::string name;
-    if (book.SetAktiPodmiotDane(folder) == 0 && book.GetPodmiotFolder() == folder) {
-      name = book.GetPodmiotName().str();
-    } else {
+  for (const EntityRow& row : ListEntityRows(book, install)) {
+    if (only_pending && !row.pending) continue;
+    if (!row.name_known) {
       // Source 1 selects by the last four digits of the number, so an entity
       // numbered above 9999 cannot be made current by its listed folder.
-      Warn(out, "entity " + folder.str() + " of " + install +
+      Warn(out, "entity " + row.folder + " of " + install +
                     " cannot be made current by its folder name; its name is not shown");
     }
-    out.Write(folder.str() + "\t" + name + "\t" + (pending ? "pending" : "transferred") + "\n");
+    out.Write(row.folder + "\t" + row.name + "\t" + (row.pending ? "pending" : "transferred") + "\n");
   }
   return 0;
 }

@@ -3,7 +3,10 @@
 # Idempotent: packages already present and locales already generated are skipped.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev locales)
+# libsqlite3-dev, libpq-dev: the client libraries of `tras export`; sqlite3 and
+# postgresql: the tools to look at an export and the throwaway server of its tests.
+packages=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev locales
+  libsqlite3-dev sqlite3 libpq-dev postgresql)
 locales_wanted=(pl_PL.UTF-8 en_US.UTF-8)
 
 as_root() {

@@ -244,6 +244,18 @@ void CDaoRecordset::GetCodePageInfo(CDaoCodePageInfo& info) const {
   info = dao::CodePageInfoOf(*OpenState("GetCodePageInfo").table);
 }
 
+DWORD CDaoRecordset::GetRecordNumber() {
+  State& st = OpenState("GetRecordNumber");
+  if (st.bof || st.eof) ThrowNoCurrent();
+  return static_cast<DWORD>(st.cursor->Row().current_record()) + 1;
+}
+
+BOOL CDaoRecordset::IsRecordDeleted() {
+  State& st = OpenState("IsRecordDeleted");
+  if (st.bof || st.eof) ThrowNoCurrent();
+  return st.cursor->Row().IsDeleted() ? TRUE : FALSE;
+}
+
 CDaoRecordset::State& CDaoRecordset::OpenState(const char* operation) const {
   if (!st_) {
     CString text;

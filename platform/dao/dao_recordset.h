@@ -116,6 +116,12 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   // the open read (empty when closed).
   DWORD GetStoredRecordCount() const;
   CString GetTablePath() const;
+  // Our own additions for hosts that keep rows as stored: the number of the
+  // current row's record in the table file (from 1), and whether that record
+  // is marked deleted (such rows come only with deliver_deleted). No current
+  // row raises 3021.
+  DWORD GetRecordNumber();
+  BOOL IsRecordDeleted();
 
   // Our own addition: the code page that the table's text is read in, and
   // where it came from (the header's mark, the engine's setting, a guess

@@ -396,7 +396,7 @@ void ExpectError(const ErrorCase& c) {
 TEST(ErrorsTest, WrongCommandLinesExitWith2) {
   const ErrorCase cases[] = {
       {{}, 2, "no command given"},
-      {{"export"}, 2, "unknown command 'export'"},
+      {{"import"}, 2, "unknown command 'import'"},
       {{"table", Lumo()}, 2, "too few arguments for 'table'"},
       {{"doctype", "1", "2"}, 2, "too many arguments for 'doctype'"},
       {{"table", Lumo(), "T", "--format", "xml"}, 2, "unknown output format 'xml'"},

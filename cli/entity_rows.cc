@@ -1,0 +1,37 @@
+#include "cli/entity_rows.h"
+
+#include "bookkeeping/ksiegowosc_param.h"
+#include "cli/source_session.h"
+
+namespace tras_cli {
+namespace {
+
+bool Contains(const CArray<CString, CString>& list, const CString& folder) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    if (list[i] == folder) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<EntityRow> ListEntityRows(CKsiegowoscParam& param, const std::string& install) {
+  EntityLists lists;
+  ListEntities(param, install, &lists);
+  std::vector<EntityRow> rows;
+  for (int i = 0; i < lists.all.GetSize(); ++i) {
+    const CString& folder = lists.all[i];
+    EntityRow row;
+    row.folder = folder.str();
+    row.pending = Contains(lists.pending, folder);
+    if (param.SetAktiPodmiotDane(folder) == 0 && param.GetPodmiotFolder() == folder) {
+      row.name = param.GetPodmiotName().str();
+    } else {
+      row.name_known = false;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace tras_cli

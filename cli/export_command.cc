@@ -1,0 +1,257 @@
+#include "cli/export_command.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "bookkeeping/ksiegowosc_param.h"
+#include "cli/cli_error.h"
+#include "cli/data_set_choice.h"
+#include "cli/entity_rows.h"
+#include "cli/export_catalog.h"
+#include "cli/export_destination.h"
+#include "cli/export_plan.h"
+#include "cli/export_table.h"
+#include "cli/postgres_sink.h"
+#include "cli/source_session.h"
+#include "cli/sqlite_sink.h"
+#include "sales/fenn_param.h"
+
+namespace tras_cli {
+namespace {
+
+struct ExportOptions {
+  SourceKind kind = SourceKind::kLumo;
+  std::string install;
+  ExportDestination dest;
+  std::optional<std::string> schema;
+  bool several = false;  // --all or --pending
+  bool pending_only = false;
+  bool replace = false;
+  bool keep_going = false;
+  bool with_deleted = false;
+};
+
+// The last part of an entity's folder, lower-cased: the schema or file name
+// of its export ("c:\fenn\dane\firma1" gives "firma1").
+std::string EntityKey(const std::string& folder) {
+  std::string key = folder;
+  while (!key.empty() && (key.back() == '\\' || key.back() == '/')) key.pop_back();
+  std::size_t cut = key.find_last_of("\\/:");
+  if (cut != std::string::npos) key = key.substr(cut + 1);
+  return LowerAscii(key);
+}
+
+// Whether a name from the data can be a file name in the destination folder.
+bool UsableFileName(const std::string& name) {
+  if (name.empty() || name[0] == '.') return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+ExportOptions ReadOptions(const ParsedArgs& args) {
+  ExportOptions o;
+  o.kind = ParseSourceKind(args.positionals[0], true);
+  o.install = args.positionals[1];
+  bool all = args.Has("--all");
+  o.pending_only = args.Has("--pending");
+  if (all && o.pending_only) ThrowUsage("give one of --all and --pending");
+  o.several = all || o.pending_only;
+  std::size_t want = o.several ? 3 : 4;
+  if (args.positionals.size() != want) {
+    ThrowUsage(o.several ? "with --all or --pending, give no entity: tras export SOURCE INSTALL --all DEST"
+                         : "name the entity and the destination: tras export SOURCE INSTALL ENTITY DEST, or give --all");
+  }
+  if (o.pending_only && o.kind == SourceKind::kFenn) {
+    ThrowUsage("--pending is for lumo and brix: source fenn has no transfer marker; use --all");
+  }
+  o.dest = ParseDestination(args.positionals.back());
+  o.schema = args.Value("--schema");
+  if (o.schema && o.dest.kind != ExportDestination::Kind::kPostgres) {
+    ThrowUsage("--schema is for PostgreSQL: a SQLite file has no schemas");
+  }
+  if (o.schema && o.several) ThrowUsage("--schema names the schema of one entity: with --all each entity gets its own");
+  if (o.schema && o.schema->empty()) ThrowUsage("--schema needs a name, e.g. --schema firm0001");
+  o.replace = args.Has("--replace");
+  o.keep_going = args.Has("--keep-going");
+  o.with_deleted = args.Has("--deleted");
+  return o;
+}
+
+void PrintSummary(const std::string& entity, const std::string& where, const std::vector<TableResult>& results) {
+  std::fprintf(stderr, "tras: %s into %s:\n", entity.c_str(), where.c_str());
+  for (const TableResult& r : results) {
+    std::fprintf(stderr, "  %-24s %10llu  %s%s%s\n", r.target_table.c_str(), static_cast<unsigned long long>(r.rows),
+                 r.ok ? "ok" : "failed", r.ok ? "" : ": ", r.error.c_str());
+  }
+}
+
+std::unique_ptr<ExportSink> OpenSink(const ExportOptions& o, const std::string& key) {
+  if (o.dest.kind == ExportDestination::Kind::kPostgres) {
+    return std::make_unique<PostgresSink>(o.dest, o.schema.value_or(key), o.replace);
+  }
+  if (!o.several) return std::make_unique<SqliteSink>(o.dest.path, o.replace);
+  return std::make_unique<SqliteSink>(o.dest.path + "/" + key + ".sqlite", o.replace);
+}
+
+// Where one entity goes, as messages name it.
+std::string Where(const ExportOptions& o, const std::string& key) {
+  if (o.dest.kind == ExportDestination::Kind::kPostgres) {
+    return "schema " + o.schema.value_or(key) + " of " + DescribeDestination(o.dest);
+  }
+  return o.several ? o.dest.path + "/" + key + ".sqlite" : o.dest.path;
+}
+
+// Makes the entity current on a parameters object of its own; for source 3
+// returns its catalogue row.
+std::unique_ptr<CTrasParam> OpenEntity(const ExportOptions& o, const std::string& entity, CatalogEntity* fenn_row) {
+  std::unique_ptr<CTrasParam> param = OpenSource(o.kind, o.install);
+  if (o.kind == SourceKind::kFenn) {
+    DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), o.install, entity);
+    fenn_row->row.folder = choice.folder;
+    fenn_row->row.name = choice.company;
+    fenn_row->status_known = false;
+  } else {
+    SelectEntity(static_cast<CKsiegowoscParam&>(*param), o.kind, o.install, entity);
+  }
+  return param;
+}
+
+// Exports one entity; true when every table arrived whole.
+bool ExportEntity(const ExportOptions& o, const std::string& entity, const std::vector<CatalogEntity>& listed) {
+  std::string key = EntityKey(entity);
+  std::string where = Where(o, key);
+  if (o.several && o.dest.kind == ExportDestination::Kind::kSqlite && !UsableFileName(key)) {
+    ThrowDataError("entity " + entity + " cannot be exported into a file of its own: its folder name is no usable file name");
+  }
+  CatalogEntity fenn_row;
+  std::unique_ptr<CTrasParam> param = OpenEntity(o, entity, &fenn_row);
+  std::unique_ptr<ExportSink> sink = OpenSink(o, key);
+
+  std::vector<TableResult> results;
+  auto stop = [&](const TableResult& r) {
+    PrintSummary(entity, where, results);
+    ThrowDataError("table " + r.target_table + " (" + (r.source_file.empty() ? r.target_table : r.source_file) +
+                   ") failed: " + r.error + "; nothing of entity " + entity + " was written to " + where +
+                   " (--keep-going exports the other tables and records the failure)");
+  };
+  for (const PlannedTable& t : PlanEntityTables(*param, o.install)) {
+    TableResult r = ExportTable(t, *sink, o.with_deleted);
+    results.push_back(r);
+    if (!r.ok && !o.keep_going) stop(r);
+  }
+  std::vector<TableResult> own;
+  own.push_back(WriteEntitiesTable(*sink, fenn_row.row.folder.empty() ? listed : std::vector<CatalogEntity>{fenn_row}));
+  CArray<_tagROKINFO, _tagROKINFO> periods;
+  if (o.kind != SourceKind::kFenn) {
+    auto& book = static_cast<CKsiegowoscParam&>(*param);
+    book.m_nFiltrRoku = 0;
+    if (book.LadujOkresy(periods) != 0) {
+      const char* table = o.kind == SourceKind::kLumo ? "MIESIACE" : "LATA";
+      TableResult failed;
+      failed.target_table = kPeriodsTable;
+      failed.error = "loading the periods failed: " + ProbeTable(book.GetPodmiotPath().str(), table);
+      if (!o.keep_going) stop(failed);
+      own.push_back(failed);
+      periods.RemoveAll();
+    }
+  }
+  if (own.size() == 1) own.push_back(WritePeriodsTable(*sink, periods));
+  own.push_back(WriteTablesTable(*sink, results));
+  for (const TableResult& r : own) {
+    if (!r.ok && !o.keep_going) stop(r);
+  }
+  results.insert(results.end(), own.begin(), own.end());
+  sink->Commit();
+  PrintSummary(entity, where, results);
+  for (const TableResult& r : results) {
+    if (!r.ok) return false;
+  }
+  return true;
+}
+
+std::vector<CatalogEntity> ListCatalog(const ExportOptions& o) {
+  std::vector<CatalogEntity> entities;
+  if (o.kind == SourceKind::kFenn) return entities;
+  std::unique_ptr<CTrasParam> param = OpenSource(o.kind, o.install);
+  for (const EntityRow& row : ListEntityRows(static_cast<CKsiegowoscParam&>(*param), o.install)) {
+    entities.push_back(CatalogEntity{row, true});
+  }
+  return entities;
+}
+
+int RunExport(const ParsedArgs& args, OutputStream& out) {
+  (void)out;
+  ExportOptions o = ReadOptions(args);
+  std::vector<CatalogEntity> listed = ListCatalog(o);
+  std::vector<std::string> entities;
+  if (!o.several) {
+    entities.push_back(args.positionals[2]);
+  } else if (o.kind == SourceKind::kFenn) {
+    std::unique_ptr<CTrasParam> param = OpenSource(o.kind, o.install);
+    entities = ListDataSets(static_cast<CFennParam&>(*param), o.install);
+  } else {
+    for (const CatalogEntity& e : listed) {
+      if (!o.pending_only || e.row.pending) entities.push_back(e.row.folder);
+    }
+  }
+  if (o.several && o.dest.kind == ExportDestination::Kind::kSqlite) {
+    if (::mkdir(o.dest.path.c_str(), 0777) != 0 && errno != EEXIST) {
+      ThrowDataError("cannot make the folder " + o.dest.path + " for the entities' files: " + std::strerror(errno));
+    }
+    struct stat info {};
+    if (::stat(o.dest.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      ThrowUsage(o.dest.path + " is no folder: with --all or --pending DEST is the folder for one file per entity");
+    }
+  }
+  bool whole = true;
+  for (const std::string& entity : entities) {
+    if (!ExportEntity(o, entity, listed)) whole = false;
+  }
+  if (entities.empty()) std::fprintf(stderr, "tras: %s has no entities to export\n", o.install.c_str());
+  return whole ? kExitOk : kExitDataError;
+}
+
+}  // namespace
+
+const Command& ExportCommand() {
+  static const Command kCommand = [] {
+    Command c;
+    c.name = "export";
+    c.synopsis =
+        "lumo|brix|fenn INSTALL ENTITY|--all|--pending DEST [--schema NAME] [--replace]\n"
+        "            [--keep-going]";
+    c.description =
+        "Writes every table of one entity (its own folder with its year tables, the common folder,\n"
+        "the archive and CFG where the source has them) into a SQLite file or a PostgreSQL schema,\n"
+        "typed, with the tables tras_entities, tras_periods and tras_tables beside them. DEST is a\n"
+        "file (out.sqlite, sqlite:PATH) or a PostgreSQL connection (postgresql://HOST/DATABASE or\n"
+        "'host=HOST dbname=DATABASE'); its password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD,\n"
+        "never from the command line. The export is atomic: a failure leaves DEST as it was. With\n"
+        "--all or --pending every entity (or those not transferred yet) goes into a schema of its\n"
+        "own, or for SQLite into DEST/<entity>.sqlite. A summary goes to standard error; the exit\n"
+        "status is 0 only when every table arrived whole.";
+    c.options = {
+        {"--all", "", "every entity of the installation", false},
+        {"--pending", "", "every entity not transferred yet (lumo, brix)", false},
+        {"--schema", "NAME", "the PostgreSQL schema (default: the entity's folder name in lower case)", false},
+        {"--replace", "", "replace an existing file or schema of that name", false},
+        {"--keep-going", "", "record a failed table as failed and go on with the others", false},
+    };
+    c.min_args = 3;
+    c.max_args = 4;
+    c.run = RunExport;
+    c.examples = {"tras export lumo samples/LUMO firm0001 firm0001.sqlite",
+                  "tras export brix samples/BRIX HURT01 'host=/var/run/postgresql dbname=migration'",
+                  "tras export lumo samples/LUMO --pending out/"};
+    return c;
+  }();
+  return kCommand;
+}
+
+}  // namespace tras_cli

@@ -1,0 +1,529 @@
+// tras export run as a process into a SQLite file and into the throwaway
+// PostgreSQL server of the test run, and read back through the client
+// libraries: every table of each sample entity compared with the source
+// value by value and type by type, a table of every field type, blank
+// values, big numbers, Polish text and deleted rows, damage with and
+// without --keep-going, a kill half-way, and the destinations it refuses.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/tras_process.h"
+#include "tests/export/source_oracle.h"
+#include "tests/export/target_reader.h"
+#include "tests/support/dbf_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace export_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using dbf_testing::Cell;
+using dbf_testing::DbfWriter;
+using tras_testing::ProcessResult;
+using tras_testing::RunTras;
+
+std::string Samples() { return std::string(TRAS_SOURCE_DIR) + "/samples"; }
+
+std::string TestName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(info->test_suite_name()) + "_" + info->name();
+}
+
+// Where an entity of the samples goes, with the arguments that name it.
+struct SampleEntity {
+  std::string source, install, entity;
+  std::vector<std::string> extra;  // --drive for fenn
+};
+
+std::vector<SampleEntity> SampleEntities() {
+  std::string drive = "--drive=C=" + Samples();
+  return {
+      {"lumo", Samples() + "/LUMO", "firm0001", {}},
+      {"lumo", Samples() + "/LUMO", "firm0003", {}},
+      {"brix", Samples() + "/BRIX", "HURT01", {}},
+      {"brix", Samples() + "/BRIX", "APTEKA", {}},
+      {"fenn", "C:\\FENN", "c:\\fenn\\dane\\firma1", {drive}},
+      {"fenn", "C:\\FENN", "c:\\fenn\\dane\\firma2", {drive}},
+  };
+}
+
+std::vector<std::string> Args(std::vector<std::string> args, const std::vector<std::string>& extra) {
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+// The real folder of an installation given as the program takes it.
+std::string RealInstall(const SampleEntity& e) {
+  return e.source == "fenn" ? Samples() + "/FENN" : e.install;
+}
+
+// Compares one exported table with its source: the declared type of every
+// field's column, then every value, and _recno rising.
+void ExpectTableMatchesSource(const TargetTable& target, const SourceTable& source, bool sqlite,
+                              const std::string& label) {
+  SCOPED_TRACE(label);
+  ASSERT_EQ(target.columns.size(), source.names.size() + 1);
+  for (std::size_t i = 0; i < source.names.size(); ++i) {
+    EXPECT_EQ(target.columns[i], source.names[i]);
+    EXPECT_EQ(target.types[i], sqlite ? source.sqlite[i] : source.pg[i]) << target.columns[i];
+  }
+  EXPECT_EQ(target.columns.back(), "_recno");
+  ASSERT_EQ(target.rows.size(), source.rows.size());
+  long long last = 0;
+  for (std::size_t r = 0; r < source.rows.size(); ++r) {
+    for (std::size_t i = 0; i < source.names.size(); ++i) {
+      std::string got = target.rows[r][i];
+      // A decimal column of SQLite keeps more than 15 digits as TEXT.
+      if (sqlite && source.sqlite[i] == "TEXT" && source.rows[r][i].rfind("r:", 0) == 0 && got.rfind("t:", 0) == 0) {
+        got = "r:" + NumberText(std::strtod(got.c_str() + 2, nullptr));
+      }
+      EXPECT_EQ(got, source.rows[r][i]) << "row " << r << " column " << source.names[i];
+    }
+    long long recno = std::stoll(target.rows[r].back().substr(2));
+    EXPECT_GT(recno, last);
+    last = recno;
+  }
+}
+
+// The lines of a command's output, split at tabs, each cell as "t:" text.
+Rows TextLines(const std::string& out, bool skip_header) {
+  Rows rows;
+  std::size_t pos = 0;
+  bool first = true;
+  while (pos < out.size()) {
+    std::size_t end = out.find('\n', pos);
+    std::string line = out.substr(pos, end - pos);
+    pos = end == std::string::npos ? out.size() : end + 1;
+    if (first && skip_header) {
+      first = false;
+      continue;
+    }
+    std::vector<std::string> row;
+    std::size_t at = 0;
+    for (;;) {
+      std::size_t tab = line.find('\t', at);
+      row.push_back("t:" + line.substr(at, tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Typed cells of a catalogue table, shown as the text commands print.
+Rows AsText(const Rows& rows) {
+  Rows out;
+  for (const auto& row : rows) {
+    std::vector<std::string> line;
+    for (const std::string& cell : row) line.push_back(cell == "null" ? "t:" : "t:" + cell.substr(2));
+    out.push_back(line);
+  }
+  return out;
+}
+
+void ExpectEntityArrived(const SampleEntity& e, bool sqlite, const std::string& where) {
+  auto table = [&](const std::string& name) {
+    return sqlite ? SqliteTable(where, name) : PgTable(where, name);
+  };
+  TargetTable tables = table("tras_tables");
+  ASSERT_FALSE(tables.rows.empty());
+  for (const auto& row : tables.rows) {
+    std::string file = row[0].substr(2), target = row[1].substr(2);
+    EXPECT_EQ(row[7], "t:ok") << file << ": " << row[8];
+    fs::path path = fs::path(RealInstall(e)) / file;
+    std::string name = path.stem().string();
+    ExpectTableMatchesSource(table(target), ReadSource(path.parent_path().string(), name), sqlite,
+                             e.entity + " " + file + " -> " + target);
+    EXPECT_EQ(row[2], "i:" + std::to_string(ReadSource(path.parent_path().string(), name).rows.size()));
+  }
+  if (e.source != "fenn") {
+    ProcessResult entities = RunTras({"entities", e.source, e.install});
+    Rows listed = TextLines(entities.out, false);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(AsText(table("tras_entities").rows), listed);
+    ProcessResult periods = RunTras({"periods", e.source, e.install, e.entity});
+    Rows expected = TextLines(periods.out, true);
+    Rows got = AsText(table("tras_periods").rows);
+    // Flags print as true/false, and arrive as booleans (1/0).
+    for (auto& row : got) {
+      for (std::size_t i = 6; i < row.size(); ++i) row[i] = row[i] == "t:1" ? "t:true" : "t:false";
+    }
+    EXPECT_EQ(got, expected);
+    TargetTable p = table("tras_periods");
+    std::vector<std::string> want = sqlite ? std::vector<std::string>{"TEXT", "INTEGER", "INTEGER", "TEXT", "TEXT",
+                                                                      "INTEGER", "INTEGER", "INTEGER"}
+                                           : std::vector<std::string>{"text", "bigint", "bigint", "date", "date",
+                                                                      "bigint", "boolean", "boolean"};
+    EXPECT_EQ(p.types, want);
+  }
+}
+
+TEST(ExportSamplesTest, EveryTableOfEachSampleEntityArrivesTypedInSqlite) {
+  dbf_testing::TempDir dir;
+  for (const SampleEntity& e : SampleEntities()) {
+    std::string file = dir.File(e.source + "_" + fs::path(e.entity).filename().string() + ".sqlite");
+    for (char& c : file) if (c == '\\') c = '_';
+    ProcessResult r = RunTras(Args({"export", e.source, e.install, e.entity, file}, e.extra));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ExpectEntityArrived(e, true, file);
+  }
+}
+
+TEST(ExportSamplesTest, EveryTableOfEachSampleEntityArrivesTypedInPostgres) {
+  for (const SampleEntity& e : SampleEntities()) {
+    std::string schema = FreshSchema(TestName() + "_" + e.source + "_" + e.entity);
+    ProcessResult r =
+        RunTras(Args({"export", e.source, e.install, e.entity, PgConnection(), "--schema", schema}, e.extra));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("tras_tables"), std::string::npos) << "the summary names every table: " << r.err;
+    ExpectEntityArrived(e, false, schema);
+  }
+}
+
+TEST(ExportSamplesTest, TheSchemaIsTheEntityFolderInLowerCase) {
+  std::string schema = "hurt01";
+  FreshSchema("x");  // the server is up
+  PgQuery("DROP SCHEMA IF EXISTS hurt01 CASCADE");
+  ProcessResult r = RunTras({"export", "brix", Samples() + "/BRIX", "HURT01", PgConnection()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(PgSchemaExists(schema));
+  EXPECT_EQ(PgQuery("SELECT do_numer FROM hurt01.dok23 ORDER BY _recno"),
+            (Rows{{"t:PZ 1/03/2023"}, {"t:WZ 7/02/2024"}}));
+  PgQuery("DROP SCHEMA hurt01 CASCADE");
+}
+
+TEST(ExportSamplesTest, AllAndPendingExportOneFileOrSchemaPerEntity) {
+  dbf_testing::TempDir dir;
+  ProcessResult r = RunTras({"export", "lumo", Samples() + "/LUMO", "--pending", dir.File("out")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir.File("out"))) files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"firm0001.sqlite", "firm0003.sqlite"}));
+
+  for (const char* s : {"firma1", "firma2", "dbfs"}) PgQuery(std::string("DROP SCHEMA IF EXISTS ") + s + " CASCADE");
+  r = RunTras({"export", "fenn", "C:\\FENN", "--all", PgConnection(), "--drive=C=" + Samples()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* s : {"firma1", "firma2", "dbfs"}) {
+    EXPECT_TRUE(PgSchemaExists(s)) << s;
+    PgQuery(std::string("DROP SCHEMA IF EXISTS ") + s + " CASCADE");
+  }
+}
+
+// An installation of source 1 with one entity, FIRM0001, whose folder holds
+// the tables a test adds.
+struct Install {
+  dbf_testing::TempDir dir;
+  Install() {
+    DbfWriter podmioty;
+    podmioty.Field(dbf_testing::NumField("SYMBOL", 4)).Field(dbf_testing::CharField("NAZWA", 50));
+    podmioty.Record({1, "Zakład Próbny Łódź"});
+    podmioty.WriteTo(dir.Sub("DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+    DbfWriter months;
+    months.Field(dbf_testing::NumField("ROK", 2)).Field(dbf_testing::NumField("MIESIAC", 2));
+    months.Field(dbf_testing::LogicalField("MBLOKADA"));
+    months.Record({24, 1, true});
+    months.WriteTo(Entity(), "MIESIACE", dbf_testing::NameCase::kUpper);
+  }
+  std::string path() const { return dir.path(); }
+  std::string Entity() const { return dir.Sub("DBFS/FIRM0001"); }
+};
+
+// Every field type, with Polish text, numbers of more digits than a double
+// holds, blank values and a deleted record.
+DbfWriter EveryType() {
+  DbfWriter w;
+  w.Field(dbf_testing::CharField("TEKST", 24))
+      .Field(dbf_testing::NumField("ILE", 5))
+      .Field(dbf_testing::NumField("DUZA", 18))
+      .Field(dbf_testing::NumField("OGROMNA", 20))
+      .Field(dbf_testing::NumField("KWOTA", 12, 2))
+      .Field(dbf_testing::NumField("DOKLADNA", 22, 4))
+      .Field(dbf_testing::FloatField("ULAMEK", 10, 3))
+      .Field(dbf_testing::DateField("DZIEN"))
+      .Field(dbf_testing::LogicalField("TAK"))
+      .Field(dbf_testing::MemoField("NOTATKA"))
+      .Field(dbf_testing::GeneralField("OBIEKT"));
+  w.Record({"Żółć gęślą jaźń", 42, Cell::Raw("999999999999999999"), Cell::Raw("12345678901234567890"),
+            Cell::Raw("-4520.50"), Cell::Raw("123456789012345.6789"), Cell::Raw("-0.125"), Cell::Date(2024, 2, 29),
+            true, "Zapłacono\nprzelewem\t\"pilne\" \\ koniec", Cell::Binary(std::string("\x00\x01\xff\\", 4))});
+  w.Deleted({"Usunięty", 1, Cell::Blank(), Cell::Blank(), Cell::Blank(), Cell::Blank(), Cell::Blank(),
+             Cell::Blank(), false, Cell::Blank(), Cell::Blank()});
+  w.Record({Cell::Blank(), Cell::Blank(), Cell::Blank(), Cell::Blank(), Cell::Blank(), Cell::Blank(), Cell::Blank(),
+            Cell::Blank(), Cell::Raw("?"), Cell::Blank(), Cell::Blank()});
+  return w;
+}
+
+const std::vector<std::string> kEveryTypeColumns = {"tekst",    "ile",    "duza",  "ogromna", "kwota",   "dokladna",
+                                                    "ulamek",   "dzien",  "tak",   "notatka", "obiekt",  "_recno"};
+
+TEST(ExportTypesTest, EveryFieldTypeArrivesWithEveryDigitInSqlite) {
+  Install install;
+  EveryType().WriteTo(install.Entity(), "WSZYSTKO", dbf_testing::NameCase::kUpper);
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  TargetTable t = SqliteTable(file, "wszystko");
+  EXPECT_EQ(t.columns, kEveryTypeColumns);
+  EXPECT_EQ(t.types, (std::vector<std::string>{"TEXT", "INTEGER", "INTEGER", "TEXT", "REAL", "TEXT", "REAL", "TEXT",
+                                               "INTEGER", "TEXT", "BLOB", "INTEGER"}));
+  EXPECT_EQ(t.rows, (Rows{{"t:Żółć gęślą jaźń", "i:42", "i:999999999999999999", "t:12345678901234567890", "r:-4520.5",
+                           "t:123456789012345.6789", "r:-0.125", "t:2024-02-29", "i:1",
+                           "t:Zapłacono\nprzelewem\t\"pilne\" \\ koniec", "b:0001ff5c", "i:1"},
+                          {"t:", "null", "null", "null", "null", "null", "null", "null", "null", "null", "null",
+                           "i:3"}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT rows, deleted_left_out, status FROM tras_tables WHERE target_table = 'wszystko'"),
+            (Rows{{"i:2", "i:1", "t:ok"}}));
+}
+
+TEST(ExportTypesTest, EveryFieldTypeArrivesWithEveryDigitInPostgres) {
+  Install install;
+  EveryType().WriteTo(install.Entity(), "WSZYSTKO", dbf_testing::NameCase::kUpper);
+  std::string schema = FreshSchema(TestName());
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  TargetTable t = PgTable(schema, "wszystko");
+  EXPECT_EQ(t.columns, kEveryTypeColumns);
+  EXPECT_EQ(t.types, (std::vector<std::string>{"text", "bigint", "bigint", "numeric(20,0)", "numeric(12,2)",
+                                               "numeric(22,4)", "numeric(10,3)", "date", "boolean", "text", "bytea",
+                                               "bigint"}));
+  // Numbers as PostgreSQL prints them, every digit kept.
+  EXPECT_EQ(PgQuery("SELECT tekst, ile, duza, ogromna::text, kwota::text, dokladna::text, ulamek::text, dzien::text, "
+                    "tak, notatka, obiekt, _recno FROM " + schema + ".wszystko ORDER BY _recno"),
+            (Rows{{"t:Żółć gęślą jaźń", "i:42", "i:999999999999999999", "t:12345678901234567890", "t:-4520.50",
+                   "t:123456789012345.6789", "t:-0.125", "t:2024-02-29", "i:1",
+                   "t:Zapłacono\nprzelewem\t\"pilne\" \\ koniec", "b:0001ff5c", "i:1"},
+                  {"t:", "null", "null", "null", "null", "null", "null", "null", "null", "null", "null", "i:3"}}));
+}
+
+TEST(ExportTypesTest, DeletedRowsArriveWithTheirMarkWhenAskedFor) {
+  Install install;
+  EveryType().WriteTo(install.Entity(), "WSZYSTKO", dbf_testing::NameCase::kUpper);
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--deleted"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(SqliteQuery(file, "SELECT tekst, _recno, _deleted FROM wszystko ORDER BY _recno"),
+            (Rows{{"t:Żółć gęślą jaźń", "i:1", "i:0"}, {"t:Usunięty", "i:2", "i:1"}, {"t:", "i:3", "i:0"}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT rows, deleted_left_out FROM tras_tables WHERE target_table = 'wszystko'"),
+            (Rows{{"i:3", "i:0"}}));
+  std::string schema = FreshSchema(TestName());
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--deleted"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(PgQuery("SELECT tekst, _recno, _deleted FROM " + schema + ".wszystko ORDER BY _recno"),
+            (Rows{{"t:Żółć gęślą jaźń", "i:1", "i:0"}, {"t:Usunięty", "i:2", "i:1"}, {"t:", "i:3", "i:0"}}));
+}
+
+// A table whose third record points past the end of its memo file: the
+// reader fails there, after two good rows.
+void WriteDamaged(const std::string& folder) {
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("NR", 3)).Field(dbf_testing::MemoField("OPIS"));
+  for (int i = 1; i <= 4; ++i) w.Record({i, "opis " + std::to_string(i)});
+  std::string dbf = w.Bytes();
+  dbf_testing::PutBytes(&dbf, w.FieldOffset(2, 1), "     99999");
+  dbf_testing::WriteFile(folder + "/USZKODZ.DBF", dbf);
+  dbf_testing::WriteFile(folder + "/USZKODZ.FPT", w.MemoBytes());
+}
+
+TEST(ExportDamageTest, WithoutKeepGoingADamagedTableLeavesTheDestinationAsItWas) {
+  Install install;
+  WriteDamaged(install.Entity());
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("uszkodz"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(std::distance(fs::directory_iterator(install.path()), fs::directory_iterator()), 1)
+      << "no temporary file stays behind";
+
+  std::string schema = FreshSchema(TestName());
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(PgSchemaExists(schema));
+}
+
+TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRecordedFailed) {
+  Install install;
+  WriteDamaged(install.Entity());
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1) << "not every table arrived whole";
+  EXPECT_NE(r.err.find("failed"), std::string::npos) << r.err;
+  EXPECT_EQ(SqliteQuery(file, "SELECT nr, opis FROM uszkodz ORDER BY _recno"),
+            (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
+  Rows status = SqliteQuery(file, "SELECT target_table, rows, status FROM tras_tables ORDER BY target_table");
+  EXPECT_EQ(status, (Rows{{"t:common_podmioty", "i:1", "t:ok"},
+                          {"t:miesiace", "i:1", "t:ok"},
+                          {"t:uszkodz", "i:2", "t:failed"}}));
+  Rows error = SqliteQuery(file, "SELECT error FROM tras_tables WHERE target_table = 'uszkodz'");
+  ASSERT_EQ(error.size(), 1u);
+  EXPECT_NE(error[0][0].find("USZKODZ"), std::string::npos) << error[0][0];
+
+  std::string schema = FreshSchema(TestName());
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(PgQuery("SELECT nr, opis FROM " + schema + ".uszkodz ORDER BY _recno"),
+            (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
+  EXPECT_EQ(PgQuery("SELECT target_table, rows, status FROM " + schema + ".tras_tables ORDER BY target_table"),
+            status);
+}
+
+TEST(ExportDestinationTest, AnExistingFileOrSchemaIsReplacedOnlyWithReplace) {
+  Install install;
+  std::string file = install.dir.WriteFile("out.sqlite", "not a database");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("--replace"), std::string::npos) << r.err;
+  EXPECT_EQ(dbf_testing::ReadFile(file), "not a database");
+  r = RunTras({"export", "lumo", install.path(), "firm0001", "sqlite:" + file, "--replace"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM miesiace"), (Rows{{"i:1"}}));
+
+  std::string schema = FreshSchema(TestName());
+  PgQuery("CREATE SCHEMA " + schema + "; CREATE TABLE " + schema + ".old (x int)");
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(PgQuery("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema + "'"), (Rows{{"i:1"}}));
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(PgQuery("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "' ORDER BY 1"),
+            (Rows{{"t:common_podmioty"}, {"t:miesiace"}, {"t:tras_entities"}, {"t:tras_periods"}, {"t:tras_tables"}}));
+}
+
+TEST(ExportDestinationTest, APasswordOnTheCommandLineIsRefused) {
+  Install install;
+  for (const std::string& dest : {PgConnection() + " password=geheim",
+                                  std::string("postgresql://tras:geheim@localhost/postgres"),
+                                  std::string("postgres://tras@localhost/postgres?password=geheim")}) {
+    ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", dest});
+    EXPECT_EQ(r.exit_code, 2) << dest;
+    EXPECT_NE(r.err.find("PGPASSWORD"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("geheim"), std::string::npos) << "the password is not repeated: " << r.err;
+  }
+}
+
+TEST(ExportDestinationTest, WrongCommandLinesSayWhatToType) {
+  Install install;
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  std::vector<Case> cases = {
+      {{"export", "lumo", install.path(), "firm0001", install.dir.File("x.sqlite"), "--schema", "s"}, "--schema is for PostgreSQL"},
+      {{"export", "lumo", install.path(), "--all", "--pending", install.dir.File("x")}, "one of --all and --pending"},
+      {{"export", "lumo", install.path(), "firm0001", install.dir.File("x"), "--all"}, "give no entity"},
+      {{"export", "fenn", "C:\\FENN", "--pending", install.dir.File("x")}, "--pending is for lumo and brix"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = RunTras(c.args);
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+// A table large enough that an export of it takes a while.
+void WriteLarge(const std::string& folder, int rows) {
+  dbf_testing::TableSpec spec;
+  spec.fields = {dbf_testing::NumField("NR", 9), dbf_testing::CharField("OPIS", 60), dbf_testing::NumField("KWOTA", 12, 2),
+                 dbf_testing::DateField("DZIEN")};
+  dbf_testing::DbfStreamWriter w(spec, folder, "DUZA", dbf_testing::NameCase::kUpper);
+  for (int i = 0; i < rows; ++i) {
+    w.Add({i, "Pozycja księgowa numer " + std::to_string(i), i / 100.0, Cell::Date(2024, 1 + i % 12, 1 + i % 28)});
+  }
+  w.Finish();
+}
+
+// Starts tras and kills it (SIGKILL) once `started` says the export is
+// under way; returns whether it was caught before it finished.
+bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool()>& started) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    std::vector<char*> argv = {const_cast<char*>(TRAS_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TRAS_BINARY, argv.data());
+    _exit(127);
+  }
+  bool caught = false;
+  for (int i = 0; i < 6000; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;  // finished before it was caught
+    if (started()) {
+      caught = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return caught && WIFSIGNALED(status);
+}
+
+TEST(ExportAtomicTest, AKillHalfWayLeavesTheOldSqliteFileWhole) {
+  Install install;
+  WriteLarge(install.Entity(), 400000);
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The sanitizer's own bookkeeping holds far more.)
+  EXPECT_LT(r.max_rss_kb, 64 * 1024) << "memory stays flat";
+#endif
+  std::string before = dbf_testing::ReadFile(file);
+  // Once the temporary file has grown, the export is half-way.
+  auto started = [&] {
+    for (const auto& entry : fs::directory_iterator(install.path())) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(".out.sqlite.tras-", 0) == 0 && fs::file_size(entry.path()) > 4 * 1024 * 1024) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "firm0001", file, "--replace"}, started));
+  EXPECT_TRUE(dbf_testing::ReadFile(file) == before) << "the old file is unchanged";
+  EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM duza"), (Rows{{"i:400000"}}));
+}
+
+TEST(ExportAtomicTest, AKillHalfWayLeavesThePostgresSchemaAsItWas) {
+  Install install;
+  WriteLarge(install.Entity(), 400000);
+  std::string schema = FreshSchema(TestName());
+  auto copying = [&] {
+    Rows rows = PgQuery("SELECT count(*) FROM pg_stat_activity WHERE query LIKE 'COPY%'");
+    return rows[0][0] != "i:0";
+  };
+  ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema}, copying));
+  // The server notices the lost connection and rolls back.
+  for (int i = 0; i < 500 && PgSchemaExists(schema); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(PgSchemaExists(schema));
+
+  PgQuery("CREATE SCHEMA " + schema + "; CREATE TABLE " + schema + ".old (x int); INSERT INTO " + schema +
+          ".old VALUES (7)");
+  ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"},
+                          copying));
+  // The old schema comes back whole once the server has rolled back.
+  Rows old;
+  for (int i = 0; i < 500; ++i) {
+    old = PgQuery("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "' ORDER BY 1");
+    if (old == Rows{{"t:old"}}) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(old, (Rows{{"t:old"}}));
+  EXPECT_EQ(PgQuery("SELECT x FROM " + schema + ".old"), (Rows{{"i:7"}}));
+}
+
+}  // namespace
+}  // namespace export_testing
