@@ -1,11 +1,15 @@
 #include "cli/engine_error.h"
 
 #include "cli/cli_error.h"
+#include "platform/afx/file_system.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_exception.h"
 
 namespace tras_cli {
 namespace {
+
+constexpr const char* kAccessAdvice = "let the user running tras read that folder and its files";
+constexpr const char* kReadAdvice = "check that the files can be read";
 
 // What the user can do, by the engine's error number.
 const char* Advice(long code) {
@@ -21,8 +25,10 @@ const char* Advice(long code) {
     case dao_error::kBadFieldValue:
     case dao_error::kBadMemoPointer:
       return "the table or its memo file is damaged at that record; repair it in the source program or copy it again";
+    case dao_error::kAccessDenied:
+      return kAccessAdvice;
     case dao_error::kDiskError:
-      return "check that the files can be read";
+      return kReadAdvice;
     case dao_error::kTooFewParameters:
     case dao_error::kItemNotFound:
       return "check the field names in --where and --order";
@@ -58,6 +64,13 @@ std::string DescribeEngineError(const CException* e, const std::string& context)
   CString description = e->ErrorText();
   text += ": " + (description.IsEmpty() ? std::string("an engine failure without a description") : description.str());
   return text;
+}
+
+std::string FileFailureText(const afx::fs::Error& error) {
+  if (error.failure == afx::fs::Failure::kNotPermitted) {
+    return "access to \"" + error.path + "\" is not permitted (" + error.detail + "); " + kAccessAdvice;
+  }
+  return "\"" + error.path + "\": " + error.detail + "; " + kReadAdvice;
 }
 
 void ThrowEngineError(CException* e, const std::string& context) {

@@ -7,11 +7,21 @@
 
 class CException;
 
+namespace afx::fs {
+struct Error;
+}
+
 namespace tras_cli {
 
 // The text for an engine failure: "<context>: <description> (error N); <what
 // to do>". e is read, not deleted.
 std::string DescribeEngineError(const CException* e, const std::string& context);
+
+// A failure of the file layer other than a missing name, as the program
+// reports it: `access to "<path>" is not permitted (<detail>); let the user
+// running tras read ...`, or `"<path>": <detail>; check that the files can
+// be read`.
+std::string FileFailureText(const afx::fs::Error& error);
 
 // Deletes e and throws a data error with its description.
 [[noreturn]] void ThrowEngineError(CException* e, const std::string& context);

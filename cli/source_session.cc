@@ -4,6 +4,7 @@
 #include "bookkeeping/lumo_param.h"
 #include "cli/cli_error.h"
 #include "cli/engine_error.h"
+#include "platform/afx/file_system.h"
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_database.h"
@@ -66,9 +67,15 @@ std::unique_ptr<CTrasParam> OpenSource(SourceKind kind, const std::string& insta
   }
   param->SetPath(install.c_str());
   if (param->InitSourceDatabase() != 0) {
-    ThrowDataError("cannot open the " + std::string(SourceKindName(kind)) + " installation " + install +
-                   ": its folder " + param->GetDbfsPath().str() +
-                   " does not open; name the installation folder (the one that holds DBFS)");
+    const std::string start = "cannot open the " + std::string(SourceKindName(kind)) + " installation " + install +
+                              ": its folder " + param->GetDbfsPath().str();
+    // The library says only that the folder did not open; the file layer
+    // tells a wrong folder from one that cannot be read.
+    afx::fs::Error error;
+    if (!afx::fs::Resolve(param->GetDbfsPath().str(), &error) && error.failure != afx::fs::Failure::kNotFound) {
+      ThrowDataError(start + " cannot be read: " + FileFailureText(error));
+    }
+    ThrowDataError(start + " does not open; name the installation folder (the one that holds DBFS)");
   }
   return param;
 }

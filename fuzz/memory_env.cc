@@ -94,27 +94,45 @@ std::vector<afx::fs::DirEntry> MemoryEnv::Children(const std::string& normalized
   return out;
 }
 
-bool MemoryEnv::ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out) {
+namespace {
+
+void Fail(afx::fs::Error* error, afx::fs::Failure failure, const std::string& path, const char* detail) {
+  if (error) *error = afx::fs::Error{failure, path, detail};
+}
+
+}  // namespace
+
+bool MemoryEnv::ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out,
+                              afx::fs::Error* error) {
   out->clear();
   std::string at = Normalize(real_dir);
   const Node* node = Find(at);
-  if (node == nullptr || !node->is_directory) return false;
+  if (node == nullptr || !node->is_directory) {
+    Fail(error, afx::fs::Failure::kNotFound, real_dir, node == nullptr ? "No such file or directory" : "Not a directory");
+    return false;
+  }
   *out = Children(at);
   return true;
 }
 
-bool MemoryEnv::Stat(const std::string& real_path, bool* is_directory) {
+bool MemoryEnv::Stat(const std::string& real_path, bool* is_directory, afx::fs::Error* error) {
   const Node* node = Find(Normalize(real_path));
-  if (node == nullptr) return false;
+  if (node == nullptr) {
+    Fail(error, afx::fs::Failure::kNotFound, real_path, "No such file or directory");
+    return false;
+  }
   if (is_directory) *is_directory = node->is_directory;
   return true;
 }
 
-std::unique_ptr<afx::fs::ReadableFile> MemoryEnv::OpenRead(const std::string& real_path,
-                                                          std::string* error) {
+std::unique_ptr<afx::fs::ReadableFile> MemoryEnv::OpenRead(const std::string& real_path, afx::fs::Error* error) {
   const Node* node = Find(Normalize(real_path));
-  if (node == nullptr || node->is_directory) {
-    if (error) *error = node == nullptr ? "No such file or directory" : "is a folder";
+  if (node == nullptr) {
+    Fail(error, afx::fs::Failure::kNotFound, real_path, "No such file or directory");
+    return nullptr;
+  }
+  if (node->is_directory) {
+    Fail(error, afx::fs::Failure::kOther, real_path, "is a folder");
     return nullptr;
   }
   return std::make_unique<MemoryFile>(node->bytes);

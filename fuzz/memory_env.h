@@ -55,10 +55,10 @@ class MemoryEnv final : public afx::fs::Env {
   // The names in a folder (normalised path), in byte order.
   std::vector<afx::fs::DirEntry> Children(const std::string& normalized) const;
 
-  bool ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out) override;
-  bool Stat(const std::string& real_path, bool* is_directory) override;
-  std::unique_ptr<afx::fs::ReadableFile> OpenRead(const std::string& real_path,
-                                                  std::string* error) override;
+  bool ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out,
+                     afx::fs::Error* error) override;
+  bool Stat(const std::string& real_path, bool* is_directory, afx::fs::Error* error) override;
+  std::unique_ptr<afx::fs::ReadableFile> OpenRead(const std::string& real_path, afx::fs::Error* error) override;
 
  private:
   std::string current_;

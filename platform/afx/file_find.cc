@@ -110,7 +110,7 @@ BOOL CFileFind::FindFile(const char* pstrName, DWORD /*dwUnused*/) {
     real_folder = resolved->path;
   }
   std::vector<afx::fs::DirEntry> entries;
-  if (!afx::fs::CurrentEnv()->ListDirectory(real_folder, &entries)) return FALSE;
+  if (!afx::fs::CurrentEnv()->ListDirectory(real_folder, &entries, nullptr)) return FALSE;
 
   std::vector<Match> matches;
   for (afx::fs::DirEntry& e : entries) {

@@ -43,12 +43,25 @@ class PosixFile final : public ReadableFile {
   std::uint64_t size_;
 };
 
+// Sets *error, when there is one, from errno_value.
+void Fail(Error* error, int errno_value, const std::string& path) {
+  if (error) *error = ErrorFromErrno(errno_value, path);
+}
+
+void Fail(Error* error, Failure failure, const std::string& path, std::string detail) {
+  if (error) *error = Error{failure, path, std::move(detail)};
+}
+
 class PosixEnv final : public Env {
  public:
-  bool ListDirectory(const std::string& real_dir, std::vector<DirEntry>* out) override {
+  bool ListDirectory(const std::string& real_dir, std::vector<DirEntry>* out, Error* error) override {
     out->clear();
-    DIR* dir = ::opendir(real_dir.empty() ? "." : real_dir.c_str());
-    if (dir == nullptr) return false;
+    const std::string shown = real_dir.empty() ? "." : real_dir;
+    DIR* dir = ::opendir(shown.c_str());
+    if (dir == nullptr) {
+      Fail(error, errno, shown);
+      return false;
+    }
     // readdir answers null both at the end and on an error; errno tells them
     // apart, so that a listing cut short is not taken for a complete one.
     for (;;) {
@@ -69,38 +82,44 @@ class PosixEnv final : public Env {
       entry.is_directory = is_dir;
       out->push_back(std::move(entry));
     }
-    const bool complete = errno == 0;
+    const int listing_error = errno;
     ::closedir(dir);
-    if (!complete) out->clear();
-    return complete;
+    if (listing_error == 0) return true;
+    out->clear();
+    Fail(error, listing_error, shown);
+    return false;
   }
 
-  bool Stat(const std::string& real_path, bool* is_directory) override {
+  bool Stat(const std::string& real_path, bool* is_directory, Error* error) override {
     struct stat st;
-    if (::stat(real_path.c_str(), &st) != 0) return false;
+    if (::stat(real_path.c_str(), &st) != 0) {
+      Fail(error, errno, real_path);
+      return false;
+    }
     if (is_directory) *is_directory = S_ISDIR(st.st_mode);
     return true;
   }
 
-  std::unique_ptr<ReadableFile> OpenRead(const std::string& real_path, std::string* error) override {
+  std::unique_ptr<ReadableFile> OpenRead(const std::string& real_path, Error* error) override {
     // O_NONBLOCK: opening a FIFO or a device must not wait; only regular
     // files are read, and for them the flag changes nothing.
     int fd = ::open(real_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-      if (error) *error = std::strerror(errno);
+      Fail(error, errno, real_path);
       return nullptr;
     }
     struct stat st;
-    const char* refusal = nullptr;
+    bool refused = true;
     if (::fstat(fd, &st) != 0) {
-      refusal = std::strerror(errno);
+      Fail(error, errno, real_path);
     } else if (S_ISDIR(st.st_mode)) {
-      refusal = "is a folder";
+      Fail(error, Failure::kOther, real_path, "is a folder");
     } else if (!S_ISREG(st.st_mode)) {
-      refusal = "is not a regular file";
+      Fail(error, Failure::kOther, real_path, "is not a regular file");
+    } else {
+      refused = false;
     }
-    if (refusal != nullptr) {
-      if (error) *error = refusal;
+    if (refused) {
       ::close(fd);
       return nullptr;
     }
@@ -175,70 +194,137 @@ PathParts SplitPath(std::string_view path) {
   return parts;
 }
 
-std::optional<Resolved> Resolve(std::string_view path) {
-  // A zero byte would cut the name short at the operating system.
-  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
-  PathParts parts = SplitPath(path);
-  Env* env = CurrentEnv();
+namespace {
 
-  // "." and ".." are applied to the text first, as the platform's path
-  // layer does: ".." takes back the component before it and never climbs
-  // above the root of an absolute path or a drive; only a relative path
-  // keeps its leading ".." components.
-  const bool rooted = parts.absolute || parts.drive != 0;
+// A path's components with "." and ".." applied to the text, as the
+// platform's path layer does: ".." takes back the component before it and
+// never climbs above the root of an absolute path or a drive; only a
+// relative path keeps its leading ".." components, counted in leading_up.
+struct Walk {
   std::vector<std::string_view> names;
   std::size_t leading_up = 0;
+};
+
+Walk ApplyDots(const PathParts& parts) {
+  const bool rooted = parts.absolute || parts.drive != 0;
+  Walk walk;
   for (const std::string& name : parts.components) {
     if (name == ".") continue;
-    if (name == "..") {
-      if (!names.empty()) {
-        names.pop_back();
-      } else if (!rooted) {
-        ++leading_up;
-      }
-      continue;
+    if (name != "..") {
+      walk.names.push_back(name);
+    } else if (!walk.names.empty()) {
+      walk.names.pop_back();
+    } else if (!rooted) {
+      ++walk.leading_up;
     }
-    names.push_back(name);
   }
+  return walk;
+}
 
+// The real folder that the walk starts from: the drive's folder, the root,
+// or (empty) the current folder, with the leading "..". Nothing for an
+// unmapped drive.
+std::optional<std::string> StartOf(const PathParts& parts, std::size_t leading_up, Error* error) {
   std::string real;
   if (parts.drive != 0) {
     std::optional<std::string> root = DriveFolder(parts.drive);
-    if (!root) return std::nullopt;
+    if (!root) {
+      Fail(error, Failure::kNotFound, std::string(1, parts.drive) + ":",
+           std::string("drive ") + parts.drive + ": is not mapped to a folder");
+      return std::nullopt;
+    }
     real = root->empty() ? std::string("/") : *root;
   } else if (parts.absolute) {
     real = "/";
   }
   for (std::size_t i = 0; i < leading_up; ++i) real = Join(real, "..");
+  return real;
+}
 
-  bool is_dir = true;
-  if (!real.empty() && !env->Stat(real, &is_dir)) return std::nullopt;
-
+// The entry of folder `dir` that name names: the exact name when the
+// system has it, else the first entry in byte order that equals it without
+// regard to case.
+std::optional<DirEntry> FindEntry(Env* env, const std::string& dir, std::string_view name, Error* error) {
+  DirEntry exact{Join(dir, std::string(name)), false};
+  if (env->Stat(exact.name, &exact.is_directory, nullptr)) {
+    exact.name = std::string(name);
+    return exact;
+  }
   std::vector<DirEntry> entries;
-  for (std::string_view name : names) {
+  // A folder that cannot be listed says why (permissions, mostly); a folder
+  // that can is the answer, whatever Stat met.
+  if (!env->ListDirectory(dir.empty() ? std::string(".") : dir, &entries, error)) return std::nullopt;
+  const DirEntry* best = nullptr;
+  for (const DirEntry& e : entries) {
+    if (!NamesEqualNoCase(e.name, name)) continue;
+    if (best == nullptr || e.name < best->name) best = &e;
+  }
+  if (best == nullptr) {
+    Fail(error, Failure::kNotFound, Join(dir, std::string(name)), "no such file or folder");
+    return std::nullopt;
+  }
+  return *best;
+}
+
+}  // namespace
+
+std::optional<Resolved> Resolve(std::string_view path, Error* error) {
+  // A zero byte would cut the name short at the operating system.
+  if (path.empty() || path.find('\0') != std::string_view::npos) {
+    Fail(error, Failure::kNotFound, std::string(), path.empty() ? "the path is empty" : "the path holds a zero byte");
+    return std::nullopt;
+  }
+  const PathParts parts = SplitPath(path);
+  const Walk walk = ApplyDots(parts);
+  Env* env = CurrentEnv();
+  std::optional<std::string> real = StartOf(parts, walk.leading_up, error);
+  if (!real) return std::nullopt;
+  bool is_dir = true;
+  if (!real->empty() && !env->Stat(*real, &is_dir, error)) return std::nullopt;
+  for (std::string_view name : walk.names) {
     // Only a folder has entries: a file used as a folder names nothing.
-    if (!is_dir) return std::nullopt;
-    std::string exact = Join(real, std::string(name));
-    bool child_dir = false;
-    if (env->Stat(exact, &child_dir)) {
-      real = std::move(exact);
-      is_dir = child_dir;
-      continue;
+    if (!is_dir) {
+      Fail(error, Failure::kNotFound, *real, "is a file, not a folder");
+      return std::nullopt;
     }
-    if (!env->ListDirectory(real.empty() ? std::string(".") : real, &entries)) return std::nullopt;
-    const DirEntry* best = nullptr;
-    for (const DirEntry& e : entries) {
-      if (!NamesEqualNoCase(e.name, name)) continue;
-      if (best == nullptr || e.name < best->name) best = &e;
-    }
-    if (best == nullptr) return std::nullopt;
-    real = Join(real, best->name);
-    is_dir = best->is_directory;
+    std::optional<DirEntry> entry = FindEntry(env, *real, name, error);
+    if (!entry) return std::nullopt;
+    *real = Join(*real, entry->name);
+    is_dir = entry->is_directory;
   }
   // "name\" says that name is a folder.
-  if (parts.trailing_separator && !is_dir) return std::nullopt;
-  if (real.empty()) real = ".";
-  return Resolved{real, is_dir};
+  if (parts.trailing_separator && !is_dir) {
+    Fail(error, Failure::kNotFound, *real, "is a file, not a folder");
+    return std::nullopt;
+  }
+  if (real->empty()) *real = ".";
+  return Resolved{*real, is_dir};
+}
+
+Failure FailureOfErrno(int errno_value) {
+  switch (errno_value) {
+    case ENOENT:
+    case ENOTDIR:
+      return Failure::kNotFound;
+    case EACCES:
+    case EPERM:
+      return Failure::kNotPermitted;
+    default:
+      return Failure::kOther;
+  }
+}
+
+Error ErrorFromErrno(int errno_value, std::string path) {
+  return Error{FailureOfErrno(errno_value), std::move(path), std::strerror(errno_value)};
+}
+
+const char* FailureText(Failure failure) {
+  switch (failure) {
+    case Failure::kNotFound: return "not found";
+    case Failure::kNotPermitted: return "access not permitted";
+    case Failure::kOther: break;
+  }
+  return "cannot be read";
 }
 
 }  // namespace afx::fs

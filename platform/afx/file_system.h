@@ -6,6 +6,8 @@
 // goes through the drive map; an unmapped drive resolves to nothing.
 //
 // All access goes through an Env, which tests replace to inject faults.
+// Every failure says which of three kinds it is (Failure), so that a user
+// learns whether a name is wrong, the permissions are, or the disk is.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,31 @@
 #include "platform/afx/types.h"
 
 namespace afx::fs {
+
+// What stopped a file-system call.
+enum class Failure {
+  kNotFound,      // no such file or folder: a component is missing, a file
+                  // stands where a folder is needed, or the drive is unmapped
+  kNotPermitted,  // it may exist, but the system refuses access to it or to
+                  // a folder on the way (permissions)
+  kOther,         // anything else: an I/O error, a loop of links, a name
+                  // too long, a device where a file is wanted, ...
+};
+
+struct Error {
+  Failure failure = Failure::kOther;
+  std::string path;    // the real path that failed, as far as it was found
+  std::string detail;  // the system's words ("Permission denied"), or ours
+};
+
+// The failure that an errno value stands for: ENOENT and ENOTDIR are
+// kNotFound, EACCES and EPERM kNotPermitted, every other value kOther.
+AFX_EXPORT Failure FailureOfErrno(int errno_value);
+// An Error for errno_value at path, with the system's description.
+AFX_EXPORT Error ErrorFromErrno(int errno_value, std::string path);
+// Words for a failure in a message: "not found", "access not permitted",
+// "cannot be read".
+AFX_EXPORT const char* FailureText(Failure failure);
 
 struct DirEntry {
   std::string name;
@@ -36,16 +63,21 @@ class AFX_EXPORT ReadableFile {
                               std::string* error) = 0;
 };
 
+// The operating system's file access. Each call that fails says why in
+// *error (when error is not null).
 class AFX_EXPORT Env {
  public:
   virtual ~Env();
-  // Entries of a real folder, without "." and "..". False when it cannot be listed.
-  virtual bool ListDirectory(const std::string& real_dir, std::vector<DirEntry>* out) = 0;
-  // Whether a real path exists; *is_directory tells its kind.
-  virtual bool Stat(const std::string& real_path, bool* is_directory) = 0;
-  // Opens a real path read-only; null with *error set when it cannot.
-  virtual std::unique_ptr<ReadableFile> OpenRead(const std::string& real_path,
-                                                 std::string* error) = 0;
+  // Entries of a real folder, without "." and "..". False when it cannot be
+  // listed (all of it: a listing cut short is a failure, with out empty).
+  virtual bool ListDirectory(const std::string& real_dir, std::vector<DirEntry>* out, Error* error) = 0;
+  // Whether a real path exists; *is_directory tells its kind. False when it
+  // does not or when that cannot be told (a folder on the way refuses
+  // access): error says which.
+  virtual bool Stat(const std::string& real_path, bool* is_directory, Error* error) = 0;
+  // Opens a real path read-only; null when it cannot. Only regular files
+  // open: a folder or a device is refused (kOther).
+  virtual std::unique_ptr<ReadableFile> OpenRead(const std::string& real_path, Error* error) = 0;
   // The operating system's own implementation.
   static Env* Default();
 };
@@ -90,15 +122,18 @@ struct Resolved {
   bool is_directory = false;
 };
 
-// Finds the real entry that `path` names, or nothing when any component is
-// missing, a file stands where a folder is needed (also before a trailing
-// separator), or the drive is unmapped. Where several entries differ only
-// in case, the exact name wins, else the first in byte order. "." and ".."
-// are applied to the text before any lookup and never climb above the root
-// of a drive or of an absolute path. A relative path is taken from the
-// process's current folder; an absolute path without a drive from the root
-// of this machine's file system.
-AFX_EXPORT std::optional<Resolved> Resolve(std::string_view path);
+// Finds the real entry that `path` names. Nothing, with *error telling why
+// (when error is not null), when any component is missing, a file stands
+// where a folder is needed (also before a trailing separator) or the drive
+// is unmapped (kNotFound; an empty path or one holding a zero byte too), a
+// folder on the way refuses access (kNotPermitted), or the system fails
+// otherwise (kOther). Where several entries differ only in case, the exact
+// name wins, else the first in byte order. "." and ".." are applied to the
+// text before any lookup and never climb above the root of a drive or of an
+// absolute path. A relative path is taken from the process's current
+// folder; an absolute path without a drive from the root of this machine's
+// file system.
+AFX_EXPORT std::optional<Resolved> Resolve(std::string_view path, Error* error = nullptr);
 
 // ASCII case-insensitive equality, as names of DOS files compare.
 AFX_EXPORT bool NamesEqualNoCase(std::string_view a, std::string_view b);

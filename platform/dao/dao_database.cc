@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
-#include "platform/afx/file_system.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_exception.h"
+#include "platform/dao/dao_folder.h"
 #include "platform/dao/sql_binder.h"
 #include "platform/dao/sql_collation.h"
 #include "platform/dao/sql_connect.h"
@@ -59,12 +59,7 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
   if (folder.empty()) {
     AfxThrowDaoError(dao_error::kNotValidPath, "No folder was named to open as a database.");
   }
-  std::optional<afx::fs::Resolved> where_is = afx::fs::Resolve(folder);
-  if (!where_is || !where_is->is_directory) {
-    CString msg;
-    msg.Format("\"%s\" is not a valid path: no such folder.", folder.c_str());
-    AfxThrowDaoError(dao_error::kNotValidPath, msg);
-  }
+  dao::ResolveDataFolder(folder);
   m_strName = name;
   m_strConnect = connect;
   folder_ = CString(folder);

@@ -21,7 +21,9 @@ class AFX_EXPORT CDaoDatabase : public CObject {
   // Opens the folder named by DATABASE= in lpszConnect ("FOXPRO 2.6;
   // DATABASE=<folder>", "dBASE III;", "dBASE IV;"), or by lpszName when the
   // connect text names none. Throws CDaoException: 3170 for a connect text of
-  // another kind, 3044 when the folder does not exist. bExclusive locks
+  // another kind, 3044 when the folder does not exist, 3051 when the system
+  // refuses access on the way to it, 3043 when the file system fails
+  // otherwise (dao_folder.h). bExclusive locks
   // nothing (the engine never locks); bReadOnly FALSE is accepted, but every
   // write is refused. Opening an open database closes it first.
   virtual void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE,

@@ -12,6 +12,7 @@ constexpr long kReadOnly = 3027;
 constexpr long kDiskError = 3043;
 constexpr long kNotValidPath = 3044;
 constexpr long kDamagedFile = 3049;          // damaged header, unrecognised file, missing memo file
+constexpr long kAccessDenied = 3051;         // the system refuses access to a folder, a table or its memo file
 constexpr long kTooFewParameters = 3061;     // a name that is no field of the table
 constexpr long kSyntaxInExpression = 3075;   // WHERE and ORDER BY
 constexpr long kNotSelect = 3129;

@@ -5,10 +5,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
+#include "platform/dao/dao_folder.h"
 #include "platform/dao/dao_reader_error.h"
 #include "platform/dao/dao_materialised_cursor.h"
 #include "platform/dao/dao_scan_cursor.h"
@@ -146,14 +146,9 @@ std::string FolderOf(const dao::sql::Statement& stmt, const CDaoDatabase& databa
 }
 
 std::unique_ptr<xbase::Table> OpenTable(const std::string& folder, const std::string& name) {
-  std::optional<afx::fs::Resolved> where_is = afx::fs::Resolve(folder);
-  if (!where_is || !where_is->is_directory) {
-    CString text;
-    text.Format("\"%s\" is not a valid path: no such folder.", folder.c_str());
-    AfxThrowDaoError(dao_error::kNotValidPath, text);
-  }
+  const std::string real_folder = dao::ResolveDataFolder(folder);
   try {
-    return xbase::Table::Open(where_is->path, name, dao::ReaderOptions());
+    return xbase::Table::Open(real_folder, name, dao::ReaderOptions());
   } catch (const xbase::Error& e) {
     if (e.kind() != xbase::ErrorKind::kNotFound) throw;
     CString text;

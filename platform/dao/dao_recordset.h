@@ -41,8 +41,10 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   // of the IN clause, or else in the folder of m_pDatabase, which must be
   // open. Throws CDaoException (and stays closed): syntax errors 3075, 3129,
   // 3131, 3141; 3061 for an unknown name; 3011 no such table; 3044 no such
-  // folder; 3049 a damaged or unrecognised file; 3420 no open database; 3001
-  // when the recordset is already open.
+  // folder; 3049 a damaged or unrecognised file; 3051 when the system
+  // refuses access to the folder, the table or its memo file (permissions);
+  // 3043 for another failure of the file system; 3420 no open database;
+  // 3001 when the recordset is already open.
   virtual void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, LPCTSTR lpszSQL = nullptr,
                     int nOptions = 0);
   virtual void Close();

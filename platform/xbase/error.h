@@ -16,7 +16,9 @@ enum class ErrorKind {
   kMemoMissing,     // a table with memo fields has no memo file beside it
   kBadMemoPointer,  // a memo block number or length points outside the memo file
   kBadFieldValue,   // a stored value is not of its field's type
-  kIo,              // the operating system failed a read
+  kNotPermitted,    // the system refuses access to the table, its memo file
+                    // or a folder on the way to them (permissions)
+  kIo,              // the operating system failed an open or a read otherwise
 };
 
 class Error : public std::runtime_error {

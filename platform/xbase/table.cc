@@ -18,6 +18,35 @@ namespace xbase {
 
 namespace {
 
+// The reader's kind of a file-system failure.
+ErrorKind KindOf(afx::fs::Failure failure) {
+  switch (failure) {
+    case afx::fs::Failure::kNotFound: return ErrorKind::kNotFound;
+    case afx::fs::Failure::kNotPermitted: return ErrorKind::kNotPermitted;
+    case afx::fs::Failure::kOther: break;
+  }
+  return ErrorKind::kIo;
+}
+
+// Why a path could not be reached or opened: "access is not permitted
+// (<detail>)" when the system refuses access, else the system's words.
+std::string CauseOf(const afx::fs::Error& e) {
+  if (e.failure == afx::fs::Failure::kNotPermitted) return "access is not permitted (" + e.detail + ")";
+  return e.detail;
+}
+
+// The entry that path names, or nothing when there is none (for the
+// caller's own message). Any other failure raises at site: `<lead>"<the
+// path that failed>": <cause>`.
+std::optional<afx::fs::Resolved> ResolveOrRaise(std::string_view path, std::string_view site, const std::string& lead) {
+  afx::fs::Error error;
+  std::optional<afx::fs::Resolved> found = afx::fs::Resolve(path, &error);
+  if (!found && error.failure != afx::fs::Failure::kNotFound) {
+    Raise(KindOf(error.failure), ErrorSite{site}, lead + "\"" + error.path + "\": " + CauseOf(error));
+  }
+  return found;
+}
+
 // A caller's text for a message, with control bytes written as \xNN.
 std::string Printable(std::string_view text) {
   std::string out;
@@ -175,13 +204,16 @@ void Table::Impl::OpenMemo() {
     std::string memo_path = folder + stem + c.extension;
     if (!wanted.empty()) wanted += "\" nor \"";
     wanted += memo_path;
-    std::optional<afx::fs::Resolved> found = afx::fs::Resolve(memo_path);
+    std::optional<afx::fs::Resolved> found =
+        ResolveOrRaise(memo_path, path, "cannot be read: its memo file cannot be looked for: ");
     if (!found || found->is_directory) continue;
-    std::string error;
+    afx::fs::Error error;
     std::unique_ptr<afx::fs::ReadableFile> f = afx::fs::CurrentEnv()->OpenRead(found->path, &error);
     if (f == nullptr) {
-      Raise(ErrorKind::kIo, ErrorSite{path},
-            "cannot be read: its memo file \"" + found->path + "\" cannot be opened (" + error + ")");
+      const std::string cause = CauseOf(error);
+      Raise(KindOf(error.failure), ErrorSite{path},
+            "cannot be read: its memo file \"" + found->path + "\" cannot be opened" +
+                (error.failure == afx::fs::Failure::kNotPermitted ? ": " + cause : " (" + cause + ")"));
     }
     memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
     return;
@@ -214,12 +246,13 @@ std::unique_ptr<Table> Table::Open(std::string_view folder, std::string_view nam
           "cannot be opened: \"" + Printable(name) +
               "\" is not a bare table name (no folder, drive or separator allowed)");
   }
-  std::optional<afx::fs::Resolved> dir = afx::fs::Resolve(folder);
+  std::optional<afx::fs::Resolved> dir = ResolveOrRaise(folder, shown, "cannot be opened: ");
   if (!dir || !dir->is_directory) {
     Raise(ErrorKind::kNotFound, ErrorSite{shown},
           "not found: there is no folder \"" + std::string(folder) + "\"");
   }
-  std::optional<afx::fs::Resolved> file = afx::fs::Resolve(JoinPath(dir->path, std::string(name) + ".dbf"));
+  std::optional<afx::fs::Resolved> file =
+      ResolveOrRaise(JoinPath(dir->path, std::string(name) + ".dbf"), shown, "cannot be opened: ");
   if (!file || file->is_directory) {
     Raise(ErrorKind::kNotFound, ErrorSite{shown},
           "not found: folder \"" + dir->path + "\" holds no table file " + std::string(name) + ".dbf");
@@ -228,7 +261,7 @@ std::unique_ptr<Table> Table::Open(std::string_view folder, std::string_view nam
 }
 
 std::unique_ptr<Table> Table::OpenFile(std::string_view dbf_path, const OpenOptions& options) {
-  std::optional<afx::fs::Resolved> file = afx::fs::Resolve(dbf_path);
+  std::optional<afx::fs::Resolved> file = ResolveOrRaise(dbf_path, dbf_path, "cannot be opened: ");
   if (!file || file->is_directory) {
     Raise(ErrorKind::kNotFound, ErrorSite{dbf_path}, "not found: there is no such table file");
   }
@@ -242,10 +275,10 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   impl->name = std::string(name);
   impl->options = options;
   CheckCodePageOptions(options);
-  std::string error;
+  afx::fs::Error error;
   impl->file = afx::fs::CurrentEnv()->OpenRead(real_path, &error);
   if (impl->file == nullptr) {
-    Raise(ErrorKind::kIo, ErrorSite{real_path}, "cannot be opened: " + error);
+    Raise(KindOf(error.failure), ErrorSite{real_path}, "cannot be opened: " + CauseOf(error));
   }
   std::uint64_t size = impl->file->Size();
 

@@ -93,7 +93,8 @@ class Table {
  public:
   // Opens <folder>/<name>.dbf (folder and name found whatever their case,
   // "\" or "/" separated). Throws Error: kNotFound, kNotXbase,
-  // kDamagedHeader, kMemoMissing, kIo.
+  // kDamagedHeader, kMemoMissing, kNotPermitted (the system refuses access
+  // to the folder, the table or its memo file), kIo.
   // A name that is no plain file name (IsPlainFileName) is refused with
   // kNotFound, so that a name can never lead outside the folder. Throws
   // std::invalid_argument when options.default_code_page has no table here

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -189,9 +192,10 @@ TEST_F(FileSystemTest, NameWithAZeroByteResolvesToNothing) {
 
 TEST_F(FileSystemTest, DefaultEnvReadsRegularFilesOnly) {
   fs::Env* env = fs::Env::Default();
+  fs::Error open_error;
   std::string error;
-  std::unique_ptr<fs::ReadableFile> file = env->OpenRead(tree_.File("Dbfs/PODMIOTY.DBF"), &error);
-  ASSERT_NE(file, nullptr) << error;
+  std::unique_ptr<fs::ReadableFile> file = env->OpenRead(tree_.File("Dbfs/PODMIOTY.DBF"), &open_error);
+  ASSERT_NE(file, nullptr) << open_error.detail;
   EXPECT_EQ(file->Size(), 10u);
   char buf[8] = {};
   EXPECT_EQ(file->ReadAt(6, buf, sizeof buf, &error), 4);  // short only at the end
@@ -204,21 +208,24 @@ TEST_F(FileSystemTest, DefaultEnvReadsRegularFilesOnly) {
   struct Case {
     std::string path;
     const char* error;
+    fs::Failure failure;
   };
   const Case cases[] = {
-      {tree_.File("Dbfs"), "is a folder"},
-      {fifo, "is not a regular file"},
-      {tree_.File("missing"), "No such file or directory"},
+      {tree_.File("Dbfs"), "is a folder", fs::Failure::kOther},
+      {fifo, "is not a regular file", fs::Failure::kOther},
+      {tree_.File("missing"), "No such file or directory", fs::Failure::kNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    error.clear();
-    EXPECT_EQ(env->OpenRead(c.path, &error), nullptr);
-    EXPECT_EQ(error, c.error);
+    open_error = fs::Error{};
+    EXPECT_EQ(env->OpenRead(c.path, &open_error), nullptr);
+    EXPECT_EQ(open_error.detail, c.error);
+    EXPECT_EQ(open_error.failure, c.failure);
+    EXPECT_EQ(open_error.path, c.path);
   }
   std::vector<fs::DirEntry> entries;
-  EXPECT_FALSE(env->ListDirectory(tree_.File("missing"), &entries));
-  ASSERT_TRUE(env->ListDirectory(tree_.File("Case"), &entries));
+  EXPECT_FALSE(env->ListDirectory(tree_.File("missing"), &entries, nullptr));
+  ASSERT_TRUE(env->ListDirectory(tree_.File("Case"), &entries, nullptr));
   EXPECT_EQ(entries.size(), 4u);
 }
 
@@ -231,11 +238,12 @@ TEST_F(FileSystemTest, InstalledEnvSeesEveryAccessAndCanFailIt) {
   fs::ScopedEnv scoped(&faults);
   EXPECT_EQ(fs::CurrentEnv(), &faults);
 
-  std::string error;
-  EXPECT_EQ(fs::CurrentEnv()->OpenRead(dbf, &error), nullptr);
-  EXPECT_EQ(error, "dysk niedostępny");
+  fs::Error open_error;
+  EXPECT_EQ(fs::CurrentEnv()->OpenRead(dbf, &open_error), nullptr);
+  EXPECT_EQ(open_error.detail, "dysk niedostępny");
 
-  std::unique_ptr<fs::ReadableFile> file = fs::CurrentEnv()->OpenRead(tree_.File("Case/abc"), &error);
+  std::string error;
+  std::unique_ptr<fs::ReadableFile> file = fs::CurrentEnv()->OpenRead(tree_.File("Case/abc"), &open_error);
   ASSERT_NE(file, nullptr);
   char buf[5] = {};
   EXPECT_EQ(file->ReadAt(0, buf, 3, &error), 3);
@@ -248,6 +256,98 @@ TEST_F(FileSystemTest, InstalledEnvSeesEveryAccessAndCanFailIt) {
   EXPECT_EQ(Below("C:\\Dbfs\\PODMIOTY.DBF"), "Dbfs/PODMIOTY.DBF");
   EXPECT_EQ(Below("C:\\Dbfs\\podmioty.dbf"), "(none)");
   EXPECT_EQ(Below("C:\\Dbfs\\firm0001"), "(none)");
+}
+
+// Resolve says why it found nothing: a wrong name, refused access or
+// another failure of the system, with the real path where it stopped.
+TEST_F(FileSystemTest, ResolveTellsWhyItFoundNothing) {
+  FaultEnv faults;
+  faults.DenyFolder("Firm0001");
+  faults.FailList(tree_.File("Case"));
+  fs::ScopedEnv scoped(&faults);
+  struct Case {
+    const char* path;
+    std::optional<fs::Failure> failure;  // nothing: it resolves
+    std::string at;                      // the path the error names
+  };
+  const Case cases[] = {
+      {"C:\\dbfs\\missing.dbf", fs::Failure::kNotFound, tree_.File("Dbfs/missing.dbf")},
+      {"C:\\missing\\podmioty.dbf", fs::Failure::kNotFound, tree_.File("missing")},
+      {"C:\\dbfs\\podmioty.dbf\\x", fs::Failure::kNotFound, tree_.File("Dbfs/PODMIOTY.DBF")},
+      {"C:\\dbfs\\podmioty.dbf\\", fs::Failure::kNotFound, tree_.File("Dbfs/PODMIOTY.DBF")},
+      {"Q:\\dbfs", fs::Failure::kNotFound, "Q:"},
+      {"", fs::Failure::kNotFound, ""},
+      // A folder that refuses access is seen, but nothing in it is.
+      {"C:\\dbfs\\FIRM0001", std::nullopt, ""},
+      {"C:\\dbfs\\firm0001\\kv.tras", fs::Failure::kNotPermitted, tree_.File("Dbfs/Firm0001")},
+      {"C:\\dbfs\\firm0001\\missing", fs::Failure::kNotPermitted, tree_.File("Dbfs/Firm0001")},
+      // An exact name needs no listing; another case does.
+      {"C:\\case\\abc", std::nullopt, ""},
+      {"C:\\case\\aBc", fs::Failure::kOther, tree_.File("Case")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::Error error;
+    std::optional<fs::Resolved> r = fs::Resolve(c.path, &error);
+    EXPECT_EQ(r.has_value(), !c.failure.has_value());
+    if (!c.failure) continue;
+    EXPECT_EQ(error.failure, *c.failure) << error.detail;
+    EXPECT_EQ(error.path, c.at);
+    EXPECT_FALSE(error.detail.empty());
+  }
+}
+
+TEST(FileSystemErrorTest, ErrnoValuesBecomeTheThreeFailures) {
+  const std::pair<int, fs::Failure> cases[] = {
+      {ENOENT, fs::Failure::kNotFound},     {ENOTDIR, fs::Failure::kNotFound},
+      {EACCES, fs::Failure::kNotPermitted}, {EPERM, fs::Failure::kNotPermitted},
+      {EIO, fs::Failure::kOther},           {ELOOP, fs::Failure::kOther},
+      {ENAMETOOLONG, fs::Failure::kOther},
+  };
+  for (const auto& [value, failure] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(fs::FailureOfErrno(value), failure);
+    fs::Error e = fs::ErrorFromErrno(value, "/x");
+    EXPECT_EQ(e.failure, failure);
+    EXPECT_EQ(e.path, "/x");
+    EXPECT_FALSE(e.detail.empty());
+  }
+}
+
+// The system's own refusals, with real permissions (chmod 000): the
+// default Env tells them from missing names.
+TEST(FileSystemErrorTest, TheDefaultEnvTellsRefusedAccessFromMissingNames) {
+  TempDir tree;
+  tree.WriteFile("Locked/KSIEGA.DBF", "x");
+  const std::string secret = tree.WriteFile("SECRET.DBF", "x");
+  dbf_testing::OpenForOthers(tree.path());
+  ASSERT_EQ(::chmod(tree.File("Locked").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
+  const std::string answer = dbf_testing::WhereAccessIsChecked([&]() -> std::string {
+    std::string wrong;
+    auto expect = [&](bool ok, const std::string& what) {
+      if (!ok) wrong += what + "; ";
+    };
+    fs::Env* env = fs::Env::Default();
+    fs::Error error;
+    expect(!fs::Resolve(tree.File("Locked/KSIEGA.DBF"), &error) && error.failure == fs::Failure::kNotPermitted,
+           "a file in a locked folder: " + error.detail);
+    expect(fs::Resolve(tree.File("Locked")).has_value(), "the locked folder itself is seen");
+    expect(!fs::Resolve(tree.File("Missing/KSIEGA.DBF"), &error) && error.failure == fs::Failure::kNotFound,
+           "a missing folder: " + error.detail);
+    std::vector<fs::DirEntry> entries;
+    expect(!env->ListDirectory(tree.File("Locked"), &entries, &error) &&
+               error.failure == fs::Failure::kNotPermitted && error.path == tree.File("Locked"),
+           "listing the locked folder: " + error.detail);
+    expect(env->OpenRead(secret, &error) == nullptr && error.failure == fs::Failure::kNotPermitted &&
+               error.detail == "Permission denied",
+           "opening a locked file: " + error.detail);
+    bool is_directory = true;
+    expect(env->Stat(secret, &is_directory, &error) && !is_directory, "a locked file is seen");
+    return wrong;
+  });
+  ::chmod(tree.File("Locked").c_str(), 0755);
+  EXPECT_EQ(answer, "");
 }
 
 TEST(FileSystemEnvTest, ScopedEnvRestoresThePrevious) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -281,6 +283,60 @@ TEST_F(DaoTest, FailuresCarryTheEngineNumbers) {
   EXPECT_EQ(ErrorOf([&] { nodb.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty"); }), dao_error::kObjectInvalid);
   EXPECT_EQ(ErrorOf([&] { closed.Open(dir_.File("nie").c_str()); }), dao_error::kNotValidPath);
   EXPECT_EQ(ErrorOf([&] { closed.Open(dbs_.c_str(), FALSE, TRUE, "ODBC;DSN=x"); }), dao_error::kNoInstallableIsam);
+}
+
+// What the file layer meets on the way to a table reaches the host as its
+// own engine number: a missing name stays 3011 or 3044, refused access is
+// 3051 and another failure of the system 3043, each naming the place.
+TEST_F(DaoTest, RefusedAccessAndFailingDisksAreNotMissingTables) {
+  struct Case {
+    const char* name;
+    std::function<void(dbf_testing::FaultEnv&)> fault;
+    std::string sql;
+    long code;
+    std::string description;  // a part of it
+  };
+  const std::string locked = dir_.File("DBFS/LOCKED");
+  const std::vector<Case> cases = {
+      {"missing_table_stays_3011", [](dbf_testing::FaultEnv&) {}, Statement("brak", dbs_), dao_error::kTableNotFound,
+       "was not found in folder"},
+      {"folder_refuses_access", [](dbf_testing::FaultEnv& f) { f.DenyFolder("DBFS"); }, Statement("podmioty", dbs_),
+       dao_error::kAccessDenied, "\"" + dbs_ + "\": access is not permitted (Permission denied)"},
+      {"folder_above_refuses_access", [](dbf_testing::FaultEnv& f) { f.DenyFolder("DBFS"); },
+       Statement("podmioty", locked), dao_error::kAccessDenied,
+       "Folder \"" + locked + "\" cannot be read: access to \"" + dbs_ + "\" is not permitted"},
+      {"table_file_refuses_access",
+       [](dbf_testing::FaultEnv& f) { f.FailOpen("PODMIOTY.DBF", "Permission denied", afx::fs::Failure::kNotPermitted); },
+       Statement("podmioty", dbs_), dao_error::kAccessDenied, "access is not permitted"},
+      {"memo_file_refuses_access",
+       [](dbf_testing::FaultEnv& f) { f.FailOpen("PODMIOTY.FPT", "Permission denied", afx::fs::Failure::kNotPermitted); },
+       Statement("podmioty", dbs_), dao_error::kAccessDenied, "memo file"},
+      {"folder_cannot_be_listed", [](dbf_testing::FaultEnv& f) { f.FailList("DBFS"); }, Statement("podmioty", dbs_),
+       dao_error::kDiskError, "injected listing failure"},
+      {"table_file_fails_to_open", [](dbf_testing::FaultEnv& f) { f.FailOpen("PODMIOTY.DBF", "Input/output error"); },
+       Statement("podmioty", dbs_), dao_error::kDiskError, "cannot be opened: Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dbf_testing::FaultEnv env;
+    c.fault(env);
+    afx::fs::ScopedEnv scoped(&env);
+    CDaoRecordset rs(&db_);
+    std::string description;
+    EXPECT_EQ(ErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, c.sql.c_str()); }, &description), c.code);
+    EXPECT_NE(description.find(c.description), std::string::npos) << description;
+    EXPECT_FALSE(rs.IsOpen());
+  }
+
+  // Opening a database on a folder whose parent refuses access.
+  dbf_testing::FaultEnv env;
+  env.DenyFolder("DBFS");
+  afx::fs::ScopedEnv scoped(&env);
+  CDaoDatabase db;
+  std::string description;
+  EXPECT_EQ(ErrorOf([&] { db.Open(locked.c_str()); }, &description), dao_error::kAccessDenied);
+  EXPECT_NE(description.find("is not permitted"), std::string::npos) << description;
+  EXPECT_EQ(ErrorOf([&] { db.Open(dir_.File("nie").c_str()); }), dao_error::kNotValidPath);
 }
 
 TEST_F(DaoTest, DigitsOfNumberFieldsAreExactWhereTheDoubleIsNot) {

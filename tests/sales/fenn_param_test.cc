@@ -129,15 +129,15 @@ TEST(FennParamTest, WithoutSourceDatabaseFails) {
 class TrapEnv : public afx::fs::Env {
  public:
   explicit TrapEnv(bool platform_exception) : platform_exception_(platform_exception) {}
-  bool ListDirectory(const std::string& dir, std::vector<afx::fs::DirEntry>* out) override {
+  bool ListDirectory(const std::string& dir, std::vector<afx::fs::DirEntry>* out, afx::fs::Error* error) override {
     Trap(dir);
-    return afx::fs::Env::Default()->ListDirectory(dir, out);
+    return afx::fs::Env::Default()->ListDirectory(dir, out, error);
   }
-  bool Stat(const std::string& path, bool* is_directory) override {
+  bool Stat(const std::string& path, bool* is_directory, afx::fs::Error* error) override {
     Trap(path);
-    return afx::fs::Env::Default()->Stat(path, is_directory);
+    return afx::fs::Env::Default()->Stat(path, is_directory, error);
   }
-  std::unique_ptr<afx::fs::ReadableFile> OpenRead(const std::string& path, std::string* error) override {
+  std::unique_ptr<afx::fs::ReadableFile> OpenRead(const std::string& path, afx::fs::Error* error) override {
     Trap(path);
     return afx::fs::Env::Default()->OpenRead(path, error);
   }

@@ -46,10 +46,11 @@ class FaultFile final : public afx::fs::ReadableFile {
 
 }  // namespace
 
-void FaultEnv::FailOpen(const std::string& file_name, const std::string& error) {
+void FaultEnv::FailOpen(const std::string& file_name, const std::string& error, afx::fs::Failure failure) {
   Rule& r = rules_[Key(file_name)];
   r.fail_open = true;
   r.open_error = error;
+  r.open_failure = failure;
 }
 
 void FaultEnv::FailReadsFrom(const std::string& file_name, std::uint64_t offset,
@@ -66,7 +67,29 @@ void FaultEnv::ShortReadsFrom(const std::string& file_name, std::uint64_t offset
   r.short_from = offset;
 }
 
-void FaultEnv::FailList(const std::string& dir_name) { rules_[Key(dir_name)].fail_list = true; }
+void FaultEnv::FailList(const std::string& dir_name, afx::fs::Failure failure) {
+  Rule& r = rules_[Key(dir_name)];
+  r.fail_list = true;
+  r.list_failure = failure;
+}
+
+void FaultEnv::DenyFolder(const std::string& dir_name) {
+  Rule& r = rules_[Key(dir_name)];
+  r.fail_list = true;
+  r.list_failure = afx::fs::Failure::kNotPermitted;
+  r.denied = true;
+}
+
+bool FaultEnv::InsideDenied(const std::string& path) const {
+  std::string rest = path;
+  for (;;) {
+    std::size_t slash = rest.find_last_of("/\\");
+    if (slash == std::string::npos) return false;
+    rest.erase(slash);
+    auto it = rules_.find(Key(rest));
+    if (it != rules_.end() && it->second.denied) return true;
+  }
+}
 
 void FaultEnv::Clear() {
   rules_.clear();
@@ -86,21 +109,38 @@ std::uint64_t FaultEnv::bytes_read(const std::string& file_name) const {
   return it == counts_.end() ? 0 : it->second->bytes;
 }
 
-bool FaultEnv::ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out) {
+namespace {
+
+constexpr const char* kDenied = "Permission denied";
+
+void Fail(afx::fs::Error* error, afx::fs::Failure failure, const std::string& path, const std::string& detail) {
+  if (error) *error = afx::fs::Error{failure, path, detail};
+}
+
+}  // namespace
+
+bool FaultEnv::ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out,
+                             afx::fs::Error* error) {
   auto it = rules_.find(Key(real_dir));
-  if (it != rules_.end() && it->second.fail_list) {
+  const bool refused = it != rules_.end() && it->second.fail_list;
+  if (refused || InsideDenied(real_dir)) {
     out->clear();
+    const afx::fs::Failure failure = refused ? it->second.list_failure : afx::fs::Failure::kNotPermitted;
+    Fail(error, failure, real_dir, failure == afx::fs::Failure::kNotPermitted ? kDenied : "injected listing failure");
     return false;
   }
-  return base_->ListDirectory(real_dir, out);
+  return base_->ListDirectory(real_dir, out, error);
 }
 
-bool FaultEnv::Stat(const std::string& real_path, bool* is_directory) {
-  return base_->Stat(real_path, is_directory);
+bool FaultEnv::Stat(const std::string& real_path, bool* is_directory, afx::fs::Error* error) {
+  if (InsideDenied(real_path)) {
+    Fail(error, afx::fs::Failure::kNotPermitted, real_path, kDenied);
+    return false;
+  }
+  return base_->Stat(real_path, is_directory, error);
 }
 
-std::unique_ptr<afx::fs::ReadableFile> FaultEnv::OpenRead(const std::string& real_path,
-                                                          std::string* error) {
+std::unique_ptr<afx::fs::ReadableFile> FaultEnv::OpenRead(const std::string& real_path, afx::fs::Error* error) {
   std::string key = Key(real_path);
   std::shared_ptr<Counts>& counts = counts_[key];
   if (!counts) counts = std::make_shared<Counts>();
@@ -109,7 +149,11 @@ std::unique_ptr<afx::fs::ReadableFile> FaultEnv::OpenRead(const std::string& rea
   auto it = rules_.find(key);
   if (it != rules_.end()) rule = it->second;
   if (rule.fail_open) {
-    if (error) *error = rule.open_error;
+    Fail(error, rule.open_failure, real_path, rule.open_error);
+    return nullptr;
+  }
+  if (InsideDenied(real_path)) {
+    Fail(error, afx::fs::Failure::kNotPermitted, real_path, kDenied);
     return nullptr;
   }
   std::unique_ptr<afx::fs::ReadableFile> base = base_->OpenRead(real_path, error);

@@ -19,8 +19,9 @@ class FaultEnv : public afx::fs::Env {
   explicit FaultEnv(afx::fs::Env* base = afx::fs::Env::Default()) : base_(base) {}
 
   // Opens of files whose name (last path component) equals `file_name`,
-  // compared without case, fail with `error`.
-  void FailOpen(const std::string& file_name, const std::string& error = "injected open failure");
+  // compared without case, fail with `error`, as a failure of that kind.
+  void FailOpen(const std::string& file_name, const std::string& error = "injected open failure",
+                afx::fs::Failure failure = afx::fs::Failure::kOther);
   // Reads of such files that touch a byte at or after `offset` fail.
   void FailReadsFrom(const std::string& file_name, std::uint64_t offset,
                      const std::string& error = "injected read failure");
@@ -28,7 +29,12 @@ class FaultEnv : public afx::fs::Env {
   // reports the whole file: a file cut short after it was opened.
   void ShortReadsFrom(const std::string& file_name, std::uint64_t offset);
   // Listings of folders of that name fail.
-  void FailList(const std::string& dir_name);
+  void FailList(const std::string& dir_name, afx::fs::Failure failure = afx::fs::Failure::kOther);
+  // A folder of that name as the system shows one whose permissions refuse
+  // everyone (chmod 000): it can be seen, but it cannot be listed and
+  // nothing inside it can be looked at or opened (kNotPermitted,
+  // "Permission denied").
+  void DenyFolder(const std::string& dir_name);
   void Clear();
 
   // Counts per file name (lower case), since the last Clear.
@@ -36,20 +42,23 @@ class FaultEnv : public afx::fs::Env {
   std::uint64_t reads(const std::string& file_name) const;
   std::uint64_t bytes_read(const std::string& file_name) const;
 
-  bool ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out) override;
-  bool Stat(const std::string& real_path, bool* is_directory) override;
-  std::unique_ptr<afx::fs::ReadableFile> OpenRead(const std::string& real_path,
-                                                  std::string* error) override;
+  bool ListDirectory(const std::string& real_dir, std::vector<afx::fs::DirEntry>* out,
+                     afx::fs::Error* error) override;
+  bool Stat(const std::string& real_path, bool* is_directory, afx::fs::Error* error) override;
+  std::unique_ptr<afx::fs::ReadableFile> OpenRead(const std::string& real_path, afx::fs::Error* error) override;
 
   struct Rule {
     bool fail_open = false;
     std::string open_error;
+    afx::fs::Failure open_failure = afx::fs::Failure::kOther;
     bool fail_reads = false;
     std::uint64_t fail_from = 0;
     std::string read_error;
     bool short_reads = false;
     std::uint64_t short_from = 0;
     bool fail_list = false;
+    afx::fs::Failure list_failure = afx::fs::Failure::kOther;
+    bool denied = false;  // a folder: nothing inside can be reached
   };
   struct Counts {
     std::uint64_t opens = 0;
@@ -58,6 +67,9 @@ class FaultEnv : public afx::fs::Env {
   };
 
  private:
+  // Whether a folder of the path above its last component is denied.
+  bool InsideDenied(const std::string& path) const;
+
   afx::fs::Env* base_;
   std::map<std::string, Rule> rules_;
   std::map<std::string, std::shared_ptr<Counts>> counts_;

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/afx/file_system.h"
+#include "tests/support/fault_env.h"
 #include "tests/xbase/xbase_test_util.h"
 
 namespace {
@@ -91,6 +95,45 @@ TEST(TableFind, OnlyBareNamesReachATable) {
   for (const std::string& name : names) {
     EXPECT_TRUE(Throws([&] { Table::Open(inner, name, {}); }, ErrorKind::kNotFound, "is not a bare table name"))
         << name;
+  }
+}
+
+// A table that the system refuses to show is not a missing one: each way
+// in, with the failure the file layer meets, gives its own kind.
+TEST(TableFind, RefusedAccessIsNotMissing) {
+  TempDir dir;
+  Podmioty().WriteFiles(dir.Sub("Locked"), "PODMIOTY.DBF", "PODMIOTY.FPT");
+  Podmioty().WriteFiles(dir.Sub("Open"), "PODMIOTY.DBF", "PODMIOTY.FPT");
+  struct Case {
+    const char* name;
+    std::function<void(dbf_testing::FaultEnv&)> fault;
+    std::string folder;
+    ErrorKind kind;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"folder_refuses_access", [](dbf_testing::FaultEnv& f) { f.DenyFolder("Locked"); }, dir.File("Locked"),
+       ErrorKind::kNotPermitted,
+       "cannot be opened: \"" + dir.File("Locked") + "\": access is not permitted (Permission denied)"},
+      {"folder_on_the_way_refuses_access", [&](dbf_testing::FaultEnv& f) { f.DenyFolder(dir.path()); },
+       dir.File("Open"), ErrorKind::kNotPermitted, "access is not permitted"},
+      {"table_file_refuses_access",
+       [](dbf_testing::FaultEnv& f) { f.FailOpen("PODMIOTY.DBF", "Permission denied", afx::fs::Failure::kNotPermitted); },
+       dir.File("Open"), ErrorKind::kNotPermitted, "cannot be opened: access is not permitted (Permission denied)"},
+      {"memo_file_refuses_access",
+       [](dbf_testing::FaultEnv& f) { f.FailOpen("PODMIOTY.FPT", "Permission denied", afx::fs::Failure::kNotPermitted); },
+       dir.File("Open"), ErrorKind::kNotPermitted,
+       "its memo file \"" + dir.File("Open/PODMIOTY.FPT") + "\" cannot be opened: access is not permitted"},
+      {"folder_cannot_be_listed", [](dbf_testing::FaultEnv& f) { f.FailList("Open"); }, dir.File("Open"),
+       ErrorKind::kIo, "injected listing failure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dbf_testing::FaultEnv env;
+    c.fault(env);
+    afx::fs::ScopedEnv scoped(&env);
+    // Lower case: the folder must be listed to find the file.
+    EXPECT_TRUE(Throws([&] { Table::Open(c.folder, "podmioty", {}); }, c.kind, c.message));
   }
 }
 

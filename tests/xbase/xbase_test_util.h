@@ -35,6 +35,7 @@ inline const char* KindName(xbase::ErrorKind k) {
     case xbase::ErrorKind::kMemoMissing: return "kMemoMissing";
     case xbase::ErrorKind::kBadMemoPointer: return "kBadMemoPointer";
     case xbase::ErrorKind::kBadFieldValue: return "kBadFieldValue";
+    case xbase::ErrorKind::kNotPermitted: return "kNotPermitted";
     case xbase::ErrorKind::kIo: return "kIo";
   }
   return "?";
