@@ -64,17 +64,18 @@ class AFX_EXPORT ReadableFile {
 };
 
 // The operating system's file access. Each call that fails says why in
-// *error (when error is not null).
+// *error (when error is not null; callers are called through Env*, whose
+// defaults apply).
 class AFX_EXPORT Env {
  public:
   virtual ~Env();
   // Entries of a real folder, without "." and "..". False when it cannot be
   // listed (all of it: a listing cut short is a failure, with out empty).
-  virtual bool ListDirectory(const std::string& real_dir, std::vector<DirEntry>* out, Error* error) = 0;
+  virtual bool ListDirectory(const std::string& real_dir, std::vector<DirEntry>* out, Error* error = nullptr) = 0;
   // Whether a real path exists; *is_directory tells its kind. False when it
   // does not or when that cannot be told (a folder on the way refuses
   // access): error says which.
-  virtual bool Stat(const std::string& real_path, bool* is_directory, Error* error) = 0;
+  virtual bool Stat(const std::string& real_path, bool* is_directory, Error* error = nullptr) = 0;
   // Opens a real path read-only; null when it cannot. Only regular files
   // open: a folder or a device is refused (kOther).
   virtual std::unique_ptr<ReadableFile> OpenRead(const std::string& real_path, Error* error) = 0;
