@@ -29,6 +29,20 @@ std::string EntryList(const std::vector<std::string>& entries) {
   return text;
 }
 
+// Whether two folder texts are equal with "\\" and "/" alike and without
+// regard to (ASCII) case.
+bool SameFolders(const std::string& a, const std::string& b) {
+  const auto fold = [](char c) {
+    if (c == '/') return '\\';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
 // Answers the selection dialog for this program, and remembers what it
 // offered.
 class DataSetPresenter : public afx::DialogPresenter {
@@ -47,10 +61,14 @@ class DataSetPresenter : public afx::DialogPresenter {
     }
     switch (mode_) {
       case Mode::kAnswer:
-        for (std::size_t i = 0; i < offered_.size(); ++i) {
-          if (offered_[i] == answer_ || offered_[i] == DataSetKey(answer_)) {
-            matched_ = session.Select(IDC_ZESTAWY, static_cast<int>(i)) && session.Press(IDOK);
-            if (matched_) return;
+        // An entry as given first, then one that the answer names with
+        // the other separator, in other case or with a trailing separator.
+        for (bool exact : {true, false}) {
+          for (std::size_t i = 0; i < offered_.size(); ++i) {
+            if (exact ? offered_[i] == answer_ : SameFolders(offered_[i], DataSetKey(answer_))) {
+              matched_ = session.Select(IDC_ZESTAWY, static_cast<int>(i)) && session.Press(IDOK);
+              if (matched_) return;
+            }
           }
         }
         session.Escape();
@@ -124,7 +142,7 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
     if (!why.empty()) ThrowDataError("cannot read the company of data set " + choice.folder + ": " + why);
     ThrowDataError("choosing the data set of " + install + " failed; check its tables with 'tras table'");
   }
-  if (answer && !presenter.ran() && DataSetKey(choice.folder) != DataSetKey(*answer)) {
+  if (answer && !presenter.ran() && !SameFolders(DataSetKey(choice.folder), DataSetKey(*answer))) {
     ThrowDataError("no data set '" + *answer + "' in " + install + ": the only data set is '" + choice.folder +
                    "' (folders named in CFG/USERS that do not open are left out; a path with a drive letter needs "
                    "--drive L=FOLDER)");

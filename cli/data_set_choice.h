@@ -1,9 +1,9 @@
 // Choosing the data set of a source-3 installation. The library asks
 // through its selection dialog when the "users" table names more than one
 // data set; this program answers that dialog in one of three ways:
-// - --data-set FOLDER: the entry equal to FOLDER, compared as the dialog's
-//   list holds its entries (lower case, without one trailing separator), is
-//   selected and OK pressed; when no entry is equal the dialog is cancelled
+// - --data-set FOLDER: the entry equal to FOLDER, else the one equal to it
+//   with "\\" and "/" alike, without regard to case and without one trailing
+//   separator (the list holds its entries so), is selected and OK pressed; when no entry is equal the dialog is cancelled
 //   and the error lists the entries;
 // - on a terminal (standard input and standard error), the terminal
 //   presenter asks the user, showing the dialog on standard error so that

@@ -1,9 +1,12 @@
 #include "cli/entities_command.h"
 
+#include <string>
+
 #include "bookkeeping/ksiegowosc_param.h"
 #include "cli/cli_error.h"
 #include "cli/data_set_choice.h"
 #include "cli/entity_rows.h"
+#include "cli/listing_writer.h"
 #include "cli/source_session.h"
 #include "cli/warning.h"
 #include "sales/fenn_param.h"
@@ -11,45 +14,66 @@
 namespace tras_cli {
 namespace {
 
+int ListDataSet(const ParsedArgs& args, const std::string& install, ListingWriter& listing) {
+  if (args.Has("--pending")) ThrowUsage("--pending is for lumo and brix: source fenn has one company per data set");
+  std::unique_ptr<CTrasParam> param = OpenSource(SourceKind::kFenn, install);
+  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"));
+  listing.Entry({ListingValue::Text(choice.folder), ListingValue::Text(choice.company)});
+  return kExitOk;
+}
+
 int RunEntities(const ParsedArgs& args, OutputStream& out) {
   SourceKind kind = ParseSourceKind(args.positionals[0], true);
   const std::string& install = args.positionals[1];
+  ListingFormat format = ListingFormat::kTabSeparated;
+  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
   if (kind == SourceKind::kFenn) {
-    if (args.Has("--pending")) ThrowUsage("--pending is for lumo and brix: source fenn has one company per data set");
-    std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
-    DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"));
-    out.Write(choice.folder + "\t" + choice.company + "\n");
-    return 0;
+    ListingWriter listing(out, format, {"folder", "name"}, false);
+    return ListDataSet(args, install, listing);
   }
   if (args.Has("--data-set")) ThrowUsage("--data-set is for source fenn; lumo and brix have entity folders");
   std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
   auto& book = static_cast<CKsiegowoscParam&>(*param);
+  const std::string dbfs = book.GetDbfsPath().str();
   bool only_pending = args.Has("--pending");
+  int status = kExitOk;
+  ListingWriter listing(out, format, {"folder", "name", "state"}, false);
   for (const EntityRow& row : ListEntityRows(book, install)) {
     if (only_pending && !row.pending) continue;
+    std::string state = row.pending ? "pending" : "transferred";
+    if (!row.folder_trouble.empty()) {
+      state = row.folder_trouble;
+      Warn(out, "the folder " + dbfs + "\\" + row.folder + " of entity " + row.folder + " is " + state +
+                    ", so the entity is listed as " + state +
+                    " rather than pending; copy the installation again from the source machine");
+      status = kExitDataError;
+    }
     if (!row.name_known) {
       // Source 1 selects by the last four digits of the number, so an entity
       // numbered above 9999 cannot be made current by its listed folder.
       Warn(out, "entity " + row.folder + " of " + install +
                     " cannot be made current by its folder name; its name is not shown");
     }
-    out.Write(row.folder + "\t" + row.name + "\t" + (row.pending ? "pending" : "transferred") + "\n");
+    listing.Entry({ListingValue::Text(row.folder), ListingValue::Text(row.name), ListingValue::Text(state)});
   }
-  return 0;
+  return status;
 }
 
 }  // namespace
 
 const Command& EntitiesCommand() {
   static const Command kCommand{
-      "entities", "lumo|brix|fenn INSTALL [--pending] [--data-set FOLDER]", 2, 2, RunEntities,
+      "entities", "lumo|brix|fenn INSTALL [--pending] [--data-set FOLDER] [--format tsv|jsonl]", 2, 2, RunEntities,
       "Lists the entities (companies) of an installation. For lumo and brix one line per entity:\n"
-      "\"folder<TAB>name<TAB>pending|transferred\" (transferred: its folder holds the marker KV.TRAS).\n"
+      "\"folder<TAB>name<TAB>state\", the state pending, transferred (its folder holds the marker\n"
+      "KV.TRAS), or missing or unreadable (its folder; a warning, and the exit status is 1).\n"
       "For fenn one line, \"data-set-folder<TAB>company name\", after the data set is chosen: with\n"
-      "--data-set, on a terminal by asking, else an error lists the data sets.",
+      "--data-set, on a terminal by asking, else an error lists the data sets. Control characters\n"
+      "of names are written as \\t, \\n, \\x1b...; --format jsonl gives every byte.",
       {
           {"--pending", "", "only the entities not transferred yet (lumo, brix)", false},
           {"--data-set", "FOLDER", "answer the data-set choice of fenn with this folder, as the list shows it", false},
+          {"--format", "tsv|jsonl", "tab-separated lines (the default) or JSON Lines", false},
       },
       {"tras entities lumo samples/LUMO", "tras entities brix samples/BRIX --pending",
        "tras entities fenn 'C:\\FENN' --drive C=samples --data-set 'c:\\fenn\\dane\\firma2'"},

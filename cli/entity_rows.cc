@@ -1,10 +1,21 @@
 #include "cli/entity_rows.h"
 
+#include <optional>
+
 #include "bookkeeping/ksiegowosc_param.h"
 #include "cli/source_session.h"
+#include "platform/afx/file_system.h"
 
 namespace tras_cli {
 namespace {
+
+std::string FolderTrouble(const std::string& path) {
+  std::optional<afx::fs::Resolved> found = afx::fs::Resolve(path);
+  if (!found) return "missing";
+  std::vector<afx::fs::DirEntry> entries;
+  if (!found->is_directory || !afx::fs::CurrentEnv()->ListDirectory(found->path, &entries)) return "unreadable";
+  return "";
+}
 
 bool Contains(const CArray<CString, CString>& list, const CString& folder) {
   for (int i = 0; i < list.GetSize(); ++i) {
@@ -18,12 +29,14 @@ bool Contains(const CArray<CString, CString>& list, const CString& folder) {
 std::vector<EntityRow> ListEntityRows(CKsiegowoscParam& param, const std::string& install) {
   EntityLists lists;
   ListEntities(param, install, &lists);
+  const std::string dbfs = param.GetDbfsPath().str();
   std::vector<EntityRow> rows;
   for (int i = 0; i < lists.all.GetSize(); ++i) {
     const CString& folder = lists.all[i];
     EntityRow row;
     row.folder = folder.str();
     row.pending = Contains(lists.pending, folder);
+    row.folder_trouble = FolderTrouble(dbfs + "\\" + row.folder);
     if (param.SetAktiPodmiotDane(folder) == 0 && param.GetPodmiotFolder() == folder) {
       row.name = param.GetPodmiotName().str();
     } else {

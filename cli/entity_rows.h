@@ -18,6 +18,11 @@ struct EntityRow {
   // (source 1 selects by the last four digits of the number, so an entity
   // numbered above 9999 cannot); name is then empty.
   bool name_known = true;
+  // "" when the entity's folder can be looked into, else "missing" (nothing
+  // of that name) or "unreadable" (a file stands there, or the folder
+  // cannot be listed). The library counts both as not transferred, since
+  // no marker is found in them.
+  std::string folder_trouble;
 };
 
 // Lists the entities of param's installation (its database open) and makes

@@ -6,18 +6,19 @@
 #include "bookkeeping/ksiegowosc_param.h"
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
+#include "cli/listing_writer.h"
 #include "cli/source_session.h"
 #include "core/rok_info.h"
 
 namespace tras_cli {
 namespace {
 
-// A day of a period; the zero date, which a blank day field gives, as an
-// empty field.
-std::string DateText(const COleDateTime& d) {
-  if (d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0) return "";
+// A day of a period; no value for the zero date, which a blank day field
+// gives, and for a date that is not valid.
+ListingValue Day(const COleDateTime& d) {
+  if (d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0) return ListingValue::None();
   char buf[kMaxDateChars];
-  return std::string(buf, FormatDate(d.m_dt, buf));
+  return ListingValue::Text(std::string(buf, FormatDate(d.m_dt, buf)));
 }
 
 // A fixed text member of the record, up to its terminating zero (or its end).
@@ -30,6 +31,8 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
   SourceKind kind = ParseSourceKind(args.positionals[0], false);
   const std::string& install = args.positionals[1];
   const std::string& entity = args.positionals[2];
+  ListingFormat format = ListingFormat::kTabSeparated;
+  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
   LONG from_year = 0;
   bool filter = false;
   if (auto y = args.Value("--from-year")) {
@@ -55,12 +58,13 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
                                       " " + table + "'"
                                 : why));
   }
-  out.Write("name\tyear\tmonth\tfirst_day\tlast_day\tvariant\tlocked\tapproved\n");
+  ListingWriter listing(out, format, {"name", "year", "month", "first_day", "last_day", "variant", "locked", "approved"},
+                        true);
   for (int i = 0; i < periods.GetSize(); ++i) {
     const _tagROKINFO& p = periods[i];
-    out.Write(Member(p.szNazwa) + "\t" + Member(p.szRok) + "\t" + Member(p.szMiesiac) + "\t" + DateText(p.dtOd) +
-              "\t" + DateText(p.dtDo) + "\t" + std::to_string(p.byWariant) + "\t" +
-              (p.bBlokada ? "true" : "false") + "\t" + (p.bBOZatw ? "true" : "false") + "\n");
+    listing.Entry({ListingValue::Text(Member(p.szNazwa)), ListingValue::Text(Member(p.szRok)),
+                   ListingValue::Text(Member(p.szMiesiac)), Day(p.dtOd), Day(p.dtDo), ListingValue::Number(p.byWariant),
+                   ListingValue::Logical(p.bBlokada), ListingValue::Logical(p.bBOZatw)});
   }
   return 0;
 }
@@ -69,11 +73,13 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
 
 const Command& PeriodsCommand() {
   static const Command kCommand{
-      "periods", "lumo|brix INSTALL ENTITY [--from-year YEAR]", 3, 3, RunPeriods,
+      "periods", "lumo|brix INSTALL ENTITY [--from-year YEAR] [--format tsv|jsonl]", 3, 3, RunPeriods,
       "Lists the accounting periods of the entity whose folder is ENTITY, in the library's order:\n"
-      "a header line, then per period its name, year, month, first and last day (YYYY-MM-DD),\n"
-      "variant, and the locked and approved flags (true/false), separated by tabs.",
-      {{"--from-year", "YEAR", "leave out the periods of years before YEAR", false}},
+      "a header line, then per period its name, year, month, first and last day (YYYY-MM-DD,\n"
+      "empty for a blank day), variant, and the locked and approved flags (true/false), separated\n"
+      "by tabs; --format jsonl gives one object per period with the header's names as keys.",
+      {{"--from-year", "YEAR", "leave out the periods of years before YEAR", false},
+       {"--format", "tsv|jsonl", "tab-separated lines (the default) or JSON Lines", false}},
       {"tras periods lumo samples/LUMO firm0001", "tras periods brix samples/BRIX HURT01 --from-year 2023"},
   };
   return kCommand;

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "cli/output_stream.h"
+#include "cli/visible_text.h"
 
 namespace tras_cli {
 
 void PrintErrorLine(std::string_view message) {
+  // Messages quote names, paths and values from the data: written visibly,
+  // they can add no line and no terminal control.
   std::string line = "tras: ";
-  line += message;
+  AppendVisibleText(message, &line);
   line += '\n';
   const char* p = line.data();
   std::size_t left = line.size();

@@ -1,5 +1,6 @@
 // The program's lines on standard error: "tras: <message>" and a line
-// break, written in one call so that lines of the program and of the
+// break, the message written as VisibleText (its control characters as
+// \t, \n, \x1b...), in one call so that lines of the program and of the
 // library's message boxes never interleave mid-line. Every warning of a
 // command goes through Warn, and main's final error line through
 // PrintErrorLine, so that all of them look alike.
