@@ -2,6 +2,7 @@
 // messages say that access is refused, not that a name is wrong. As root,
 // for whom permissions do not bind, tras runs as the user "nobody".
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ namespace {
 
 using tras_testing::ProcessResult;
 using tras_testing::RunTras;
+
+constexpr const char* kCannotRun = "tras cannot be run without root from where it was built";
 
 struct Case {
   std::vector<std::string> args;
@@ -50,6 +53,9 @@ TEST(PermissionsTest, RefusedAccessIsNamedAsSuch) {
            locked + "\" is not permitted (Permission denied)" + advice + "\n"},
   };
   const std::string answer = dbf_testing::WhereAccessIsChecked([&]() -> std::string {
+    // Without root, tras must still be found: a build below a folder that
+    // only root may enter leaves nothing to check.
+    if (::access(TRAS_BINARY, X_OK) != 0) return kCannotRun;
     std::string wrong;
     for (const Case& c : cases) {
       try {
@@ -65,6 +71,7 @@ TEST(PermissionsTest, RefusedAccessIsNamedAsSuch) {
     return wrong;
   });
   ::chmod(locked.c_str(), 0755);
+  if (answer == kCannotRun) GTEST_SKIP() << answer;
   EXPECT_EQ(answer, "");
 }
 
