@@ -57,6 +57,12 @@ void ThrowIfFailed(HRESULT hr) {
   if (hr == E_OUTOFMEMORY) AfxThrowMemoryException();
 }
 
+// VT_BOOL: any non-zero integer is VARIANT_TRUE.
+void SetBoolean(VARIANT& v, bool value) {
+  v.vt = VT_BOOL;
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
 // For a value with a status (COleDateTime, COleCurrency): makes v VT_NULL
 // for a null value and VT_ERROR (E_INVALIDARG) for an invalid one, so that
 // no made-up value passes on, and answers true; false for a valid value,
@@ -191,8 +197,7 @@ COleVariant::COleVariant(BYTE nSrc) {
 COleVariant::COleVariant(short nSrc, VARTYPE vtSrc) {
   AfxVariantInit(this);
   if (vtSrc == VT_BOOL) {
-    vt = VT_BOOL;
-    boolVal = nSrc ? VARIANT_TRUE : VARIANT_FALSE;
+    SetBoolean(*this, nSrc != 0);
   } else {
     vt = VT_I2;
     iVal = nSrc;
@@ -202,8 +207,7 @@ COleVariant::COleVariant(short nSrc, VARTYPE vtSrc) {
 COleVariant::COleVariant(LONG lSrc, VARTYPE vtSrc) {
   AfxVariantInit(this);
   if (vtSrc == VT_BOOL) {
-    vt = VT_BOOL;
-    boolVal = lSrc ? VARIANT_TRUE : VARIANT_FALSE;
+    SetBoolean(*this, lSrc != 0);
   } else if (vtSrc == VT_ERROR) {
     vt = VT_ERROR;
     scode = lSrc;
