@@ -240,15 +240,19 @@ void CDaoRecordset::GetCodePageInfo(CDaoCodePageInfo& info) const {
 }
 
 DWORD CDaoRecordset::GetRecordNumber() {
-  State& st = OpenState("GetRecordNumber");
-  if (st.bof || st.eof) ThrowNoCurrent();
-  return static_cast<DWORD>(st.cursor->Row().current_record()) + 1;
+  return static_cast<DWORD>(CurrentRecord("GetRecordNumber").current_record()) + 1;
 }
 
-BOOL CDaoRecordset::IsRecordDeleted() {
-  State& st = OpenState("IsRecordDeleted");
+BOOL CDaoRecordset::IsRecordDeleted() { return CurrentRecord("IsRecordDeleted").IsDeleted() ? TRUE : FALSE; }
+
+const xbase::Table& CDaoRecordset::CurrentRecord(const char* operation) {
+  State& st = OpenState(operation);
   if (st.bof || st.eof) ThrowNoCurrent();
-  return st.cursor->Row().IsDeleted() ? TRUE : FALSE;
+  try {
+    return st.cursor->Row();  // a failed read of the record is the reader's error
+  } catch (const xbase::Error& e) {
+    ThrowFromReader(e);
+  }
 }
 
 CDaoRecordset::State& CDaoRecordset::OpenState(const char* operation) const {

@@ -27,6 +27,10 @@
 
 class CDaoDatabase;
 
+namespace xbase {
+class Table;
+}
+
 class AFX_EXPORT CDaoRecordset : public CObject {
   DECLARE_DYNAMIC(CDaoRecordset)
  public:
@@ -138,6 +142,8 @@ class AFX_EXPORT CDaoRecordset : public CObject {
  private:
   struct State;
   State& OpenState(const char* operation) const;
+  // The table on the current row's record; no current row raises 3021.
+  const xbase::Table& CurrentRecord(const char* operation);
   int ResolveField(LPCTSTR lpszName) const;
   void ReadField(int nIndex, COleVariant& varValue);
   bool ReadDigits(int nIndex);

@@ -197,6 +197,38 @@ TEST_F(DaoTest, DeletedRowsAndDefaultCodePageFollowTheEngineSettings) {
   EXPECT_EQ(t.GetFieldValue("NAZWA").TextView(), "Łódź");
 }
 
+TEST_F(DaoTest, EachRowTellsItsRecordNumberAndDeletionMark) {
+  struct Case {
+    bool deliver_deleted;
+    const char* sort;
+    std::vector<DWORD> records;
+    std::vector<BOOL> deleted;
+  };
+  const Case cases[] = {
+      {false, "", {1, 3, 4}, {FALSE, FALSE, FALSE}},
+      {true, "", {1, 2, 3, 4}, {FALSE, TRUE, FALSE, FALSE}},
+      {true, "SYMBOL DESC", {4, 3, 2, 1}, {FALSE, FALSE, TRUE, FALSE}},
+  };
+  for (const Case& c : cases) {
+    dao::Engine().deliver_deleted = c.deliver_deleted;
+    CDaoRecordset rs(&db_);
+    rs.m_strSort = c.sort;
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty");
+    std::vector<DWORD> records;
+    std::vector<BOOL> deleted;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      records.push_back(rs.GetRecordNumber());
+      deleted.push_back(rs.IsRecordDeleted());
+    }
+    EXPECT_EQ(records, c.records) << c.sort;
+    EXPECT_EQ(deleted, c.deleted) << c.sort;
+    EXPECT_EQ(ErrorOf([&] { rs.GetRecordNumber(); }), dao_error::kRecordNotCurrent);
+    EXPECT_EQ(ErrorOf([&] { rs.IsRecordDeleted(); }), dao_error::kRecordNotCurrent);
+  }
+  CDaoRecordset closed(&db_);
+  EXPECT_EQ(ErrorOf([&] { closed.GetRecordNumber(); }), dao_error::kObjectInvalid);
+}
+
 TEST_F(DaoTest, WhatHostsNeedOfTheTableComesThroughTheRecordset) {
   CDaoRecordset rs(&db_);
   EXPECT_EQ(rs.GetStoredRecordCount(), 0u);
