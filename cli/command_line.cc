@@ -19,10 +19,12 @@ bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] =
 const std::vector<OptionInfo>& GlobalOptions() {
   static const std::vector<OptionInfo> kOptions = {
       {"--codepage", "N|auto", "code page of tables whose header has no code-page mark, or auto: told from their text (default)", false},
-      {"--deleted", "", "deliver rows that are marked deleted too", false},
+      {"--bad-values", "stop|null", "a stored value that cannot be decoded stops the reading (stop, the default) or is read as null and reported (null)", false},
+      {"--deleted", "", "deliver rows that are marked deleted too (a dump marks them in a column _deleted)", false},
       {"--force-codepage", "N", "read every table in code page N, whatever its header's mark says", false},
       {"--drive", "L=FOLDER", "let drive letter L stand for FOLDER in source paths (repeatable)", true},
       {"--help", "", "show the help of the program or of the command", false},
+      {"--missing-memo", "stop|null", "a table whose memo file is missing is refused (stop, the default) or read with its memos null and reported (null)", false},
       {"--version", "", "show the version", false},
   };
   return kOptions;

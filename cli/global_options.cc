@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "cli/cli_error.h"
+#include "cli/salvage_report.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_code_page_info.h"
 #include "platform/dao/dao_engine.h"
@@ -31,6 +32,12 @@ int ParseCodePage(const std::string& text, const std::string& option, bool auto_
   return n;
 }
 
+dao::Salvage ParseSalvage(const std::string& text, const std::string& option) {
+  if (text == "stop") return dao::Salvage::kStop;
+  if (text == "null") return dao::Salvage::kNull;
+  ThrowUsage("unknown value '" + text + "' for " + option + ": use " + option + " stop or " + option + " null");
+}
+
 }  // namespace
 
 void ApplyGlobalOptions(const ParsedArgs& args) {
@@ -40,6 +47,11 @@ void ApplyGlobalOptions(const ParsedArgs& args) {
     engine.force_code_page = ParseCodePage(*cp, "--force-codepage", false);
   }
   if (args.Has("--deleted")) engine.deliver_deleted = true;
+  if (auto v = args.Value("--bad-values")) engine.bad_values = ParseSalvage(*v, "--bad-values");
+  if (auto v = args.Value("--missing-memo")) engine.missing_memo = ParseSalvage(*v, "--missing-memo");
+  if (engine.bad_values == dao::Salvage::kNull || engine.missing_memo == dao::Salvage::kNull) {
+    ReportSalvagedValues();
+  }
   for (const std::string& mapping : args.Values("--drive")) {
     if (mapping.size() < 3 || !std::isalpha(static_cast<unsigned char>(mapping[0])) || mapping[1] != '=') {
       ThrowUsage("bad drive mapping '" + mapping + "': write --drive L=FOLDER, e.g. --drive C=samples");

@@ -1,7 +1,10 @@
 // The settings that every command takes from its command line and hands to
 // the layers below before it opens anything: the engine's code page for
-// tables without a mark (--codepage), whether deleted rows are delivered
-// (--deleted), and the drive map of the file layer (--drive L=FOLDER).
+// tables without a mark (--codepage, --force-codepage), whether deleted rows
+// are delivered (--deleted), whether values that cannot be decoded and the
+// memos of a missing memo file are salvaged as null (--bad-values,
+// --missing-memo: then each is reported, salvage_report.h), and the drive
+// map of the file layer (--drive L=FOLDER).
 #pragma once
 
 #include "cli/command_line.h"
@@ -9,8 +12,9 @@
 namespace tras_cli {
 
 // Applies the global options of args. Throws a usage error for a code page
-// that the reader has no table for, or a drive option that is not a letter,
-// "=" and an existing folder.
+// that the reader has no table for, a salvage option that is neither stop
+// nor null, or a drive option that is not a letter, "=" and an existing
+// folder.
 void ApplyGlobalOptions(const ParsedArgs& args);
 
 }  // namespace tras_cli

@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "cli/command_line.h"
 #include "cli/global_options.h"
+#include "cli/salvage_report.h"
 #include "cli/version.h"
 
 namespace tras_cli {
@@ -40,8 +41,17 @@ int RunProgram(const std::vector<std::string>& args, OutputStream& out) {
                command->name + "': tras " + command->name + " " + command->synopsis + "; see '" + hint + "'");
   }
   ApplyGlobalOptions(parsed);
-  int status = command->run(parsed, out);
+  const SalvageTally salvaged;
+  int status = kExitOk;
+  try {
+    status = command->run(parsed, out);
+  } catch (...) {
+    salvaged.Finish(out);  // the count stands before the line of the failure
+    throw;
+  }
   out.Flush();
+  // What was read only as null is not the data: such a run does not pass for clean.
+  if (salvaged.Finish(out) && status == kExitOk) status = kExitDataError;
   return status;
 }
 

@@ -10,10 +10,13 @@
 //
 //   folder PATH                       an (empty) folder
 //   file PATH [TEXT]                  a file holding TEXT (or nothing)
-//   table PATH [cp=N] [nomark]        a table PATH.DBF (memo PATH.FPT), its
+//   table PATH [cp=N] [nomark] [nomemofile]
+//                                     a table PATH.DBF (memo PATH.FPT), its
 //                                     text in code page N (default 852),
 //                                     with that code page's header mark
-//                                     unless nomark
+//                                     unless nomark, without its memo file
+//                                     (as a damaged copy lost it) with
+//                                     nomemofile
 //     field NAME TYPE [LENGTH [DECIMALS]]  (L, D, M, G, P: fixed length)
 //     row CELL | CELL | ...           a record (one cell per field)
 //     deleted CELL | CELL | ...       a record marked deleted
@@ -21,7 +24,8 @@
 //
 // Cells: C and M text ("\|" a bar, "\n" a line break, "\\" a backslash),
 // N and F numbers, L T or F, D YYYY-MM-DD, G and P hex:BYTES; an empty cell
-// is blank.
+// is blank. In any field, stored:TEXT stores TEXT's bytes as they are (the
+// damage of a damaged copy: "stored:*****" in a number field).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +109,7 @@ int HexDigit(char c) {
 
 Cell ParseCell(const FieldSpec& field, const std::string& text) {
   if (text.empty()) return Cell::Blank();
+  if (text.rfind("stored:", 0) == 0) return Cell::Raw(text.substr(7));
   switch (field.type) {
     case 'C':
     case 'M':
@@ -153,11 +158,14 @@ struct PendingTable {
   fs::path path;  // without extension
   DbfWriter writer;
   std::vector<FieldSpec> fields;
+  bool memo_file = true;
 };
 
 void FinishTable(PendingTable& t) {
   fs::create_directories(t.path.parent_path());
-  t.writer.WriteTo(t.path.parent_path().string(), t.path.filename().string(), dbf_testing::NameCase::kUpper);
+  dbf_testing::Files files = t.writer.WriteTo(t.path.parent_path().string(), t.path.filename().string(),
+                                              dbf_testing::NameCase::kUpper);
+  if (!t.memo_file && !files.memo.empty()) fs::remove(files.memo);
 }
 
 void Generate(const fs::path& root, const std::string& description_path) {
@@ -210,7 +218,7 @@ void Generate(const fs::path& root, const std::string& description_path) {
         std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
       } else if (word == "table") {
         std::vector<std::string> w = Words(rest);
-        if (w.empty()) throw DescriptionError("table PATH [cp=N] [nomark]");
+        if (w.empty()) throw DescriptionError("table PATH [cp=N] [nomark] [nomemofile]");
         table = std::make_unique<PendingTable>();
         table->path = OutputPath(root, w[0]);
         int code_page = 852;
@@ -220,6 +228,8 @@ void Generate(const fs::path& root, const std::string& description_path) {
             code_page = std::atoi(w[i].c_str() + 3);
           } else if (w[i] == "nomark") {
             mark = false;
+          } else if (w[i] == "nomemofile") {
+            table->memo_file = false;
           } else {
             throw DescriptionError("unknown table option '" + w[i] + "'");
           }

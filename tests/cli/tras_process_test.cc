@@ -30,7 +30,8 @@ const std::string& Samples() {
   static const bool written = [] {
     std::string src = std::string(TRAS_SOURCE_DIR) + "/samples/";
     ProcessResult r =
-        RunProcess(GEN_SAMPLES_BINARY, {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt"});
+        RunProcess(GEN_SAMPLES_BINARY,
+                   {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt", src + "damaged.txt"});
     if (r.exit_code != 0) throw std::runtime_error("gen_samples failed: " + r.err);
     return true;
   }();
@@ -80,7 +81,7 @@ std::map<std::string, std::string> TreeFiles(const fs::path& root) {
 }
 
 TEST(SamplesTest, TheCommittedInstallationsAreWhatTheGeneratorWrites) {
-  for (const char* install : {"LUMO", "BRIX", "FENN"}) {
+  for (const char* install : {"LUMO", "BRIX", "FENN", "DAMAGED"}) {
     auto generated = TreeFiles(fs::path(Samples()) / install);
     auto committed = TreeFiles(fs::path(TRAS_SOURCE_DIR) / "samples" / install);
     EXPECT_FALSE(generated.empty());

@@ -1,0 +1,43 @@
+// The report of the values that the engine salvaged as Null (--bad-values
+// null, --missing-memo null): a line on standard error for each value as it
+// is read, naming the table, the record and the field and quoting the bytes
+// that were stored, and at the end of the command a line with their count.
+// Nothing salvaged passes for clean: the command then exits with 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dao/dao_salvage.h"
+
+namespace tras_cli {
+
+class OutputStream;
+
+// Bytes as they may stand in a line: in double quotes, printable ASCII as it
+// is, '"' and '\' with a backslash, every other byte as \xNN, so that no
+// stored byte can end the line or command the terminal.
+std::string QuotedBytes(std::string_view bytes);
+
+// The line of one value, without "tras: ", e.g. table "DAMAGED/KSIEGA.DBF",
+// record 3, field PRZYCHOD holds "********", which is not a number;
+// delivered as null.
+std::string SalvagedValueLine(const dao::SalvagedValue& value);
+
+// Has the engine tell every salvaged value to standard error, one line each.
+void ReportSalvagedValues();
+
+// Counts what the engine salvages from the moment it is made; Finish writes
+// the closing line when there was any (after what out holds).
+class SalvageTally {
+ public:
+  SalvageTally();
+  // True when values were salvaged, after writing the count.
+  bool Finish(OutputStream& out) const;
+
+ private:
+  std::uint64_t before_;
+};
+
+}  // namespace tras_cli
