@@ -9,11 +9,16 @@ namespace {
 
 // The field's variant, read through the recordset's virtual by-name reader.
 // Returns the variant's type; the value is left in *out for the caller to take.
+// A blank text field (the empty text) reads as Null, as it always did.
 VARTYPE ReadVariant(CDaoRecordset* set, const CString& name, VARIANT* out) {
   AfxVariantInit(out);
   COleVariant returned = set->GetFieldValue(name.GetString());
   VariantCopy(out, &returned);
   returned.Clear();
+  if (out->vt == VT_BSTR && SysStringByteLen(out->bstrVal) == 0) {
+    VariantClear(out);
+    out->vt = VT_NULL;
+  }
   return out->vt;
 }
 

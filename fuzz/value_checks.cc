@@ -102,11 +102,14 @@ std::string CheckDecoded(const xbase::FieldDescriptor& field, std::string_view r
   };
   if (v.kind == ValueKind::kText && !IsValidUtf8(v.bytes)) return bad("text not in UTF-8");
   switch (field.type) {
-    case FieldType::kCharacter:
-      if (v.kind == ValueKind::kNull) return {};
-      if (v.kind != ValueKind::kText || v.bytes.empty()) return bad("not text");
-      if (v.bytes.back() == ' ' || v.bytes.back() == '\0') return bad("trailing blank kept");
+    case FieldType::kCharacter: {
+      // FoxPro 2.6 has no Null: a blank text field is the empty text.
+      if (v.kind != ValueKind::kText) return bad("not text");
+      bool blank = raw.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+      if (v.bytes.empty() != blank) return bad(blank ? "blank but not empty" : "empty but not blank");
+      if (!blank && (v.bytes.back() == ' ' || v.bytes.back() == '\0')) return bad("trailing blank kept");
       return {};
+    }
     case FieldType::kNumeric:
     case FieldType::kFloat: {
       if (v.kind == ValueKind::kNull) {

@@ -127,6 +127,10 @@ void CVelDaoRecordset::GetFieldValue(const char* name, double& value) {
     case VT_CY: value = static_cast<double>(v.cyVal.int64) / 10000.0; return;
     case VT_BSTR: {
       double parsed = 0;
+      if (v.TextView().empty()) {  // a blank text field, read as a blank one always was
+        value = 0;
+        return;
+      }
       if (!ParseWholeNumber(v.TextView(), &parsed)) ThrowMismatch(name, "a number");
       value = parsed;
       return;
@@ -171,6 +175,7 @@ void CVelDaoRecordset::GetFieldValue(const char* name, COleDateTime& value) {
       return;
     }
     case VT_BSTR: {
+      if (v.TextView().empty()) return;  // a blank text field: untouched, as a blank one always was
       int y = 0, m = 0, d = 0;
       COleDateTime date;
       if (!ParseIsoDate(v.TextView(), &y, &m, &d) || date.SetDate(y, m, d) != 0) ThrowMismatch(name, "a date");
@@ -194,6 +199,10 @@ void CVelDaoRecordset::GetFieldValue(const char* name, int& value) {
     case VT_UI1: value = v.bVal; return;
     case VT_R8: number = v.dblVal; break;
     case VT_BSTR:
+      if (v.TextView().empty()) {  // a blank text field, read as a blank one always was
+        value = 0;
+        return;
+      }
       if (!ParseWholeNumber(v.TextView(), &number)) ThrowMismatch(name, "a whole number");
       break;
     default: ThrowMismatch(name, "a whole number");

@@ -11,14 +11,10 @@
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-// Exclusive bounds of the range of dates: 1 January 100 00:00 is -657434 and
-// its last second lies above -657435; 31 December 9999 is 2958465.
-constexpr double kMinDateExclusive = -657435.0;
-constexpr double kMaxDateExclusive = 2958466.0;
-constexpr std::int32_t kFirstSerial = -657434;
-constexpr std::int32_t kLastSerial = 2958465;
+using afx::calendar::kFirstSerial;
+using afx::calendar::kLastSerial;
 
-bool InRange(DATE dt) { return dt > kMinDateExclusive && dt < kMaxDateExclusive; }
+bool InRange(DATE dt) { return afx::calendar::IsInDateRange(dt); }
 
 // A date value as a count of days that grows with time: the day plus the
 // forward fraction of the day, whatever the sign of the day.
@@ -59,7 +55,7 @@ bool Split(DATE dt, Fields* f) {
 }
 
 bool Compose(int year, int month, int day, int hour, int minute, int second, DATE* dt) {
-  if (year < 100 || year > 9999 || !afx::calendar::IsValidDate(year, month, day)) return false;
+  if (!afx::calendar::IsValidDate(year, month, day)) return false;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
   const std::int32_t serial = afx::calendar::SerialFromDate(year, month, day);
   const double time = static_cast<double>(hour * 3600 + minute * 60 + second) / kSecondsPerDay;

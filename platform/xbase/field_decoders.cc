@@ -225,11 +225,12 @@ void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out)
     e -= 8;
   }
   while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
+  // FoxPro 2.6 has no Null: a blank text field is the empty text.
+  out->kind = ValueKind::kText;
   if (e == 0) {
-    SetNull(out);
+    out->bytes.clear();
     return;
   }
-  out->kind = ValueKind::kText;
   ctx.code_page->Decode(raw.substr(0, e), &out->bytes);
 }
 
@@ -298,8 +299,11 @@ void DecodeDate(const DecodeContext& ctx, std::string_view raw, Value* out) {
     return v;
   };
   int year = num(0, 4), month = num(4, 2), day = num(6, 2);
-  if (!afx::calendar::IsValidDate(year, month, day)) {
+  if (!afx::calendar::IsRealDay(year, month, day)) {
     RaiseBadValue(ctx, raw, "not a real date (YYYYMMDD)");
+  }
+  if (!afx::calendar::IsValidDate(year, month, day)) {
+    RaiseBadValue(ctx, raw, "a date before the year 100, where the range of dates begins");
   }
   out->kind = ValueKind::kDate;
   out->date = afx::calendar::SerialFromDate(year, month, day);

@@ -127,6 +127,15 @@ TEST_F(TrasRecordsetTest, MemberReadersTurnFieldsIntoPlainValues) {
   EXPECT_EQ(rs.GetLong("ILOSC"), -2);
   EXPECT_EQ(rs.GetCString("OPIS"), "");
   EXPECT_EQ(rs.GetCStringSubst("OPIS"), "");
+  // A blank text field is the empty text, and every reader gives for it
+  // what it gave when the engine delivered it as Null.
+  EXPECT_EQ(rs.GetDouble("OPIS"), 0.0);
+  EXPECT_EQ(rs.GetLong("OPIS"), 0);
+  EXPECT_EQ(rs.GetDate("OPIS").m_dt, 0.0);
+  EXPECT_EQ(rs.GetDate("OPIS").GetStatus(), COleDateTime::valid);
+  EXPECT_FALSE(rs.GetBool("OPIS"));
+  EXPECT_EQ(rs.GetBOOL("OPIS"), 0);
+  EXPECT_EQ(rs.GetCurrency("OPIS").m_cur.int64, 0);
   COleDateTime untouched = rs.GetDate("DATA");  // a Null date leaves the default
   EXPECT_EQ(untouched.m_dt, 0.0);
   EXPECT_EQ(untouched.GetStatus(), COleDateTime::valid);
@@ -161,6 +170,11 @@ TEST_F(TrasRecordsetTest, FreeReadersTakeTheVariantMemberOfTheirKind) {
   EXPECT_EQ(DaoErrorOf([&] { GetDouble(&plain, "OPIS"); }), dao_error::kTypeMismatch);
   plain.MoveNext();
   EXPECT_EQ(GetData(&plain, "DATA").m_dt, 0.0);
+  // A blank text field reads as a Null one did.
+  EXPECT_EQ(GetDouble(&plain, "OPIS"), 0.0);
+  EXPECT_FALSE(GetBool(&plain, "OPIS"));
+  EXPECT_EQ(GetData(&plain, "OPIS").m_dt, 0.0);
+  EXPECT_EQ(GetData(&plain, "OPIS").GetStatus(), COleDateTime::valid);
 }
 
 TEST(Double2CurrencyTest, TheNumberSurvivesTheTextRoundTripInAnyLocale) {

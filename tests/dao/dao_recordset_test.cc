@@ -92,9 +92,12 @@ TEST_F(DaoTest, FieldsArriveAsTheEngineDeliversThem) {
 
   rs.MoveNext();  // the deleted row is not delivered
   EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 3.0);
-  for (const char* name : {"NAZWA", "AKTYWNY", "OD", "UWAGI"}) {
+  for (const char* name : {"AKTYWNY", "OD", "UWAGI"}) {
     EXPECT_EQ(rs.GetFieldValue(name).vt, VT_NULL) << name;
   }
+  // FoxPro 2.6 has no Null: a blank text field is the empty text.
+  EXPECT_EQ(rs.GetFieldValue("NAZWA").vt, VT_BSTR);
+  EXPECT_EQ(rs.GetFieldValue("NAZWA").TextView(), "");
   CDaoFieldInfo info;
   rs.GetFieldInfo("nazwa", info);
   EXPECT_EQ(info.m_strName, "NAZWA");
@@ -138,10 +141,10 @@ TEST_F(DaoTest, NavigationFollowsBofAndEof) {
 
 TEST_F(DaoTest, FilterAndSortAreAppendedToTheStatement) {
   CDaoRecordset rs(&db_);
-  rs.m_strFilter = "NAZWA IS NOT NULL";
+  rs.m_strFilter = "NAZWA <> ''";
   rs.m_strSort = "NAZWA DESC";
   rs.Open(AFX_DAO_USE_DEFAULT_TYPE, Statement("podmioty", dbs_).c_str(), dbReadOnly);
-  EXPECT_EQ(rs.GetSQL(), Statement("podmioty", dbs_) + " WHERE NAZWA IS NOT NULL ORDER BY NAZWA DESC");
+  EXPECT_EQ(rs.GetSQL(), Statement("podmioty", dbs_) + " WHERE NAZWA <> '' ORDER BY NAZWA DESC");
   EXPECT_EQ(Symbols(rs), (std::vector<double>{1, 10}));  // Ż after Ł
   EXPECT_EQ(rs.GetRecordCount(), 2);
 

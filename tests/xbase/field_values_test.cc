@@ -32,7 +32,7 @@ struct TextCase {
   std::string text;    // UTF-8
 };
 
-TEST(CharacterField, TrailingBlanksAndNulsGoAllBlankIsNull) {
+TEST(CharacterField, TrailingBlanksAndNulsGoAllBlankIsEmptyText) {
   using namespace std::string_literals;
   const TextCase cases[] = {
       {"Kowalski  "s, false, "Kowalski"},
@@ -40,8 +40,8 @@ TEST(CharacterField, TrailingBlanksAndNulsGoAllBlankIsNull) {
       {"abc\0\0\0\0\0\0\0"s, false, "abc"},  // NUL padding of some tools
       {"ab c  \0 \0 "s, false, "ab c"},
       {"a\0b       "s, false, "a\0b"s},     // only trailing NULs go
-      {"          "s, true, ""},
-      {std::string(10, '\0'), true, ""},
+      {"          "s, false, ""},  // FoxPro 2.6 has no Null: blank is empty text
+      {std::string(10, '\0'), false, ""},
       {"x"s, false, "x"},
   };
   for (const TextCase& c : cases) {
@@ -284,7 +284,7 @@ TEST(DateField, DaySerialsNullFormsAndImpossibleDates) {
     int y, m, d;
   };
   const Good good[] = {{"19991231", 1999, 12, 31}, {"20000229", 2000, 2, 29}, {"18991230", 1899, 12, 30},
-                       {"00010101", 1, 1, 1},      {"99991231", 9999, 12, 31}};
+                       {"01000101", 100, 1, 1},    {"99991231", 9999, 12, 31}};
   for (const Good& g : good) {
     TableFixture f;
     auto t = OneField(f, 'D', 8, g.stored);
@@ -314,7 +314,9 @@ TEST(DateField, DaySerialsNullFormsAndImpossibleDates) {
                      {"19000229", "not a real date"}, {"00000101", "not a real date"},
                      {"20230100", "not a real date"}, {"2023-1-1", "not a date (YYYYMMDD)"},
                      {"2023 101", "not a date"},      {"   2023 ", "not a date"},
-                     {"ABCDEFGH", "not a date"}};
+                     {"ABCDEFGH", "not a date"},
+                     // Real days, but before the range of dates that every layer keeps.
+                     {"00010101", "before the year 100"}, {"00991231", "before the year 100"}};
   for (const Bad& b : bad) {
     TableFixture f;
     auto t = OneField(f, 'D', 8, b.stored);
@@ -343,8 +345,8 @@ TEST(ReadValue, ReusedValueTakesEachKindCleanly) {
   EXPECT_EQ(v.kind, ValueKind::kNumber);
   EXPECT_EQ(v.number, 42);
   EXPECT_TRUE(v.bytes.empty());
-  t->ReadValue(2, &v);
-  EXPECT_TRUE(v.is_null());
+  t->ReadValue(2, &v);  // blank: the empty text, not the number's bytes
+  EXPECT_EQ(v.kind, ValueKind::kText);
   EXPECT_TRUE(v.bytes.empty());
   t->ReadValue(3, &v);
   EXPECT_EQ(v.kind, ValueKind::kDate);
