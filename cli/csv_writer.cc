@@ -8,9 +8,10 @@ namespace tras_cli {
 
 void CsvWriter::Begin(const std::vector<Column>& columns) {
   columns_ = columns;
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
+  std::vector<std::string> keys = ColumnKeys(columns_);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) out_.Put(',');
-    WriteText(columns_[i].name);
+    WriteText(keys[i]);
   }
   out_.Write("\r\n");
 }
@@ -45,6 +46,7 @@ void CsvWriter::Row(const FieldValue* values) {
         WriteText(v.bytes);
         break;
       case Kind::kNumber:
+      case Kind::kDigits:
       case Kind::kInteger:
       case Kind::kCurrency:
         WriteNumber(v, out_);  // not finite: nothing, as Null
@@ -53,7 +55,7 @@ void CsvWriter::Row(const FieldValue* values) {
         WriteLogical(v, out_);
         break;
       case Kind::kDate:
-        WriteDate(v, columns_[i], false, out_);
+        WriteDate(v, false, out_);
         break;
       case Kind::kBinary:
         WriteBase64(v.bytes, out_);

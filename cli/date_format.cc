@@ -6,9 +6,6 @@
 namespace tras_cli {
 namespace {
 
-// Serial of 1 January 100 and of 31 December 9999, the range of dates.
-constexpr double kMinSerial = -657434.0;
-constexpr double kMaxSerial = 2958465.99999;
 // Days from 1 March of year 0 (proleptic Gregorian) to 30 December 1899.
 constexpr std::int64_t kEpochShift = 693899;
 
@@ -27,7 +24,11 @@ void SplitTime(double serial, std::int64_t* day, std::int64_t* seconds) {
   *seconds = std::llround(std::fabs(serial - whole) * 86400.0);
   if (*seconds >= 86400) {
     // Rounded up to the next midnight, which is the next day in time order
-    // on either side of the epoch.
+    // on either side of the epoch; at the end of the range, its last second.
+    if (*day == afx::calendar::kLastSerial) {
+      *seconds = 86399;
+      return;
+    }
     *seconds -= 86400;
     *day += 1;
   }
@@ -36,7 +37,7 @@ void SplitTime(double serial, std::int64_t* day, std::int64_t* seconds) {
 }  // namespace
 
 std::size_t FormatDate(double serial, char* out) {
-  if (!(serial >= kMinSerial && serial <= kMaxSerial)) return 0;
+  if (!IsWritableDate(serial)) return 0;
   std::int64_t day;
   std::int64_t seconds = 0;
   if (serial == static_cast<double>(static_cast<std::int64_t>(serial))) {
@@ -54,7 +55,7 @@ std::size_t FormatDate(double serial, char* out) {
   int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  if (y < 100 || y > 9999) return 0;
+  if (y < afx::calendar::kFirstYear || y > afx::calendar::kLastYear) return 0;
   int year = static_cast<int>(y);
   Put2(out, year / 100);
   Put2(out + 2, year % 100);

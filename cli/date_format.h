@@ -5,15 +5,21 @@
 
 #include <cstddef>
 
+#include "platform/afx/calendar.h"
+
 namespace tras_cli {
 
 // The most characters FormatDate writes ("-YYYY-MM-DDTHH:MM:SS" at worst).
 constexpr std::size_t kMaxDateChars = 24;
 
+// Whether FormatDate writes the value: a day of the range of dates, the
+// rule of the whole platform (afx::calendar).
+inline bool IsWritableDate(double serial) { return afx::calendar::IsInDateRange(serial); }
+
 // "YYYY-MM-DD" for a whole day; "YYYY-MM-DDTHH:MM:SS" when the value, rounded
-// to the second, has a time of day. Returns the length written to out (at
-// least kMaxDateChars bytes), or 0 when the value lies outside the dates the
-// platform knows (years 100 to 9999) or is not a number.
+// to the second, has a time of day (never past the range's last second).
+// Returns the length written to out (at least kMaxDateChars bytes), or 0
+// when the value is no writable date (IsWritableDate).
 std::size_t FormatDate(double serial, char* out);
 
 }  // namespace tras_cli

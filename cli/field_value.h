@@ -1,7 +1,9 @@
 // FieldValue: one field of one row as the writers see it — its kind and its
 // number, flag, date or a view of its bytes — taken from the variant the DAO
 // layer delivers. The view points into the variant, which must stay
-// unchanged while the value is used.
+// unchanged while the value is used. N and F fields come as the digits they
+// store (CDaoRecordset::GetFieldDigits, a text variant), so that a number
+// reaches the output exactly and is not rounded through a double.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +14,20 @@
 namespace tras_cli {
 
 struct FieldValue {
-  enum class Kind : std::uint8_t { kNull, kText, kNumber, kInteger, kCurrency, kLogical, kDate, kBinary };
+  enum class Kind : std::uint8_t { kNull, kText, kNumber, kDigits, kInteger, kCurrency, kLogical, kDate, kBinary };
 
   Kind kind = Kind::kNull;
   bool logical = false;
   double number = 0;        // kNumber; kDate: the day serial
   std::int64_t integer = 0;  // kInteger; kCurrency: units of 1/10000
-  std::string_view bytes;   // kText (UTF-8), kBinary
+  std::string_view bytes;   // kText (UTF-8), kBinary; kDigits: a number in normal form ("-12.5")
 };
 
-// The value a variant holds, viewing its text or bytes. False for a variant
-// of a kind that no field delivers (VT_ERROR, arrays of other elements, ...).
+// The value a variant holds, viewing its text or bytes; the text of a digits
+// column (Column::digits()) is its number's digits. False for a variant of a
+// kind that no field delivers (VT_ERROR, arrays of other elements, ...).
 // Inline: a dump calls it once per value.
-inline bool FromVariant(const COleVariant& v, FieldValue* out) {
+inline bool FromVariant(const COleVariant& v, bool digits, FieldValue* out) {
   using Kind = FieldValue::Kind;
   switch (v.vt) {
     case VT_NULL:
@@ -32,9 +35,9 @@ inline bool FromVariant(const COleVariant& v, FieldValue* out) {
       out->kind = Kind::kNull;
       return true;
     case VT_BSTR:
-      out->kind = Kind::kText;
+      out->kind = digits ? Kind::kDigits : Kind::kText;
       out->bytes = v.TextView();
-      return true;
+      return !digits || !out->bytes.empty();  // digits of no number are no value
     case VT_R8:
       out->kind = Kind::kNumber;
       out->number = v.dblVal;

@@ -53,9 +53,10 @@ void JsonlWriter::WriteString(std::string_view text, OutputStream& out) {
 void JsonlWriter::Begin(const std::vector<Column>& columns) {
   columns_ = columns;
   prefixes_.clear();
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
+  std::vector<std::string> keys = ColumnKeys(columns_);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     std::string prefix = i == 0 ? "{\"" : ",\"";
-    AppendEscaped(columns_[i].name, &prefix);
+    AppendEscaped(keys[i], &prefix);
     prefix += "\":";
     prefixes_.push_back(std::move(prefix));
   }
@@ -75,6 +76,7 @@ void JsonlWriter::Row(const FieldValue* values) {
         WriteString(v.bytes, out_);
         break;
       case Kind::kNumber:
+      case Kind::kDigits:
       case Kind::kInteger:
       case Kind::kCurrency:
         if (!WriteNumber(v, out_)) out_.Write("null");
@@ -83,7 +85,7 @@ void JsonlWriter::Row(const FieldValue* values) {
         WriteLogical(v, out_);
         break;
       case Kind::kDate:
-        WriteDate(v, columns_[i], true, out_);
+        WriteDate(v, true, out_);
         break;
       case Kind::kBinary:
         out_.Put('"');

@@ -1,7 +1,9 @@
 // JsonlWriter: JSON Lines in UTF-8, one object per row and "\n" after each.
-// Keys are the field names as the table stores them, in field order. Text
-// (memos included) is a JSON string, numbers JSON numbers in their shortest
-// exact form, dates "YYYY-MM-DD", logicals true/false, Null null and binary
+// Keys are the field names as the table stores them, in field order, made
+// distinct where names repeat (ColumnKeys). Text (memos included) is a JSON
+// string, numbers JSON numbers: N and F the digits the table stores, in
+// normal form, others in their shortest exact form; dates "YYYY-MM-DD",
+// logicals true/false, Null null and binary
 // memos Base64 strings. A number that is not finite, which JSON cannot
 // write, is null.
 #pragma once

@@ -29,12 +29,21 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
   Progress progress(label, rs.GetStoredRecordCount(), Progress::StderrIsTerminal());
   std::uint64_t done = 0;
   const int count = static_cast<int>(columns.size());
-  RowPipeline pipeline(writer, columns);
+  // N and F fields are read as their stored digits, the rest as values.
+  std::vector<char> digits(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) digits[i] = columns[i].digits();
+  RowPipeline pipeline(writer, columns, label);
   try {
     while (!rs.IsEOF()) {
       RowBatch& batch = pipeline.Current();
       COleVariant* row = batch.NextRow();
-      for (int i = 0; i < count; ++i) rs.GetFieldValue(i, row[i]);
+      for (int i = 0; i < count; ++i) {
+        if (digits[static_cast<std::size_t>(i)]) {
+          rs.GetFieldDigits(i, row[i]);
+        } else {
+          rs.GetFieldValue(i, row[i]);
+        }
+      }
       batch.CommitRow();
       pipeline.SubmitIfFull();
       ++done;

@@ -4,6 +4,15 @@
 // already holds text takes the next text into the same storage, so that
 // after the first few batches a dump allocates nothing per value and copies
 // each text once, from the table into its variant.
+//
+// A batch is bounded by bytes as well as by rows, so that a wide table or
+// one with large memos holds as little as a narrow one. Its weight is an
+// estimate of what its rows hold: every value costs its variant and a small
+// allowance (kSlotBytes, kTextSlotBytes: what short texts and digits take),
+// and the texts and binary values of memo fields, which alone can be large,
+// also cost their measured size. Storage that a large memo value leaves in
+// a variant is given back when the batch is cleared, so that what a variant
+// keeps from earlier rows stays below kKeepBytes.
 #pragma once
 
 #include <cstddef>
@@ -15,28 +24,70 @@ namespace tras_cli {
 
 class RowBatch {
  public:
-  RowBatch(std::size_t columns, std::size_t max_rows)
-      : columns_(columns), max_rows_(max_rows), values_(columns * max_rows) {}
+  // A batch of rows of `columns` fields, full at max_rows rows or once its
+  // weight reaches max_bytes (always room for one row, however heavy).
+  // text_columns counts the fields whose values are short texts (C, N, F);
+  // memo_columns are the indexes of the fields whose values are measured.
+  RowBatch(std::size_t columns, std::size_t text_columns, std::vector<std::size_t> memo_columns,
+           std::size_t max_rows, std::size_t max_bytes)
+      : columns_(columns),
+        memo_columns_(std::move(memo_columns)),
+        row_bytes_(RowAllowance(columns, text_columns)),
+        max_rows_(RowsFor(columns, text_columns, max_rows, max_bytes)),
+        max_bytes_(max_bytes),
+        values_(columns * max_rows_) {}
 
   // Storage for the fields of the next row (columns() variants), for the
   // caller to fill; the row belongs to the batch only once CommitRow is
   // called, so a row whose reading failed half-way is never written.
   // Precondition: !full().
   COleVariant* NextRow() { return values_.data() + columns_ * rows_; }
-  void CommitRow() { ++rows_; }
+  void CommitRow() {
+    bytes_ += row_bytes_;
+    if (!memo_columns_.empty()) bytes_ += MemoBytes(NextRow());
+    ++rows_;
+  }
   // The fields of row r (< rows()).
   const COleVariant* Row(std::size_t r) const { return values_.data() + columns_ * r; }
 
-  bool full() const { return rows_ == max_rows_; }
+  bool full() const { return rows_ == max_rows_ || bytes_ >= max_bytes_; }
   std::size_t rows() const { return rows_; }
   std::size_t columns() const { return columns_; }
-  // Forgets the rows; the variants keep their storage for the next ones.
-  void Clear() { rows_ = 0; }
+  std::size_t max_rows() const { return max_rows_; }
+  // The weight of the rows so far, as counted for the bound.
+  std::size_t bytes() const { return bytes_; }
+  // Forgets the rows; the variants keep their storage for the next ones,
+  // but for memo values above kKeepBytes, whose storage is freed. Call it on
+  // the thread that fills the batch.
+  void Clear();
+
+  // What every value is counted at; a short text or digits field adds
+  // kTextSlotBytes.
+  static constexpr std::size_t kSlotBytes = sizeof(COleVariant);
+  static constexpr std::size_t kTextSlotBytes = 256;
+  // The most storage a memo variant keeps from one batch to the next.
+  static constexpr std::size_t kKeepBytes = 256;
 
  private:
+  static std::size_t RowAllowance(std::size_t columns, std::size_t text_columns) {
+    return columns * kSlotBytes + text_columns * kTextSlotBytes;
+  }
+  static std::size_t RowsFor(std::size_t columns, std::size_t text_columns, std::size_t max_rows,
+                             std::size_t max_bytes) {
+    std::size_t per_row = RowAllowance(columns, text_columns);
+    std::size_t rows = per_row == 0 ? max_rows : max_bytes / per_row;
+    return rows < 1 ? 1 : rows > max_rows ? max_rows : rows;
+  }
+  // The measured size of the memo values of one row.
+  std::size_t MemoBytes(const COleVariant* row) const;
+
   std::size_t columns_;
+  std::vector<std::size_t> memo_columns_;
+  std::size_t row_bytes_;
   std::size_t max_rows_;
+  std::size_t max_bytes_;
   std::size_t rows_ = 0;
+  std::size_t bytes_ = 0;
   std::vector<COleVariant> values_;
 };
 

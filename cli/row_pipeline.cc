@@ -1,12 +1,34 @@
 #include "cli/row_pipeline.h"
 
+#include "cli/date_format.h"
+
 namespace tras_cli {
 
-RowPipeline::RowPipeline(TableWriter& writer, std::vector<Column> columns)
-    : writer_(writer),
-      columns_(std::move(columns)),
-      current_(std::make_unique<RowBatch>(columns_.size(), kBatchRows)) {
+RowPipeline::RowPipeline(TableWriter& writer, std::vector<Column> columns, std::string label)
+    : writer_(writer), columns_(std::move(columns)), label_(std::move(label)), current_(NewBatch()) {
   worker_ = std::thread([this] { Work(); });
+}
+
+std::unique_ptr<RowBatch> RowPipeline::NewBatch() const {
+  std::size_t text_columns = 0;
+  std::vector<std::size_t> memo_columns;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    switch (columns_[i].type) {
+      case 'C':
+      case 'N':
+      case 'F':
+        ++text_columns;
+        break;
+      case 'D':
+      case 'L':
+        break;
+      default:  // memos and anything else that may be large
+        memo_columns.push_back(i);
+        break;
+    }
+  }
+  return std::make_unique<RowBatch>(columns_.size(), text_columns, std::move(memo_columns), kBatchRows,
+                                    kBatchBytes);
 }
 
 RowPipeline::~RowPipeline() {
@@ -32,7 +54,7 @@ void RowPipeline::Submit() {
     current_ = std::move(free_.back());
     free_.pop_back();
   } else {
-    current_ = std::make_unique<RowBatch>(columns_.size(), kBatchRows);
+    current_ = NewBatch();
   }
   current_->Clear();
   lock.unlock();
@@ -50,6 +72,23 @@ void RowPipeline::Finish() {
   RethrowWriterError();
 }
 
+void RowPipeline::WriteBatch(const RowBatch& batch, std::vector<FieldValue>& values) {
+  for (std::size_t r = 0; r < batch.rows(); ++r) {
+    const COleVariant* row = batch.Row(r);
+    ++rows_written_;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const Column& column = columns_[i];
+      if (!FromVariant(row[i], column.digits(), &values[i])) {
+        ThrowUnexpectedValue(label_, column, rows_written_, row[i].vt);
+      }
+      if (values[i].kind == FieldValue::Kind::kDate && !IsWritableDate(values[i].number)) {
+        ThrowBadDate(label_, column, rows_written_, values[i].number);
+      }
+    }
+    writer_.Row(values.data());
+  }
+}
+
 void RowPipeline::Work() {
   std::vector<FieldValue> values(columns_.size());
   for (;;) {
@@ -63,13 +102,7 @@ void RowPipeline::Work() {
     }
     changed_.notify_all();
     try {
-      for (std::size_t r = 0; r < batch->rows(); ++r) {
-        const COleVariant* row = batch->Row(r);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-          if (!FromVariant(row[i], &values[i])) ThrowUnexpectedValue(columns_[i], row[i].vt);
-        }
-        writer_.Row(values.data());
-      }
+      WriteBatch(*batch, values);
     } catch (...) {
       // Batches go back to the caller's thread, whose destructor frees them
       // with the rest: the variants are released where they were filled.

@@ -1,5 +1,7 @@
 #include "cli/table_writer.h"
 
+#include <set>
+
 #include "cli/cli_error.h"
 #include "cli/csv_writer.h"
 #include "cli/jsonl_writer.h"
@@ -17,13 +19,40 @@ std::unique_ptr<TableWriter> MakeTableWriter(OutputFormat format, OutputStream& 
   return std::make_unique<CsvWriter>(out);
 }
 
-void ThrowUnexpectedValue(const Column& column, VARTYPE vt) {
-  ThrowDataError("field " + column.name + " delivered a value of variant type " + std::to_string(vt) +
+std::vector<std::string> ColumnKeys(const std::vector<Column>& columns) {
+  std::set<std::string> names;
+  for (const Column& c : columns) names.insert(c.name);
+  std::set<std::string> given;
+  std::vector<std::string> keys;
+  keys.reserve(columns.size());
+  for (const Column& c : columns) {
+    std::string key = c.name;
+    for (int n = 2; given.count(key) > 0; ++n) {
+      key = c.name + "_" + std::to_string(n);
+      if (names.count(key) > 0) key = c.name;  // another column's own name: try the next
+    }
+    given.insert(key);
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+namespace {
+
+std::string Where(const std::string& table, const Column& column, std::uint64_t row) {
+  std::string text = table.empty() ? "" : "table " + table + ", ";
+  return text + "field " + column.name + ", row " + std::to_string(row) + " of the output";
+}
+
+}  // namespace
+
+void ThrowUnexpectedValue(const std::string& table, const Column& column, std::uint64_t row, VARTYPE vt) {
+  ThrowDataError(Where(table, column, row) + ": a value of variant type " + std::to_string(vt) +
                  ", which no table field holds; the table reader is at fault, please report it");
 }
 
-void ThrowBadDate(const Column& column, double serial) {
-  ThrowDataError("field " + column.name + " holds the day number " + std::to_string(serial) +
+void ThrowBadDate(const std::string& table, const Column& column, std::uint64_t row, double serial) {
+  ThrowDataError(Where(table, column, row) + ": the day number " + std::to_string(serial) +
                  ", which is no date between the years 100 and 9999; the table is damaged there");
 }
 

@@ -5,18 +5,23 @@
 // Inline: a dump calls them once per value.
 #pragma once
 
+#include <stdexcept>
+
 #include "cli/date_format.h"
 #include "cli/field_value.h"
 #include "cli/number_format.h"
 #include "cli/output_stream.h"
-#include "cli/table_writer.h"
 
 namespace tras_cli {
 
-// Appends the number v holds (kNumber, kInteger or kCurrency) to out.
-// Returns false, with nothing written, for a number that no text format
+// Appends the number v holds (kNumber, kDigits, kInteger or kCurrency) to
+// out. Returns false, with nothing written, for a number that no text format
 // holds (not finite): the writer writes its Null there.
 inline bool WriteNumber(const FieldValue& v, OutputStream& out) {
+  if (v.kind == FieldValue::Kind::kDigits) {
+    out.Write(v.bytes);  // digits of any length, already in normal form
+    return true;
+  }
   char* p = out.Reserve(kMaxNumberChars);
   std::size_t n = 0;
   switch (v.kind) {
@@ -30,13 +35,14 @@ inline bool WriteNumber(const FieldValue& v, OutputStream& out) {
 }
 
 // Appends the date v holds (kDate) as YYYY-MM-DD, or with its time of day
-// when it has one, between double quotes when quoted. Throws a data error
-// naming column for a day outside the range of dates.
-inline void WriteDate(const FieldValue& v, const Column& column, bool quoted, OutputStream& out) {
+// when it has one, between double quotes when quoted. The date must be
+// writable (IsWritableDate), as RowPipeline checks before the row is
+// written; anything else is a fault of the program.
+inline void WriteDate(const FieldValue& v, bool quoted, OutputStream& out) {
   char* p = out.Reserve(kMaxDateChars + 2);
   std::size_t at = quoted ? 1 : 0;
   std::size_t n = FormatDate(v.number, p + at);
-  if (n == 0) ThrowBadDate(column, v.number);
+  if (n == 0) throw std::logic_error("a date outside the range of dates reached the writer");
   if (quoted) {
     p[0] = '"';
     p[n + 1] = '"';

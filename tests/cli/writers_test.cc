@@ -137,6 +137,73 @@ TEST(TableWritersTest, ManyBatchesInOrder) {
   EXPECT_EQ(Write(OutputFormat::kCsv, {{"N", 'N'}}, rows), expected);
 }
 
+TEST(TableWritersTest, NumberFieldsComeAsTheirStoredDigits) {
+  // N and F columns carry the digits GetFieldDigits gives, as text; they are
+  // written as numbers, digit for digit. Text of other columns stays text.
+  std::vector<Column> columns = {{"N", 'N'}, {"F", 'F'}, {"C", 'C'}};
+  std::vector<std::vector<COleVariant>> rows;
+  rows.push_back({COleVariant("123456789012345678"), COleVariant("-0.5"), COleVariant("12")});
+  rows.push_back({COleVariant::Null(), COleVariant(2.5), COleVariant("")});
+  EXPECT_EQ(Write(OutputFormat::kCsv, columns, rows), "N,F,C\r\n123456789012345678,-0.5,12\r\n,2.5,\"\"\r\n");
+  EXPECT_EQ(Write(OutputFormat::kJsonl, columns, rows),
+            "{\"N\":123456789012345678,\"F\":-0.5,\"C\":\"12\"}\n{\"N\":null,\"F\":2.5,\"C\":\"\"}\n");
+  // Empty digits are no number: an error, not an empty field or "N":}.
+  for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) {
+    EXPECT_THROW(Write(f, {{"N", 'N'}}, {{COleVariant("")}}), CliError);
+  }
+}
+
+TEST(TableWritersTest, AValueThatCannotBeWrittenLeavesNoHalfRow) {
+  // The bad value stands in the middle of its row: nothing of that row may
+  // reach the output, the rows before it all do, and the error names the
+  // table, the field and the row.
+  std::vector<Column> columns = {{"LP", 'N'}, {"DATA", 'D'}, {"OPIS", 'C'}};
+  for (OutputFormat format : {OutputFormat::kCsv, OutputFormat::kJsonl}) {
+    tras_testing::StreamCapture capture;
+    std::string message;
+    {
+      OutputStream out(capture.fd());
+      std::unique_ptr<TableWriter> writer = MakeTableWriter(format, out);
+      writer->Begin(columns);
+      RowPipeline pipeline(*writer, columns, "KSIEGA");
+      const COleVariant rows[2][3] = {{COleVariant(1.0), COleVariant(Day(2024, 1, 5)), COleVariant("a")},
+                                      {COleVariant(2.0), COleVariant::FromDate(3000000.0), COleVariant("b")}};
+      for (const auto& row : rows) {
+        COleVariant* slot = pipeline.Current().NextRow();
+        for (std::size_t i = 0; i < 3; ++i) slot[i] = row[i];
+        pipeline.Current().CommitRow();
+      }
+      try {
+        pipeline.Finish();
+      } catch (const CliError& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_EQ(capture.Text(), format == OutputFormat::kCsv ? "LP,DATA,OPIS\r\n1,2024-01-05,a\r\n"
+                                                           : "{\"LP\":1,\"DATA\":\"2024-01-05\",\"OPIS\":\"a\"}\n");
+    EXPECT_EQ(message.rfind("table KSIEGA, field DATA, row 2 of the output: ", 0), 0u) << message;
+  }
+}
+
+TEST(TableWritersTest, RepeatedNamesGetTheFirstFreeSuffix) {
+  struct KeyCase {
+    std::vector<std::string> names;
+    std::vector<std::string> keys;
+  };
+  const KeyCase cases[] = {
+      {{"A", "B"}, {"A", "B"}},
+      {{"A", "A", "A"}, {"A", "A_2", "A_3"}},
+      {{"A", "A", "A_2"}, {"A", "A_3", "A_2"}},      // A_2 is a field's own name
+      {{"A_2", "A", "A"}, {"A_2", "A", "A_3"}},
+      {{"A", "A_2", "A_2", "A"}, {"A", "A_2", "A_2_2", "A_3"}},
+  };
+  for (const KeyCase& c : cases) {
+    std::vector<Column> columns;
+    for (const std::string& n : c.names) columns.push_back({n, 'C'});
+    EXPECT_EQ(ColumnKeys(columns), c.keys) << testing::PrintToString(c.names);
+  }
+}
+
 TEST(TableWritersTest, FormatNames) {
   EXPECT_EQ(ParseOutputFormat("csv"), OutputFormat::kCsv);
   EXPECT_EQ(ParseOutputFormat("jsonl"), OutputFormat::kJsonl);

@@ -1,0 +1,153 @@
+// The values tras hands on, through the program run as a process: numbers
+// digit for digit as the table stores them, blank text as empty text, dates
+// outside the range of dates as errors that leave no half row, distinct keys
+// for repeated field names, and memory bounded by bytes whatever the table's
+// width or memos.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/tras_process.h"
+#include "tests/support/dbf_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace tras_testing {
+namespace {
+
+using dbf_testing::Cell;
+using dbf_testing::DbfWriter;
+
+struct Expected {
+  const char* format;
+  std::string out;
+};
+
+void ExpectTable(const std::string& folder, const std::string& table, const std::vector<std::string>& options,
+                 const std::vector<Expected>& cases) {
+  for (const Expected& c : cases) {
+    std::vector<std::string> args = {"table", folder, table, "--format", c.format};
+    args.insert(args.end(), options.begin(), options.end());
+    ProcessResult r = RunTras(args);
+    EXPECT_EQ(r.exit_code, 0) << c.format << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.format;
+    EXPECT_EQ(r.out, c.out) << c.format;
+  }
+}
+
+TEST(ValuesTest, NumbersAreTheDigitsTheTableStores) {
+  dbf_testing::TempDir dir;
+  DbfWriter()
+      .Field(dbf_testing::NumField("A", 20))
+      .Field(dbf_testing::NumField("B", 10, 2))
+      .Field(dbf_testing::FloatField("C", 12, 3))
+      // Beyond a double's 53 bits, a negative zero with padding, an exponent.
+      .Record({Cell::Raw("123456789012345678"), Cell::Raw("     -0.00"), Cell::Raw("1.5e3")})
+      .Record({Cell::Raw("9007199254740993"), Cell::Raw("   012.50"), Cell::Raw("-.5")})
+      .Record({Cell::Raw("  -0000000000000001"), Cell::Raw("0.10"), Cell::Raw("2.5E-2")})
+      .Record({nullptr, nullptr, nullptr})  // blank numbers stay Null
+      .WriteTo(dir.path(), "T");
+  ExpectTable(dir.path(), "T", {},
+              {{"csv", "A,B,C\r\n123456789012345678,0,1500\r\n9007199254740993,12.5,-0.5\r\n-1,0.1,0.025\r\n,,\r\n"},
+               {"jsonl",
+                "{\"A\":123456789012345678,\"B\":0,\"C\":1500}\n"
+                "{\"A\":9007199254740993,\"B\":12.5,\"C\":-0.5}\n"
+                "{\"A\":-1,\"B\":0.1,\"C\":0.025}\n"
+                "{\"A\":null,\"B\":null,\"C\":null}\n"}});
+}
+
+TEST(ValuesTest, BlankTextIsTheEmptyTextAndOnlyTheOtherBlanksAreNull) {
+  dbf_testing::TempDir dir;
+  DbfWriter()
+      .Field(dbf_testing::CharField("NAZWA", 10))
+      .Field(dbf_testing::NumField("N", 5))
+      .Field(dbf_testing::DateField("D"))
+      .Field(dbf_testing::LogicalField("L"))
+      .Record({"Jan", 1, Cell::Date(2024, 2, 29), true})
+      .Record({nullptr, nullptr, nullptr, Cell::Raw("?")})
+      .WriteTo(dir.path(), "T");
+  ExpectTable(dir.path(), "T", {},
+              {{"csv", "NAZWA,N,D,L\r\nJan,1,2024-02-29,true\r\n\"\",,,\r\n"},
+               {"jsonl",
+                "{\"NAZWA\":\"Jan\",\"N\":1,\"D\":\"2024-02-29\",\"L\":true}\n"
+                "{\"NAZWA\":\"\",\"N\":null,\"D\":null,\"L\":null}\n"}});
+  ExpectTable(dir.path(), "T", {"--where", "NAZWA = ''"}, {{"csv", "NAZWA,N,D,L\r\n\"\",,,\r\n"}});
+  ExpectTable(dir.path(), "T", {"--where", "NAZWA IS NULL"}, {{"csv", "NAZWA,N,D,L\r\n"}});
+}
+
+TEST(ValuesTest, ADateBeforeTheYear100IsAnErrorAndNoHalfRowIsWritten) {
+  dbf_testing::TempDir dir;
+  DbfWriter()
+      .Field(dbf_testing::NumField("LP", 3))
+      .Field(dbf_testing::DateField("DATA"))
+      .Field(dbf_testing::CharField("OPIS", 5))
+      .Record({1, Cell::Date(2024, 1, 5), "a"})
+      .Record({2, Cell::Raw("00500101"), "b"})  // a real day of the year 50
+      .Record({3, Cell::Date(2024, 1, 6), "c"})
+      .WriteTo(dir.path(), "T");
+  const Expected cases[] = {{"csv", "LP,DATA,OPIS\r\n1,2024-01-05,a\r\n"},
+                            {"jsonl", "{\"LP\":1,\"DATA\":\"2024-01-05\",\"OPIS\":\"a\"}\n"}};
+  for (const Expected& c : cases) {
+    ProcessResult r = RunTras({"table", dir.path(), "T", "--format", c.format});
+    EXPECT_EQ(r.exit_code, 1) << c.format;
+    EXPECT_EQ(r.out, c.out) << c.format;  // the row before, whole, and nothing of the bad one
+    EXPECT_EQ(r.err.rfind("tras: reading table T of " + dir.path() + " failed: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("field DATA of record 2 holds \"00500101\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("before the year 100"), std::string::npos) << r.err;
+  }
+}
+
+TEST(ValuesTest, RepeatedFieldNamesGetDistinctKeys) {
+  dbf_testing::TempDir dir;
+  DbfWriter()
+      .Field(dbf_testing::CharField("A", 2))
+      .Field(dbf_testing::CharField("A", 2))
+      .Field(dbf_testing::CharField("A_2", 2))  // taken: the second A becomes A_3
+      .Field(dbf_testing::CharField("A", 2))
+      .Record({"1", "2", "3", "4"})
+      .WriteTo(dir.path(), "T");
+  ExpectTable(dir.path(), "T", {},
+              {{"csv", "A,A_3,A_2,A_4\r\n1,2,3,4\r\n"},
+               {"jsonl", "{\"A\":\"1\",\"A_3\":\"2\",\"A_2\":\"3\",\"A_4\":\"4\"}\n"}});
+}
+
+// Peak memory of a dump, measured from the child process: under 64 MiB
+// plus a few times the largest value, however wide the table or large its
+// memos (the batches of rows are bounded by bytes as well as by rows).
+TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
+  dbf_testing::TempDir dir;
+  const std::size_t kMemo = 1 << 20;
+  {
+    // 300 rows whose memos all point at one block of 1 MiB.
+    DbfWriter w;
+    w.Field(dbf_testing::NumField("N", 6)).Field(dbf_testing::MemoField("M"));
+    w.Record({0, Cell(std::string(kMemo, 'x'))});
+    std::string pointer = w.Bytes().substr(w.FieldOffset(0, 1), 10);
+    for (int i = 1; i < 300; ++i) w.Record({i, Cell::Raw(pointer)});
+    w.WriteTo(dir.path(), "MEMO");
+  }
+  {
+    // The widest table there is: 2,046 fields of one character.
+    DbfWriter w;
+    dbf_testing::Row row;
+    for (int i = 0; i < 2046; ++i) {
+      w.Field(dbf_testing::CharField("F" + std::to_string(i), 1));
+      row.push_back("a");
+    }
+    for (int i = 0; i < 20; ++i) w.Record(row);
+    w.WriteTo(dir.path(), "WIDE");
+  }
+  ProcessOptions options;
+  options.discard_stdout = true;
+  const long kBoundKb = 64 * 1024 + 8 * static_cast<long>(kMemo / 1024);
+  for (const char* table : {"MEMO", "WIDE"}) {
+    for (const char* format : {"csv", "jsonl"}) {
+      ProcessResult r = RunTras({"table", dir.path(), table, "--format", format}, options);
+      ASSERT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_LT(r.max_rss_kb, kBoundKb) << table << " as " << format;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tras_testing
