@@ -11,9 +11,8 @@ std::size_t FormatNumber(double value, char* out) {
     out[0] = '0';
     return 1;
   }
-  double magnitude = std::fabs(value);
   std::to_chars_result r;
-  if (magnitude >= 1e-7 && magnitude < 1e21) {
+  if (IsPlainNumber(value)) {
     r = std::to_chars(out, out + kMaxNumberChars, value, std::chars_format::fixed);
   } else {
     r = std::to_chars(out, out + kMaxNumberChars, value);

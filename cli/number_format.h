@@ -20,6 +20,13 @@ constexpr std::size_t kMaxNumberChars = 40;
 // nothing and returns 0; callers decide what stands for it.
 std::size_t FormatNumber(double value, char* out);
 
+// Whether FormatNumber writes value in plain decimal notation (zero, or a
+// magnitude from 1e-7 up to 1e21).
+inline bool IsPlainNumber(double value) {
+  double magnitude = value < 0 ? -value : value;
+  return value == 0 || (magnitude >= 1e-7 && magnitude < 1e21);
+}
+
 // Decimal text of an integer; returns its length (at most 20).
 std::size_t FormatInteger(std::int64_t value, char* out);
 

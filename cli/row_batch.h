@@ -22,7 +22,10 @@
 
 namespace tras_cli {
 
-class RowBatch {
+// Aligned to a cache line: the engine's thread counts the rows of the batch
+// it fills while the formatting thread reads those of another, and the two
+// must not share a line.
+class alignas(64) RowBatch {
  public:
   // A batch of rows of `columns` fields, full at max_rows rows or once its
   // weight reaches max_bytes (always room for one row, however heavy).

@@ -73,7 +73,8 @@ void RowPipeline::Finish() {
 }
 
 void RowPipeline::WriteBatch(const RowBatch& batch, std::vector<FieldValue>& values) {
-  for (std::size_t r = 0; r < batch.rows(); ++r) {
+  const std::size_t rows = batch.rows();
+  for (std::size_t r = 0; r < rows; ++r) {
     const COleVariant* row = batch.Row(r);
     ++rows_written_;
     for (std::size_t i = 0; i < values.size(); ++i) {

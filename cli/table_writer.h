@@ -17,9 +17,11 @@ namespace tras_cli {
 struct Column {
   std::string name;  // as the table stores it (UTF-8)
   char type = 'C';   // the field's type letter
+  int length = 0;    // as the table declares it; 0 when unknown
 
-  // N and F fields are read as the digits they store (GetFieldDigits), and
-  // their text values are those digits.
+  // N and F: numbers that reach the output exactly as stored. A text value
+  // of such a column is the stored digits (GetFieldDigits) and is written
+  // as a number.
   bool digits() const { return type == 'N' || type == 'F'; }
 };
 
