@@ -41,19 +41,23 @@ TEST(ValuesTest, NumbersAreTheDigitsTheTableStores) {
       .Field(dbf_testing::NumField("A", 20))
       .Field(dbf_testing::NumField("B", 10, 2))
       .Field(dbf_testing::FloatField("C", 12, 3))
-      // Beyond a double's 53 bits, a negative zero with padding, an exponent.
-      .Record({Cell::Raw("123456789012345678"), Cell::Raw("     -0.00"), Cell::Raw("1.5e3")})
-      .Record({Cell::Raw("9007199254740993"), Cell::Raw("   012.50"), Cell::Raw("-.5")})
-      .Record({Cell::Raw("  -0000000000000001"), Cell::Raw("0.10"), Cell::Raw("2.5E-2")})
-      .Record({nullptr, nullptr, nullptr})  // blank numbers stay Null
+      .Field(dbf_testing::NumField("D", 12, 10))
+      // Beyond a double's 53 bits, a negative zero with padding, exponents,
+      // magnitudes that a short text of a double would write with one.
+      .Record({Cell::Raw("123456789012345678"), Cell::Raw("     -0.00"), Cell::Raw("1.5e3"), Cell::Raw("0.00000001")})
+      .Record({Cell::Raw("9007199254740993"), Cell::Raw("   012.50"), Cell::Raw("-.5"), Cell::Raw("-1.5e25")})
+      .Record({Cell::Raw("  -0000000000000001"), Cell::Raw("0.10"), Cell::Raw("2.5E-2"), Cell::Raw("0.0000001")})
+      .Record({nullptr, nullptr, nullptr, nullptr})  // blank numbers stay Null
       .WriteTo(dir.path(), "T");
   ExpectTable(dir.path(), "T", {},
-              {{"csv", "A,B,C\r\n123456789012345678,0,1500\r\n9007199254740993,12.5,-0.5\r\n-1,0.1,0.025\r\n,,\r\n"},
+              {{"csv",
+                "A,B,C,D\r\n123456789012345678,0,1500,0.00000001\r\n"
+                "9007199254740993,12.5,-0.5,-15000000000000000000000000\r\n-1,0.1,0.025,0.0000001\r\n,,,\r\n"},
                {"jsonl",
-                "{\"A\":123456789012345678,\"B\":0,\"C\":1500}\n"
-                "{\"A\":9007199254740993,\"B\":12.5,\"C\":-0.5}\n"
-                "{\"A\":-1,\"B\":0.1,\"C\":0.025}\n"
-                "{\"A\":null,\"B\":null,\"C\":null}\n"}});
+                "{\"A\":123456789012345678,\"B\":0,\"C\":1500,\"D\":0.00000001}\n"
+                "{\"A\":9007199254740993,\"B\":12.5,\"C\":-0.5,\"D\":-15000000000000000000000000}\n"
+                "{\"A\":-1,\"B\":0.1,\"C\":0.025,\"D\":0.0000001}\n"
+                "{\"A\":null,\"B\":null,\"C\":null,\"D\":null}\n"}});
 }
 
 TEST(ValuesTest, BlankTextIsTheEmptyTextAndOnlyTheOtherBlanksAreNull) {
