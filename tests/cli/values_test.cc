@@ -3,6 +3,7 @@
 // outside the range of dates as errors that leave no half row, distinct keys
 // for repeated field names, and memory bounded by bytes whatever the table's
 // width or memos.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,11 @@ TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
   }
   ProcessOptions options;
   options.discard_stdout = true;
+  // Under the address sanitizer freed blocks wait in its quarantine (256 MB)
+  // before they are used again, which is no memory of the program's own.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string asan_options = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+  options.env.push_back(asan_options);
   const long kBoundKb = 64 * 1024 + 8 * static_cast<long>(kMemo / 1024);
   for (const char* table : {"MEMO", "WIDE"}) {
     for (const char* format : {"csv", "jsonl"}) {
