@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <stdexcept>
+
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
 #include "cli/number_format.h"
@@ -117,6 +119,7 @@ void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
       if (column.kind != ColumnKind::kText) buffer_.append("\\N", 2);  // a blank text field is empty text
       return;
     case Kind::kText:
+    case Kind::kDigits:  // an N or F value as the digits it stores
       if (column.kind == ColumnKind::kBinary) return PutHex(v.bytes);
       CheckDecimals(column, v.bytes, *table_);
       return PutText(v.bytes);
@@ -142,7 +145,7 @@ void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
     }
     case Kind::kDate: {
       std::size_t n = FormatDate(v.number, buf);
-      if (n == 0) ThrowBadDate(Column{column.name, column.type}, v.number);
+      if (n == 0) throw std::logic_error("a date outside the range of dates reached the writer");  // RowPipeline checks
       return Append(buf, n);
     }
   }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
@@ -69,6 +70,7 @@ void SqliteRows::Bind(int index, const ExportColumn& column, const FieldValue& v
       }
       return;
     case Kind::kText:
+    case Kind::kDigits:  // an N or F value as the digits it stores
       sqlite3_bind_text(insert_, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
       return;
     case Kind::kBinary:
@@ -89,7 +91,7 @@ void SqliteRows::Bind(int index, const ExportColumn& column, const FieldValue& v
     case Kind::kDate: {
       char buf[kMaxDateChars];
       std::size_t n = FormatDate(v.number, buf);
-      if (n == 0) ThrowBadDate(Column{column.name, column.type}, v.number);
+      if (n == 0) throw std::logic_error("a date outside the range of dates reached the writer");  // RowPipeline checks
       sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
       return;
     }
