@@ -10,8 +10,11 @@ namespace tras_cli {
 namespace {
 
 std::string FolderTrouble(const std::string& path) {
-  std::optional<afx::fs::Resolved> found = afx::fs::Resolve(path);
-  if (!found) return "missing";
+  afx::fs::Error error;
+  std::optional<afx::fs::Resolved> found = afx::fs::Resolve(path, &error);
+  // Only a name that is not there is missing; a folder on the way that
+  // refuses access, or a failing disk, may hide one that is.
+  if (!found) return error.failure == afx::fs::Failure::kNotFound ? "missing" : "unreadable";
   std::vector<afx::fs::DirEntry> entries;
   if (!found->is_directory || !afx::fs::CurrentEnv()->ListDirectory(found->path, &entries)) return "unreadable";
   return "";

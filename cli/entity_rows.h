@@ -19,8 +19,8 @@ struct EntityRow {
   // numbered above 9999 cannot); name is then empty.
   bool name_known = true;
   // "" when the entity's folder can be looked into, else "missing" (nothing
-  // of that name) or "unreadable" (a file stands there, or the folder
-  // cannot be listed). The library counts both as not transferred, since
+  // of that name) or "unreadable" (a file stands there, the folder cannot
+  // be listed, or the system refuses to say whether it is there). The library counts both as not transferred, since
   // no marker is found in them.
   std::string folder_trouble;
 };
