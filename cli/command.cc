@@ -5,6 +5,8 @@
 #include "cli/dump_command.h"
 #include "cli/entities_command.h"
 #include "cli/export_command.h"
+#include "cli/fields_command.h"
+#include "cli/info_command.h"
 #include "cli/periods_command.h"
 #include "cli/table_command.h"
 
@@ -25,7 +27,8 @@ void AppendOptions(const std::vector<OptionInfo>& options, std::string* text) {
 const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> kCommands = {
       &EntitiesCommand(), &PeriodsCommand(), &DumpCommand(),
-      &TableCommand(),    &ExportCommand(),  &DoctypeCommand(), &DemoCommand(),
+      &TableCommand(),    &FieldsCommand(),  &InfoCommand(),
+      &ExportCommand(),   &DoctypeCommand(), &DemoCommand(),
   };
   return kCommands;
 }

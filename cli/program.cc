@@ -21,7 +21,7 @@ int RunProgram(const std::vector<std::string>& args, OutputStream& out) {
       out.Write(ProgramHelp());
       return kExitOk;
     }
-    ThrowUsage("no command given: the commands are entities, periods, dump, table, export, doctype and demo; see 'tras --help'");
+    ThrowUsage("no command given: the commands are entities, periods, dump, table, fields, info, export, doctype and demo; see 'tras --help'");
   }
   const Command* command = FindCommand(name);
   if (command == nullptr) ThrowUsage("unknown command '" + name + "': see 'tras --help' for the commands");

@@ -1,16 +1,22 @@
 #include "platform/dao/dao_database.h"
 
+#include <algorithm>
+#include <cctype>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/afx/file_system.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_folder.h"
+#include "platform/dao/dao_table_def.h"
 #include "platform/dao/sql_binder.h"
 #include "platform/dao/sql_collation.h"
 #include "platform/dao/sql_connect.h"
 #include "platform/dao/sql_error.h"
 #include "platform/dao/sql_eval.h"
 #include "platform/dao/sql_parser.h"
+#include "platform/xbase/table.h"
 
 IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
 
@@ -71,4 +77,62 @@ void CDaoDatabase::Close() {
   m_strName.Empty();
   m_strConnect.Empty();
   folder_.Empty();
+}
+
+namespace {
+
+// The table names of a folder: its files ending in ".dbf" in any case.
+std::vector<std::string> TableNames(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::string real = dao::ResolveDataFolder(folder);
+  std::vector<afx::fs::DirEntry> entries;
+  if (!afx::fs::CurrentEnv()->ListDirectory(real, &entries)) {
+    CString msg;
+    msg.Format("\"%s\" cannot be listed: the folder cannot be read.", folder.c_str());
+    AfxThrowDaoError(dao_error::kDiskError, msg);
+  }
+  for (const afx::fs::DirEntry& e : entries) {
+    if (e.is_directory || e.name.size() <= 4) continue;
+    std::string stem = e.name.substr(0, e.name.size() - 4);
+    if (afx::fs::NamesEqualNoCase(e.name.substr(e.name.size() - 4), ".dbf") && xbase::IsPlainFileName(stem)) {
+      names.push_back(stem);
+    }
+  }
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    std::string ua = upper(a), ub = upper(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+  return names;
+}
+
+}  // namespace
+
+short CDaoDatabase::GetTableDefCount() {
+  if (!open_) AfxThrowDaoError(dao_error::kObjectInvalid, "GetTableDefCount: the database is not open.");
+  return static_cast<short>(TableNames(folder_.str()).size());
+}
+
+void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& info, DWORD dwInfoOptions) {
+  if (!open_) AfxThrowDaoError(dao_error::kObjectInvalid, "GetTableDefInfo: the database is not open.");
+  std::vector<std::string> names = TableNames(folder_.str());
+  if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= names.size()) {
+    CString msg;
+    msg.Format("Table number %d does not exist in folder \"%s\".", nIndex, folder_.GetString());
+    AfxThrowDaoError(dao_error::kItemNotFound, msg);
+  }
+  const std::string& name = names[static_cast<std::size_t>(nIndex)];
+  if ((dwInfoOptions & (AFX_DAO_SECONDARY_INFO | AFX_DAO_ALL_INFO)) == 0) {
+    info = CDaoTableDefInfo();
+    info.m_strName = CString(name);
+    info.m_strSrcTableName = info.m_strName;
+    info.m_strConnect = m_strConnect;
+    return;
+  }
+  CDaoTableDef def(this);
+  def.Open(name.c_str());
+  def.GetInfo(info, dwInfoOptions);
 }

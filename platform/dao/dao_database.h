@@ -8,6 +8,8 @@
 
 #include "platform/afx/cstring.h"
 #include "platform/afx/object.h"
+#include "platform/dao/dao_constants.h"
+#include "platform/dao/dao_table_def_info.h"
 #include "platform/dao/dao_workspace.h"
 
 class AFX_EXPORT CDaoDatabase : public CObject {
@@ -36,6 +38,14 @@ class AFX_EXPORT CDaoDatabase : public CObject {
   CString GetConnect() const { return m_strConnect; }
   // The folder that the connection reads, as the open named it.
   CString GetFolder() const { return folder_; }
+
+  // The tables of the folder: its .dbf files (the extension in any case),
+  // ordered by name without regard to case. GetTableDefInfo with
+  // AFX_DAO_PRIMARY_INFO gives the name alone; with more it opens the table
+  // (CDaoTableDef::GetInfo), and throws what that open throws. Both raise
+  // 3420 when the database is not open; an index out of range raises 3265.
+  short GetTableDefCount();
+  void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
 
   CDaoWorkspace* m_pWorkspace;
 

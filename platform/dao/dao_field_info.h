@@ -1,7 +1,13 @@
 // CDaoFieldInfo: what GetFieldInfo tells of one field of a recordset.
 #pragma once
 
+#include <string>
+
 #include "platform/afx/cstring.h"
+
+namespace xbase {
+struct FieldDescriptor;
+}
 
 struct AFX_EXPORT CDaoFieldInfo {
   CString m_strName;
@@ -24,3 +30,10 @@ struct AFX_EXPORT CDaoFieldInfo {
   long m_lLength = 0;
   short m_nDecimals = 0;
 };
+
+namespace dao {
+// The field info of a field as table `table_name` declares it, at ordinal
+// position `ordinal` of the result that shows it.
+void FillFieldInfo(const xbase::FieldDescriptor& field, const std::string& table_name, int ordinal,
+                   CDaoFieldInfo& info);
+}  // namespace dao

@@ -11,6 +11,7 @@
 #include "platform/dao/dao_folder.h"
 #include "platform/dao/dao_reader_error.h"
 #include "platform/dao/dao_materialised_cursor.h"
+#include "platform/dao/dao_reader_error.h"
 #include "platform/dao/dao_scan_cursor.h"
 #include "platform/dao/sql_binder.h"
 #include "platform/dao/sql_connect.h"
@@ -402,24 +403,7 @@ short CDaoRecordset::GetFieldCount() const {
 void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& info, DWORD) {
   State& st = OpenState("GetFieldInfo");
   const xbase::FieldDescriptor& f = st.table->fields()[static_cast<size_t>(st.FieldOf(nIndex))];
-  info = CDaoFieldInfo();
-  info.m_strName = CString(f.name);
-  info.m_nOrdinalPosition = static_cast<short>(nIndex);
-  info.m_chXbaseType = static_cast<char>(f.type);
-  info.m_lLength = f.length;
-  info.m_nDecimals = static_cast<short>(f.decimals);
-  info.m_strSourceField = info.m_strName;
-  info.m_strSourceTable = CString(st.table->name());
-  switch (f.type) {
-    case xbase::FieldType::kCharacter: info.m_nType = dbText; info.m_lSize = f.length; break;
-    case xbase::FieldType::kNumeric:
-    case xbase::FieldType::kFloat: info.m_nType = dbDouble; info.m_lSize = 8; break;
-    case xbase::FieldType::kLogical: info.m_nType = dbBoolean; info.m_lSize = 1; break;
-    case xbase::FieldType::kDate: info.m_nType = dbDate; info.m_lSize = 8; break;
-    case xbase::FieldType::kMemo: info.m_nType = dbMemo; info.m_lSize = 0; break;
-    case xbase::FieldType::kGeneral:
-    case xbase::FieldType::kPicture: info.m_nType = dbLongBinary; info.m_lSize = 0; break;
-  }
+  dao::FillFieldInfo(f, st.table->name(), nIndex, info);
 }
 
 void CDaoRecordset::GetFieldInfo(LPCTSTR lpszName, CDaoFieldInfo& info, DWORD options) {

@@ -1,0 +1,144 @@
+#include "cli/fields_command.h"
+
+#include "cli/code_page_notice.h"
+#include "cli/engine_error.h"
+#include "cli/fact_line.h"
+#include "cli/query_options.h"
+#include "cli/table_facts.h"
+#include "platform/afx/exception.h"
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_table_def.h"
+
+namespace tras_cli {
+namespace {
+
+char HexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
+
+std::string Hex(int byte) { return std::string("0x") + HexDigit(byte >> 4) + HexDigit(byte); }
+
+void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream& out) {
+  const CDaoCodePageInfo& cp = info.m_codePage;
+  if (format == ListingFormat::kJsonl) {
+    FactLine line;
+    line.Text("table", info.m_strName.str())
+        .Number("version", info.m_nVersion)
+        .Text("version_text", info.m_strVersion.str())
+        .Number("mark", cp.m_nMark);
+    if (cp.m_nMarkCodePage != 0) {
+      line.Number("mark_code_page", cp.m_nMarkCodePage);
+    } else {
+      line.Null("mark_code_page");
+    }
+    line.Number("code_page", cp.m_nCodePage)
+        .Text("code_page_source", SourceText(cp))
+        .Number("confidence", cp.m_dConfidence)
+        .Number("records", info.m_lRecordCount)
+        .Number("stored_records", info.m_lStoredRecordCount)
+        .Number("deleted", info.m_lDeletedCount);
+    std::string date = LastUpdateIso(info);
+    if (date.empty()) {
+      line.Null("last_update");
+    } else {
+      line.Text("last_update", date);
+    }
+    line.Text("memo", MemoKindText(info.m_nMemoKind));
+    if (info.m_nMemoKind == dbMemoNone) {
+      line.Null("memo_block_size").Null("memo_present");
+    } else {
+      line.Number("memo_block_size", info.m_lMemoBlockSize).Bool("memo_present", !info.m_bMemoMissing);
+    }
+    line.Write(format, out);
+    return;
+  }
+  FactLine().Label("table").Text("table", info.m_strName.str()).Write(format, out);
+  FactLine().Label("version").Label(Hex(info.m_nVersion)).Label(info.m_strVersion.str()).Write(format, out);
+  FactLine().Label("code_page").Label(CodePageText(cp.m_nCodePage)).Label(CodePageHow(cp)).Write(format, out);
+  FactLine records;
+  records.Label("records").Label(std::to_string(info.m_lRecordCount));
+  if (info.m_lStoredRecordCount < info.m_lRecordCount) {
+    records.Label("cut short: the file holds " + std::to_string(info.m_lStoredRecordCount));
+  }
+  records.Write(format, out);
+  FactLine().Label("deleted").Label(std::to_string(info.m_lDeletedCount)).Write(format, out);
+  FactLine().Label("last_update").Label(LastUpdateText(info)).Write(format, out);
+  FactLine memo;
+  memo.Label("memo").Label(MemoKindText(info.m_nMemoKind));
+  if (info.m_nMemoKind != dbMemoNone) {
+    if (info.m_bMemoMissing) {
+      memo.Label("missing");
+    } else {
+      memo.Label("block size " + std::to_string(info.m_lMemoBlockSize)).Label("present");
+    }
+  }
+  memo.Write(format, out);
+}
+
+void WriteField(const CDaoFieldInfo& f, ListingFormat format, OutputStream& out) {
+  FactLine()
+      .Text("field", f.m_strName.str())
+      .Text("type", std::string(1, f.m_chXbaseType))
+      .Number("length", f.m_lLength)
+      .Number("decimals", f.m_nDecimals)
+      .Text("delivered_as", DeliveredAs(f))
+      .Write(format, out);
+}
+
+int RunFields(const ParsedArgs& args, OutputStream& out) {
+  const std::string& folder = args.positionals[0];
+  const std::string& table = args.positionals[1];
+  std::optional<std::string> format_name = args.Value("--format");
+  ListingFormat format = ReadListingFormat(format_name ? &*format_name : nullptr);
+  BracketedTableName(table);  // refuses what can name no table
+
+  CDaoDatabase db;
+  try {
+    db.Open(folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+  } catch (CException* e) {
+    ThrowEngineError(e, "cannot open folder " + folder);
+  }
+  CDaoTableDef def(&db);
+  CDaoTableDefInfo info;
+  std::vector<CDaoFieldInfo> fields;
+  try {
+    def.Open(table.c_str());
+    def.GetInfo(info);
+    for (short i = 0; i < def.GetFieldCount(); ++i) {
+      fields.emplace_back();
+      def.GetFieldInfo(i, fields.back());
+    }
+  } catch (CException* e) {
+    ThrowEngineError(e, "cannot read the header of table " + table + " of " + folder);
+  }
+  WriteFacts(info, format, out);
+  if (format == ListingFormat::kTsv) {
+    FactLine().Label("field").Label("type").Label("length").Label("decimals").Label("delivered_as").Write(format, out);
+  }
+  for (const CDaoFieldInfo& f : fields) WriteField(f, format, out);
+  return 0;
+}
+
+}  // namespace
+
+const Command& FieldsCommand() {
+  static const Command kCommand = [] {
+    Command c;
+    c.name = "fields";
+    c.synopsis = "FOLDER TABLE [--format tsv|jsonl]";
+    c.description =
+        "Shows what the header of a table (TABLE.DBF of FOLDER) says: its version byte, its\n"
+        "code page (the header's mark, or the page the engine chose for a table without one),\n"
+        "its record count, its deleted records, the date of its last update and its memo file;\n"
+        "then one line per field: name, type letter, length, decimals and what the engine\n"
+        "delivers it as.";
+    c.options = {{"--format", "tsv|jsonl", "output format (default tsv)", false}};
+    c.min_args = 2;
+    c.max_args = 2;
+    c.run = RunFields;
+    c.examples = {"tras fields samples/LUMO/DBFS/FIRM0001 KSIEGA",
+                  "tras fields samples/BRIX/DBFS PODMIOTY --format jsonl"};
+    return c;
+  }();
+  return kCommand;
+}
+
+}  // namespace tras_cli

@@ -1,0 +1,11 @@
+// `tras fields FOLDER TABLE`: a table's header facts and its fields, as the
+// engine reads them, through the DAO tabledef.
+#pragma once
+
+#include "cli/command.h"
+
+namespace tras_cli {
+
+const Command& FieldsCommand();
+
+}  // namespace tras_cli

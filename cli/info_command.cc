@@ -1,0 +1,375 @@
+#include "cli/info_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "bookkeeping/ksiegowosc_param.h"
+#include "cli/cli_error.h"
+#include "cli/code_page_notice.h"
+#include "cli/data_set_choice.h"
+#include "cli/engine_error.h"
+#include "cli/fact_line.h"
+#include "cli/output_stream.h"
+#include "cli/source_session.h"
+#include "cli/table_facts.h"
+#include "platform/afx/exception.h"
+#include "platform/afx/file_system.h"
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_table_def.h"
+#include "sales/fenn_param.h"
+
+namespace tras_cli {
+namespace {
+
+// A folder that the library opens, by the name the inventory gives it.
+struct Place {
+  std::string label;   // "common", an entity's folder, "archive", "config", a data set
+  std::string folder;  // as the library names it
+};
+
+// What the inventory found of one table.
+struct TableReport {
+  std::string place;
+  std::string folder;
+  std::string name;
+  bool opened = false;
+  std::string open_error;
+  CDaoTableDefInfo info;
+  CDaoTableCheck check;
+};
+
+bool IsFolder(const std::string& path) {
+  std::optional<afx::fs::Resolved> r = afx::fs::Resolve(path);
+  return r && r->is_directory;
+}
+
+bool IsFile(const std::string& path) {
+  std::optional<afx::fs::Resolved> r = afx::fs::Resolve(path);
+  return r && !r->is_directory;
+}
+
+// Which source an installation is, from its layout and tables: source 3
+// names its users in CFG/USERS; sources 1 and 2 keep their entities in
+// DBFS/PODMIOTY, source 1 by number (SYMBOL), source 2 by folder (PO_NAZWAK).
+SourceKind DetectSource(const std::string& install) {
+  if (IsFile(install + "\\cfg\\users.dbf")) return SourceKind::kFenn;
+  const std::string dbfs = install + "\\dbfs";
+  if (!IsFile(dbfs + "\\podmioty.dbf")) {
+    ThrowDataError("cannot tell which source " + install +
+                   " is: it holds neither CFG/USERS.DBF (fenn) nor DBFS/PODMIOTY.DBF (lumo, brix); name the "
+                   "installation folder, or give the source: tras info lumo|brix|fenn INSTALL");
+  }
+  CDaoDatabase db;
+  CDaoTableDef def(&db);
+  bool symbol = false, folder = false;
+  try {
+    db.Open(dbfs.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+    def.Open("podmioty");
+    for (short i = 0; i < def.GetFieldCount(); ++i) {
+      CDaoFieldInfo f;
+      def.GetFieldInfo(i, f);
+      symbol = symbol || f.m_strName.CompareNoCase("SYMBOL") == 0;
+      folder = folder || f.m_strName.CompareNoCase("PO_NAZWAK") == 0;
+    }
+  } catch (CException* e) {
+    ThrowEngineError(e, "cannot tell which source " + install + " is: its entity table PODMIOTY does not open");
+  }
+  if (symbol != folder) return symbol ? SourceKind::kLumo : SourceKind::kBrix;
+  ThrowDataError("cannot tell which source " + install +
+                 " is: its entity table PODMIOTY has " + (symbol ? "both SYMBOL and PO_NAZWAK" : "neither SYMBOL nor PO_NAZWAK") +
+                 "; give the source: tras info lumo|brix INSTALL");
+}
+
+// The progress line, on standard error when it is a terminal and standard
+// output is not (a terminal that shows the inventory needs no second line).
+class TableProgress {
+ public:
+  explicit TableProgress(std::size_t total)
+      : total_(total), enabled_(::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1) {}
+  ~TableProgress() {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+  }
+  void Show(std::size_t done, const std::string& table) {
+    if (!enabled_) return;
+    std::fprintf(stderr, "\r\033[Ktras: checking table %zu of %zu: %s", done + 1, total_, TsvCell(table).c_str());
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+
+ private:
+  std::size_t total_;
+  bool enabled_;
+  bool drawn_ = false;
+};
+
+class Inventory {
+ public:
+  Inventory(SourceKind kind, std::string install, ListingFormat format, OutputStream& out)
+      : kind_(kind), install_(std::move(install)), format_(format), out_(out) {}
+
+  int Run() {
+    std::unique_ptr<CTrasParam> param = OpenSource(kind_, install_);
+    FactLine()
+        .Label("source")
+        .Text("kind", "source", false)
+        .Text("source", SourceKindName(kind_))
+        .Text("install", install_)
+        .Write(format_, out_);
+    if (kind_ == SourceKind::kFenn) {
+      ListDataSetsOf(static_cast<CFennParam&>(*param));
+    } else {
+      ListEntitiesOf(static_cast<CKsiegowoscParam&>(*param));
+    }
+    std::string config = install_ + "\\cfg";
+    if (IsFolder(config)) places_.push_back({"config", config});
+    std::vector<TableReport> reports = CheckTables();
+    for (const TableReport& r : reports) WriteTable(r);
+    WriteSummary(reports);
+    return damaged_ > 0 || failures_ > 0 ? kExitDataError : kExitOk;
+  }
+
+ private:
+  void Problem(const std::string& text) {
+    ++failures_;
+    FactLine().Label("error").Text("kind", "error", false).Text("error", text).Write(format_, out_);
+  }
+
+  void ListEntitiesOf(CKsiegowoscParam& book) {
+    places_.push_back({"common", book.GetDbfsPath().str()});
+    EntityLists lists;
+    try {
+      ListEntities(book, install_, &lists);
+    } catch (const CliError& e) {
+      Problem(e.what());
+      return;
+    }
+    for (int i = 0; i < lists.all.GetSize(); ++i) {
+      const std::string folder = lists.all[i].str();
+      bool pending = false;
+      for (int j = 0; j < lists.pending.GetSize(); ++j) pending = pending || lists.pending[j] == lists.all[i];
+      std::string name;
+      std::string path;
+      try {
+        SelectEntity(book, kind_, install_, folder);
+        name = book.GetPodmiotName().str();
+        path = book.GetPodmiotPath().str();
+      } catch (const CliError& e) {
+        Problem(e.what());
+      }
+      FactLine()
+          .Label("entity")
+          .Text("kind", "entity", false)
+          .Text("folder", folder)
+          .Text("name", name)
+          .Text("status", pending ? "pending" : "transferred")
+          .Write(format_, out_);
+      if (path.empty()) continue;
+      if (IsFolder(path)) {
+        places_.push_back({folder, path});
+      } else {
+        Problem("the folder " + path + " of entity " + folder + " is missing");
+      }
+    }
+  }
+
+  void ListDataSetsOf(CFennParam& fenn) {
+    std::vector<std::string> sets;
+    try {
+      sets = ListDataSets(fenn, install_);
+    } catch (const CliError& e) {
+      Problem(e.what());
+      return;
+    }
+    for (const std::string& set : sets) {
+      // A parameters object answers every folder question from the data set
+      // chosen on it, so each data set is chosen on one of its own.
+      std::unique_ptr<CTrasParam> own = OpenSource(SourceKind::kFenn, install_);
+      CFennParam& one = static_cast<CFennParam&>(*own);
+      DataSetChoice choice;
+      try {
+        choice = ChooseDataSet(one, install_, set);
+      } catch (const CliError& e) {
+        Problem(e.what());
+        continue;
+      }
+      FactLine()
+          .Label("data_set")
+          .Text("kind", "data_set", false)
+          .Text("folder", choice.folder)
+          .Text("name", choice.company)
+          .Write(format_, out_);
+      places_.push_back({choice.folder, one.GetDbfsPath().str()});
+      std::string archive = one.GetArchiwPath().str();
+      if (IsFolder(archive)) places_.push_back({choice.folder + " archive", archive});
+    }
+  }
+
+  std::vector<TableReport> CheckTables() {
+    struct Pending {
+      std::size_t place;
+      std::string name;
+    };
+    std::vector<Pending> tables;
+    for (std::size_t p = 0; p < places_.size(); ++p) {
+      CDaoDatabase db;
+      try {
+        db.Open(places_[p].folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+        short n = db.GetTableDefCount();
+        for (short i = 0; i < n; ++i) {
+          CDaoTableDefInfo info;
+          db.GetTableDefInfo(i, info);
+          tables.push_back({p, info.m_strName.str()});
+        }
+      } catch (CException* e) {
+        std::string text = DescribeEngineError(e, "cannot list the tables of " + places_[p].folder);
+        e->Delete();
+        Problem(text);
+      }
+    }
+    std::vector<TableReport> reports;
+    TableProgress progress(tables.size());
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      const Place& place = places_[tables[t].place];
+      progress.Show(t, tables[t].name);
+      reports.push_back(CheckTable(place, tables[t].name));
+    }
+    return reports;
+  }
+
+  static TableReport CheckTable(const Place& place, const std::string& name) {
+    TableReport r;
+    r.place = place.label;
+    r.folder = place.folder;
+    r.name = name;
+    CDaoDatabase db;
+    CDaoTableDef def(&db);
+    try {
+      db.Open(place.folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+      def.Open(name.c_str());
+      def.GetInfo(r.info);
+      def.Verify(r.check);
+      r.opened = true;
+    } catch (CException* e) {
+      r.open_error = DescribeEngineError(e, "table " + name + " of " + place.folder + " does not open");
+      e->Delete();
+    }
+    return r;
+  }
+
+  static std::string CheckText(const TableReport& r) {
+    if (!r.opened) return r.open_error;
+    if (!r.check.m_bDamaged) return "reads";
+    std::string where = "damaged";
+    if (r.check.m_lDamagedRecord > 0) where += " at record " + std::to_string(r.check.m_lDamagedRecord);
+    if (!r.check.m_strDamagedField.IsEmpty()) where += ", field " + r.check.m_strDamagedField.str();
+    return where + ": " + r.check.m_strDamage.str();
+  }
+
+  void WriteTable(const TableReport& r) {
+    bool damaged = !r.opened || r.check.m_bDamaged;
+    if (damaged) ++damaged_;
+    FactLine line;
+    line.Label("table")
+        .Text("kind", "table", false)
+        .Text("place", r.place)
+        .Text("folder", r.folder, false)
+        .Text("table", r.name);
+    if (!r.opened) {
+      line.Null("rows").Null("deleted").Null("code_page").Null("code_page_source").Null("confidence", false).Null("memo");
+    } else {
+      const CDaoCodePageInfo& cp = r.info.m_codePage;
+      rows_ += r.info.m_lStoredRecordCount - r.info.m_lDeletedCount;
+      std::string how = SourceText(cp);
+      if (cp.IsGuess() && cp.m_lHighBytes > 0) how += " " + std::to_string(ConfidencePercent(cp)) + "%";
+      if (cp.HasUnknownMark()) how = "unknown mark " + MarkText(cp).substr(0, 4) + ", " + how;
+      std::string memo = MemoKindText(r.info.m_nMemoKind);
+      if (r.info.m_bMemoMissing) memo += " missing";
+      line.Number("rows", r.info.m_lStoredRecordCount - r.info.m_lDeletedCount)
+          .Number("deleted", r.info.m_lDeletedCount)
+          .Number("code_page", cp.m_nCodePage)
+          .Text("code_page_source", SourceText(cp), false)
+          .Label(how)
+          .Number("confidence", cp.m_dConfidence, false)
+          .Text("memo", memo);
+    }
+    line.Bool("reads", !damaged, false).Text("check", CheckText(r));
+    if (r.opened && r.check.m_bDamaged && r.check.m_lDamagedRecord > 0) {
+      line.Number("damaged_record", r.check.m_lDamagedRecord, false);
+    } else {
+      line.Null("damaged_record", false);
+    }
+    if (r.opened && !r.check.m_strDamagedField.IsEmpty()) {
+      line.Text("damaged_field", r.check.m_strDamagedField.str(), false);
+    } else {
+      line.Null("damaged_field", false);
+    }
+    line.Number("salvaged", r.opened ? r.check.m_lSalvaged : 0);
+    line.Write(format_, out_);
+  }
+
+  void WriteSummary(const std::vector<TableReport>& reports) {
+    FactLine()
+        .Label("summary")
+        .Text("kind", "summary", false)
+        .Number("tables", static_cast<double>(reports.size()), false)
+        .Label(std::to_string(reports.size()) + " tables")
+        .Number("rows", static_cast<double>(rows_), false)
+        .Label(std::to_string(rows_) + " rows")
+        .Number("damaged", static_cast<double>(damaged_), false)
+        .Label(std::to_string(damaged_) + " damaged")
+        .Number("errors", static_cast<double>(failures_), false)
+        .Label(std::to_string(failures_) + " other errors")
+        .Write(format_, out_);
+  }
+
+  SourceKind kind_;
+  std::string install_;
+  ListingFormat format_;
+  OutputStream& out_;
+  std::vector<Place> places_;
+  long long rows_ = 0;
+  int damaged_ = 0;
+  int failures_ = 0;
+};
+
+int RunInfo(const ParsedArgs& args, OutputStream& out) {
+  std::optional<std::string> format_name = args.Value("--format");
+  ListingFormat format = ReadListingFormat(format_name ? &*format_name : nullptr);
+  SourceKind kind;
+  std::string install;
+  if (args.positionals.size() == 2) {
+    kind = ParseSourceKind(args.positionals[0], true);
+    install = args.positionals[1];
+  } else {
+    install = args.positionals[0];
+    kind = DetectSource(install);
+  }
+  return Inventory(kind, install, format, out).Run();
+}
+
+}  // namespace
+
+const Command& InfoCommand() {
+  static const Command kCommand = [] {
+    Command c;
+    c.name = "info";
+    c.synopsis = "[lumo|brix|fenn] INSTALL [--format tsv|jsonl]";
+    c.description =
+        "An inventory of an installation: which source it is (found from its layout and tables\n"
+        "unless given), its entities or data sets, and every table of every folder the library\n"
+        "opens (common, each entity, archive, config): rows, deleted rows, code page (and how it\n"
+        "was chosen), memo file, and whether every record reads, or where the first damage is.\n"
+        "A summary line ends it. Exit status 1 when some table is damaged.";
+    c.options = {{"--format", "tsv|jsonl", "output format (default tsv)", false}};
+    c.min_args = 1;
+    c.max_args = 2;
+    c.run = RunInfo;
+    c.examples = {"tras info samples/LUMO", "tras info fenn 'C:\\FENN' --drive C=samples --format jsonl"};
+    return c;
+  }();
+  return kCommand;
+}
+
+}  // namespace tras_cli

@@ -1,0 +1,13 @@
+// `tras info [lumo|brix|fenn] INSTALL`: an inventory of a whole installation
+// before it is moved: which source it is, its entities (or data sets), and
+// every table of every folder that the library opens, with its facts and a
+// check that every record reads.
+#pragma once
+
+#include "cli/command.h"
+
+namespace tras_cli {
+
+const Command& InfoCommand();
+
+}  // namespace tras_cli

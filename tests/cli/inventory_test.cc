@@ -1,0 +1,305 @@
+// `tras fields` and `tras info` as a new user meets them: on the sample
+// installations, on copies whose tables lost their code-page marks (in each
+// of the three Polish code pages), and on damaged copies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/tras_process.h"
+#include "tests/support/dbf_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace tras_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using dbf_testing::DbfWriter;
+
+const std::string& Samples() {
+  static dbf_testing::TempDir dir;
+  static const bool written = [] {
+    std::string src = std::string(TRAS_SOURCE_DIR) + "/samples/";
+    ProcessResult r =
+        RunProcess(GEN_SAMPLES_BINARY, {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt"});
+    if (r.exit_code != 0) throw std::runtime_error("gen_samples failed: " + r.err);
+    return true;
+  }();
+  (void)written;
+  return dir.path();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+// The lines of a listing that start with `kind` and a tab.
+std::vector<std::string> LinesOf(const std::string& text, const std::string& kind) {
+  std::vector<std::string> out;
+  for (const std::string& l : Lines(text)) {
+    if (l.rfind(kind + "\t", 0) == 0) out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t tab = line.find('\t', pos);
+    cells.push_back(line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+    if (tab == std::string::npos) return cells;
+    pos = tab + 1;
+  }
+}
+
+// A copy of a sample installation to change.
+std::string CopyOf(const std::string& install, const dbf_testing::TempDir& dir) {
+  std::string to = dir.path() + "/" + fs::path(install).filename().string();
+  fs::copy(install, to, fs::copy_options::recursive);
+  return to;
+}
+
+std::vector<std::string> TableFiles(const std::string& root) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string ext = e.path().extension().string();
+    if (ext == ".DBF" || ext == ".dbf") files.push_back(e.path().string());
+  }
+  return files;
+}
+
+TEST(FieldsTest, HeaderFactsThenOneLinePerField) {
+  ProcessResult r = RunTras({"fields", Samples() + "/BRIX/DBFS/HURT01", "DOK23"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "table\tDOK23\n"
+            "version\t0x03\tFoxBASE+/FoxPro/dBase III table without memo\n"
+            "code_page\t1250 (Windows Central European)\tmark 0xC8\n"
+            "records\t2\n"
+            "deleted\t0\n"
+            "last_update\t2005-06-30\n"
+            "memo\tnone\n"
+            "field\ttype\tlength\tdecimals\tdelivered_as\n"
+            "DO_NUMER\tC\t16\t0\ttext\n"
+            "DO_DATA\tD\t8\t0\tdate\n"
+            "DO_TYP\tN\t2\t0\tnumber\n"
+            "DO_KWOTA\tN\t12\t2\tnumber\n"
+            "DO_OPIS\tC\t40\t0\ttext\n");
+  r = RunTras({"fields", Samples() + "/FENN/DANE/FIRMA1", "OWNER", "--format", "jsonl"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[0],
+            "{\"table\":\"OWNER\",\"version\":245,\"version_text\":\"FoxPro 2.x table with memo\",\"mark\":105,"
+            "\"mark_code_page\":620,\"code_page\":620,\"code_page_source\":\"mark\",\"confidence\":1,\"records\":1,"
+            "\"stored_records\":1,\"deleted\":0,\"last_update\":\"2005-06-30\",\"memo\":\"fpt\","
+            "\"memo_block_size\":64,\"memo_present\":true}");
+  EXPECT_EQ(lines[3], "{\"field\":\"FI_LOGO\",\"type\":\"G\",\"length\":10,\"decimals\":0,\"delivered_as\":\"binary memo\"}");
+}
+
+TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
+  dbf_testing::TempDir dir;
+  DbfWriter w;
+  w.CodePage(620).CodePageMark(0x7B).Field(dbf_testing::CharField("NAZWA", 30)).Field(dbf_testing::MemoField("UWAGI"));
+  w.Record({"Zakład Usługowy Łęcki", "Płatne w ciągu 14 dni"}).Record({"Spółka Żółw", nullptr});
+  w.Deleted({"Usunięty", nullptr});
+  dbf_testing::Files files = w.WriteTo(dir.path(), "T");
+  fs::remove(files.memo);
+  std::string bytes = dbf_testing::ReadFile(files.dbf);
+  dbf_testing::PutLe32(&bytes, 4, 7);  // counts 7 records, holds 3
+  dbf_testing::WriteFile(files.dbf, bytes);
+
+  ProcessResult r = RunTras({"fields", dir.path(), "T"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 7u) << r.out;
+  EXPECT_EQ(lines[2], "code_page\t620 (Mazovia, Polish MS-DOS)\t0x7B (unknown); guessed from the text (confidence 100%)");
+  EXPECT_EQ(lines[3], "records\t7\tcut short: the file holds 3");
+  EXPECT_EQ(lines[4], "deleted\t1");
+  EXPECT_EQ(lines[6], "memo\tfpt\tmissing");
+
+  // With a page set, a table without a mark says so.
+  r = RunTras({"fields", dir.path(), "T", "--codepage", "852"});
+  EXPECT_EQ(Lines(r.out)[2], "code_page\t852 (MS-DOS Latin 2)\t0x7B (unknown); set by --codepage");
+  r = RunTras({"fields", dir.path(), "T", "--force-codepage", "1250"});
+  EXPECT_EQ(Lines(r.out)[2], "code_page\t1250 (Windows Central European)\t0x7B (unknown); set for every table by --force-codepage");
+}
+
+TEST(FieldsTest, WrongUse) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"fields", Samples() + "/LUMO/DBFS", "NOPE"}, 1, "cannot read the header of table NOPE"},
+      {{"fields", Samples() + "/LUMO/DBFS", "PODMIOTY", "--format", "csv"}, 2, "use --format tsv or --format jsonl"},
+      {{"fields", Samples() + "/LUMO/DBFS", "../x"}, 2, "cannot be a table name"},
+      {{"info", Samples()}, 1, "cannot tell which source"},
+      {{"info", "nosuch", Samples() + "/LUMO"}, 2, "nosuch"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = RunTras(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args[1] << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string source;
+    std::size_t entities;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {{"info", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors"},
+      {{"info", Samples() + "/BRIX"}, "brix", 2, "summary\t5 tables\t8 rows\t0 damaged\t0 other errors"},
+      {{"info", "C:\\FENN", "--drive", "C=" + Samples()}, "fenn", 3,
+       "summary\t7 tables\t12 rows\t0 damaged\t0 other errors"},
+      {{"info", "lumo", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = RunTras(c.args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Cells(lines[0])[1], c.source);
+    EXPECT_EQ(LinesOf(r.out, "entity").size() + LinesOf(r.out, "data_set").size(), c.entities) << r.out;
+    for (const std::string& t : LinesOf(r.out, "table")) EXPECT_EQ(Cells(t)[8], "reads") << t;
+    EXPECT_EQ(lines.back(), c.summary);
+  }
+  ProcessResult r = RunTras({"info", Samples() + "/LUMO"});
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt\treads\t0\n"), std::string::npos) << r.out;
+}
+
+// Each sample's tables with their marks taken away: every page is told from
+// the text, and what the library reads is what it read with the marks.
+TEST(InfoTest, UnmarkedInstallationsInEachPolishCodePage) {
+  struct Case {
+    std::string install;
+    int code_page;
+    std::vector<std::string> extra;  // options
+    std::vector<std::string> entities;  // the command that shows the decoded names
+  };
+  const Case cases[] = {
+      {Samples() + "/LUMO", 852, {}, {"entities", "lumo"}},
+      {Samples() + "/BRIX", 1250, {}, {"entities", "brix"}},
+      {Samples() + "/FENN", 620, {"--drive", "C=@"}, {"entities", "fenn"}},
+  };
+  for (const Case& c : cases) {
+    dbf_testing::TempDir dir;
+    std::string copy = CopyOf(c.install, dir);
+    for (const std::string& f : TableFiles(copy)) {
+      std::string bytes = dbf_testing::ReadFile(f);
+      dbf_testing::PutU8(&bytes, 29, 0);
+      dbf_testing::WriteFile(f, bytes);
+    }
+    std::vector<std::string> options = c.extra;
+    for (std::string& o : options) {
+      if (o == "C=@") o = "C=" + dir.path();
+    }
+    std::string shown = c.code_page == 620 ? "C:\\FENN" : copy;
+    std::vector<std::string> args = {"info", shown};
+    args.insert(args.end(), options.begin(), options.end());
+    ProcessResult r = RunTras(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    std::vector<std::string> tables = LinesOf(r.out, "table");
+    ASSERT_FALSE(tables.empty());
+    for (const std::string& t : tables) {
+      std::vector<std::string> cells = Cells(t);
+      // A table whose text has no letters outside ASCII reads alike in every page.
+      if (cells[6] == "undecided") {
+        EXPECT_EQ(cells[5], "852") << t;
+      } else {
+        EXPECT_EQ(cells[5], std::to_string(c.code_page)) << t;
+        EXPECT_EQ(cells[6].rfind("guessed ", 0), 0u) << t;
+      }
+    }
+    // The names read as they did with the marks.
+    std::vector<std::string> list = c.entities;
+    list.push_back(shown);
+    list.insert(list.end(), options.begin(), options.end());
+    std::vector<std::string> marked = c.entities;
+    marked.push_back(c.code_page == 620 ? "C:\\FENN" : c.install);
+    if (c.code_page == 620) {
+      list.insert(list.end(), {"--data-set", "c:\\fenn\\dane\\firma2"});
+      marked.insert(marked.end(), {"--drive", "C=" + Samples(), "--data-set", "c:\\fenn\\dane\\firma2"});
+    }
+    ProcessResult unmarked_names = RunTras(list);
+    ProcessResult marked_names = RunTras(marked);
+    EXPECT_EQ(unmarked_names.exit_code, 0) << unmarked_names.err;
+    EXPECT_EQ(unmarked_names.out, marked_names.out);
+  }
+}
+
+TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
+  dbf_testing::TempDir dir;
+  std::string copy = CopyOf(Samples() + "/LUMO", dir);
+  const std::string firm1 = copy + "/DBFS/FIRM0001/";
+  // A date that is none in the tax book's second record.
+  std::string bytes = dbf_testing::ReadFile(firm1 + "KSIEGA.DBF");
+  std::uint16_t header = static_cast<std::uint8_t>(bytes[8]) | static_cast<std::uint8_t>(bytes[9]) << 8;
+  std::uint16_t record = static_cast<std::uint8_t>(bytes[10]) | static_cast<std::uint8_t>(bytes[11]) << 8;
+  dbf_testing::PutBytes(&bytes, header + record * 1u + 1 + 5, "2024XX18");
+  dbf_testing::WriteFile(firm1 + "KSIEGA.DBF", bytes);
+  // A month table cut short.
+  std::string months = copy + "/DBFS/FIRM0002/MIESIACE.DBF";
+  bytes = dbf_testing::ReadFile(months);
+  dbf_testing::PutLe32(&bytes, 4, 9);
+  dbf_testing::WriteFile(months, bytes);
+  // A header that is no table's.
+  dbf_testing::WriteFile(copy + "/DBFS/FIRM0003/BROKEN.DBF", "not a table at all");
+
+  ProcessResult r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  std::vector<std::string> tables = LinesOf(r.out, "table");
+  ASSERT_EQ(tables.size(), 6u) << r.out;
+  auto check_of = [&](const std::string& place, const std::string& table) {
+    for (const std::string& t : tables) {
+      std::vector<std::string> cells = Cells(t);
+      if (cells[1] == place && cells[2] == table) return cells.back() == "0" ? cells[cells.size() - 2] : t;
+    }
+    return std::string("no such table line");
+  };
+  EXPECT_EQ(check_of("firm0001", "KSIEGA").rfind("damaged at record 2, field DATA: ", 0), 0u) << r.out;
+  EXPECT_EQ(check_of("firm0002", "MIESIACE").rfind("damaged at record 2: ", 0), 0u) << r.out;
+  EXPECT_NE(check_of("firm0003", "BROKEN").find("does not open"), std::string::npos) << r.out;
+  EXPECT_EQ(check_of("firm0001", "MIESIACE"), "reads");
+  EXPECT_EQ(Lines(r.out).back(), "summary\t6 tables\t15 rows\t3 damaged\t0 other errors");
+
+  r = RunTras({"info", copy, "--format", "jsonl"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("\"table\":\"KSIEGA\",\"rows\":4,\"deleted\":1,\"code_page\":852,\"code_page_source\":\"guessed\","
+                       "\"confidence\":1,\"memo\":\"fpt\",\"reads\":false,"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"kind\":\"summary\",\"tables\":6,\"rows\":15,\"damaged\":3,\"errors\":0}"), std::string::npos);
+}
+
+TEST(InfoTest, ProgressOnlyWhenStderrIsATerminalAndStdoutIsNot) {
+  ProcessOptions options;
+  options.stderr_terminal = true;
+  ProcessResult shown = RunTras({"info", Samples() + "/BRIX"}, options);
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_NE(shown.err.find("tras: checking table 5 of 5: LATA"), std::string::npos) << shown.err;
+  ProcessResult piped = RunTras({"info", Samples() + "/BRIX"});
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, shown.out);
+}
+
+}  // namespace
+}  // namespace tras_testing
