@@ -5,6 +5,7 @@
 #include "cli/cli_error.h"
 #include "cli/number_format.h"
 #include "cli/output_stream.h"
+#include "cli/visible_text.h"
 
 namespace tras_cli {
 
@@ -47,29 +48,8 @@ ListingFormat ReadListingFormat(const std::string* value) {
   ThrowUsage("unknown output format '" + *value + "': use --format tsv or --format jsonl");
 }
 
-std::string TsvCell(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c < 0x20 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 FactLine& FactLine::Text(std::string key, std::string_view value, bool in_tsv) {
-  cells_.push_back({std::move(key), JsonString(value), TsvCell(value), in_tsv});
+  cells_.push_back({std::move(key), JsonString(value), VisibleText(value), in_tsv});
   return *this;
 }
 
@@ -90,7 +70,7 @@ FactLine& FactLine::Null(std::string key, bool in_tsv) {
 }
 
 FactLine& FactLine::Label(std::string_view text) {
-  cells_.push_back({std::string(), std::string(), TsvCell(text), true});
+  cells_.push_back({std::string(), std::string(), VisibleText(text), true});
   return *this;
 }
 

@@ -1,6 +1,6 @@
 // FactLine: one line of the fact listings of `tras fields` and `tras info`,
-// written either as tab-separated cells (text from the data escaped, so
-// that it can add no cell, line or terminal control) or as one JSON object
+// written either as tab-separated cells (text from the data as VisibleText
+// writes it, so that it can add no cell, line or terminal control) or as one JSON object
 // of the same facts under their names, for scripts.
 #pragma once
 
@@ -39,9 +39,5 @@ class FactLine {
   };
   std::vector<Cell> cells_;
 };
-
-// Text as a tab-separated cell: TAB, CR, LF and the other control
-// characters as visible escapes (\t, \r, \n, \xNN); everything else as it is.
-std::string TsvCell(std::string_view text);
 
 }  // namespace tras_cli

@@ -14,6 +14,7 @@
 #include "cli/output_stream.h"
 #include "cli/source_session.h"
 #include "cli/table_facts.h"
+#include "cli/visible_text.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
@@ -93,7 +94,7 @@ class TableProgress {
   }
   void Show(std::size_t done, const std::string& table) {
     if (!enabled_) return;
-    std::fprintf(stderr, "\r\033[Ktras: checking table %zu of %zu: %s", done + 1, total_, TsvCell(table).c_str());
+    std::fprintf(stderr, "\r\033[Ktras: checking table %zu of %zu: %s", done + 1, total_, VisibleText(table).c_str());
     std::fflush(stderr);
     drawn_ = true;
   }

@@ -7,6 +7,7 @@
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_folder.h"
 #include "platform/dao/dao_reader_error.h"
+#include "platform/dao/dao_salvage.h"
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/memo_file.h"
@@ -164,6 +165,13 @@ void CDaoTableDef::Verify(CDaoTableCheck& check) {
   check = CDaoTableCheck();
   xbase::Value value;
   const int fields = static_cast<int>(t.fields().size());
+  // Values the engine's settings salvage as Null are counted, not damage.
+  const std::uint64_t salvaged_before = dao::SalvagedValueCount();
+  struct Tally {
+    CDaoTableCheck& check;
+    std::uint64_t before;
+    ~Tally() { check.m_lSalvaged = static_cast<long>(dao::SalvagedValueCount() - before); }
+  } tally{check, salvaged_before};
   std::uint32_t r = 0;
   try {
     for (; r < t.stored_record_count(); ++r) {

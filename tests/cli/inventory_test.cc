@@ -280,6 +280,14 @@ TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
   EXPECT_EQ(check_of("firm0001", "MIESIACE"), "reads");
   EXPECT_EQ(Lines(r.out).back(), "summary\t6 tables\t15 rows\t3 damaged\t0 other errors");
 
+  // Salvaged as Null, the bad date no longer ends the tax book: it is counted.
+  r = RunTras({"info", copy, "--bad-values", "null"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt\treads\t1\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(Lines(r.out).back(), "summary\t6 tables\t15 rows\t2 damaged\t0 other errors");
+  EXPECT_NE(r.err.find("field DATA holds \"2024XX18\""), std::string::npos) << r.err;
+
   r = RunTras({"info", copy, "--format", "jsonl"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("\"table\":\"KSIEGA\",\"rows\":4,\"deleted\":1,\"code_page\":852,\"code_page_source\":\"guessed\","
