@@ -2,8 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/engine_error.h"
-#include "cli/progress.h"
-#include "cli/row_pipeline.h"
+#include "cli/recordset_dump.h"
 #include "core/tras_recordset.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_recordset.h"
@@ -36,7 +35,6 @@ void SetFlag(COleVariant* v, bool b) {
 // CException* once the rows read before them are written.
 std::uint64_t CopyRows(CTrasRecordset& rs, const std::vector<ExportColumn>& columns, ExportSink& sink,
                        bool with_deleted, const std::string& label) {
-  Progress progress(label, rs.GetStoredRecordCount(), Progress::StderrIsTerminal());
   const int fields = rs.GetFieldCount();
   // Numbers of more digits than a double keeps go as their stored digits.
   std::vector<char> exact(static_cast<std::size_t>(fields), 0);
@@ -44,39 +42,18 @@ std::uint64_t CopyRows(CTrasRecordset& rs, const std::vector<ExportColumn>& colu
     bool number = c.kind == ColumnKind::kInteger || c.kind == ColumnKind::kDecimal;
     if (c.field >= 0 && number && !DecimalFitsReal(c.length, c.decimals)) exact[static_cast<std::size_t>(c.field)] = 1;
   }
-  std::uint64_t done = 0;
-  RowPipeline pipeline(sink.Rows(), AsColumns(columns));
-  try {
-    while (!rs.IsEOF()) {
-      RowBatch& batch = pipeline.Current();
-      COleVariant* row = batch.NextRow();
-      for (int i = 0; i < fields; ++i) {
-        if (exact[static_cast<std::size_t>(i)]) {
-          rs.GetFieldDigits(i, row[i]);
-        } else {
-          rs.GetFieldValue(i, row[i]);
-        }
+  RowPipeline pipeline(sink.Rows(), AsColumns(columns), label);
+  return StreamRows(rs, pipeline, label, [&](COleVariant* row) {
+    for (int i = 0; i < fields; ++i) {
+      if (exact[static_cast<std::size_t>(i)]) {
+        rs.GetFieldDigits(i, row[i]);
+      } else {
+        rs.GetFieldValue(i, row[i]);
       }
-      SetNumber(&row[fields], static_cast<double>(rs.GetRecordNumber()));
-      if (with_deleted) SetFlag(&row[fields + 1], rs.IsRecordDeleted() != FALSE);
-      batch.CommitRow();
-      pipeline.SubmitIfFull();
-      ++done;
-      progress.Update(done);
-      rs.MoveNext();
     }
-  } catch (CException* e) {
-    try {
-      pipeline.Finish();
-    } catch (...) {
-      e->Delete();
-      throw;
-    }
-    throw;
-  }
-  pipeline.Finish();
-  progress.Finish(done);
-  return done;
+    SetNumber(&row[fields], static_cast<double>(rs.GetRecordNumber()));
+    if (with_deleted) SetFlag(&row[fields + 1], rs.IsRecordDeleted() != FALSE);
+  });
 }
 
 }  // namespace

@@ -62,18 +62,14 @@ void ReadRow(CDaoRecordset& rs, const std::vector<ReadAs>& read_as, COleVariant*
 
 }  // namespace
 
-std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label) {
-  std::vector<Column> columns = RecordsetColumns(rs);
-  writer.Begin(columns);
+std::uint64_t StreamRows(CDaoRecordset& rs, RowPipeline& pipeline, const std::string& label,
+                         const std::function<void(COleVariant* row)>& fill) {
   Progress progress(label, rs.GetStoredRecordCount(), Progress::StderrIsTerminal());
   std::uint64_t done = 0;
-  std::vector<ReadAs> read_as;
-  for (const Column& c : columns) read_as.push_back(ReadAsFor(c));
-  RowPipeline pipeline(writer, columns, label);
   try {
     while (!rs.IsEOF()) {
       RowBatch& batch = pipeline.Current();
-      ReadRow(rs, read_as, batch.NextRow());
+      fill(batch.NextRow());
       batch.CommitRow();
       pipeline.SubmitIfFull();
       ++done;
@@ -93,6 +89,15 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
   pipeline.Finish();
   progress.Finish(done);
   return done;
+}
+
+std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label) {
+  std::vector<Column> columns = RecordsetColumns(rs);
+  writer.Begin(columns);
+  std::vector<ReadAs> read_as;
+  for (const Column& c : columns) read_as.push_back(ReadAsFor(c));
+  RowPipeline pipeline(writer, columns, label);
+  return StreamRows(rs, pipeline, label, [&](COleVariant* row) { ReadRow(rs, read_as, row); });
 }
 
 void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/row_pipeline.h"
 #include "cli/table_writer.h"
 
 class CDaoRecordset;
@@ -17,6 +19,14 @@ namespace tras_cli {
 
 // The columns of an open recordset: field names and type letters.
 std::vector<Column> RecordsetColumns(CDaoRecordset& rs);
+
+// The loop of every dump: streams the rows of rs from the current one to the
+// end through pipeline, fill reading the fields of each (into the batch's
+// variants of one row), with progress on a terminal under label. Returns
+// the rows. Engine failures pass on as CException* once the rows read
+// before them are written; what the pipeline throws passes on as it is.
+std::uint64_t StreamRows(CDaoRecordset& rs, RowPipeline& pipeline, const std::string& label,
+                         const std::function<void(COleVariant* row)>& fill);
 
 // Writes the columns and then every row from the current one to the end.
 // rs must be open and not yet moved (at its first row, or at EOF when the
