@@ -318,13 +318,4 @@ Error ErrorFromErrno(int errno_value, std::string path) {
   return Error{FailureOfErrno(errno_value), std::move(path), std::strerror(errno_value)};
 }
 
-const char* FailureText(Failure failure) {
-  switch (failure) {
-    case Failure::kNotFound: return "not found";
-    case Failure::kNotPermitted: return "access not permitted";
-    case Failure::kOther: break;
-  }
-  return "cannot be read";
-}
-
 }  // namespace afx::fs

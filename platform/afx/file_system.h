@@ -42,9 +42,6 @@ struct Error {
 AFX_EXPORT Failure FailureOfErrno(int errno_value);
 // An Error for errno_value at path, with the system's description.
 AFX_EXPORT Error ErrorFromErrno(int errno_value, std::string path);
-// Words for a failure in a message: "not found", "access not permitted",
-// "cannot be read".
-AFX_EXPORT const char* FailureText(Failure failure);
 
 struct DirEntry {
   std::string name;
