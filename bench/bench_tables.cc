@@ -19,6 +19,21 @@ const char* const kCities[] = {"Łódź", "Gdańsk", "Kraków", "Poznań", "Wroc
 const char* const kStreets[] = {"ul. Piękna 12", "al. Jerozolimskie 101", "ul. Źródlana 3/5", "pl. Wolności 1",
                                 "ul. Żeromskiego 44", "ul. Długa 7"};
 
+const char* const kSurnames[] = {"Wąsik", "Łęcka", "Żółkiewski", "Nowak", "Ćwik", "Śliwińska", "Kowalczyk",
+                                  "Źrebiec", "Olszewska", "Bąk", "Dąbrowski", "Zielińska", "Grabowski",
+                                  "Mazur", "Krawczyk", "Piątek"};
+const char* const kFirstNames[] = {"Józef", "Małgorzata", "Łukasz", "Żaneta", "Ścibor", "Agnieszka", "Bożena",
+                                   "Zbigniew"};
+
+enum class Kind { kPlain, kMemo, kDistinctNames };
+
+// Record i's name in the distinct-names table: a multiple of i modulo a
+// prime, which differs for every i below the prime and follows no order.
+std::string DistinctName(std::uint32_t i) {
+  const std::uint64_t h = static_cast<std::uint64_t>(i) * 2654435761u % 4294967291u;
+  return std::string(kSurnames[h % 16]) + " " + kFirstNames[(h / 16) % 8] + " " + std::to_string(h);
+}
+
 dbf_testing::TableSpec Layout(bool memo) {
   dbf_testing::TableSpec layout;
   layout.code_page_mark = 0x64;
@@ -34,10 +49,11 @@ dbf_testing::TableSpec Layout(bool memo) {
   return layout;
 }
 
-BenchTable Write(bool memo, std::uint32_t rows) {
+BenchTable Write(Kind kind, std::uint32_t rows) {
+  const bool memo = kind == Kind::kMemo;
   BenchTable t;
   t.folder = Folder();
-  t.name = std::string(memo ? "memo" : "plain") + std::to_string(rows);
+  t.name = std::string(memo ? "memo" : kind == Kind::kPlain ? "plain" : "names") + std::to_string(rows);
   t.rows = rows;
   dbf_testing::TableSpec layout = Layout(memo);
   std::size_t length = 1;
@@ -49,7 +65,11 @@ BenchTable Write(bool memo, std::uint32_t rows) {
   for (std::uint32_t i = 0; i < rows; ++i) {
     row.clear();
     row.emplace_back(static_cast<int>(i % 100000000));
-    row.emplace_back(kNames[i % 8]);
+    if (kind == Kind::kDistinctNames) {
+      row.emplace_back(DistinctName(i));
+    } else {
+      row.emplace_back(kNames[i % 8]);
+    }
     row.emplace_back(kCities[(i / 8) % 8]);
     if (memo) row.emplace_back("Uwagi do kontrahenta nr " + std::to_string(i) + ": płatność w ciągu 14 dni");
     row.emplace_back(kStreets[i % 6]);
@@ -71,10 +91,10 @@ BenchTable Write(bool memo, std::uint32_t rows) {
   return t;
 }
 
-const BenchTable& Cached(bool memo, std::uint32_t rows) {
-  static std::map<std::pair<bool, std::uint32_t>, std::unique_ptr<BenchTable>> tables;
-  std::unique_ptr<BenchTable>& t = tables[{memo, rows}];
-  if (!t) t = std::make_unique<BenchTable>(Write(memo, rows));
+const BenchTable& Cached(Kind kind, std::uint32_t rows) {
+  static std::map<std::pair<Kind, std::uint32_t>, std::unique_ptr<BenchTable>> tables;
+  std::unique_ptr<BenchTable>& t = tables[{kind, rows}];
+  if (!t) t = std::make_unique<BenchTable>(Write(kind, rows));
   return *t;
 }
 
@@ -85,7 +105,8 @@ const std::string& Folder() {
   return dir.path();
 }
 
-const BenchTable& PlainTable(std::uint32_t rows) { return Cached(false, rows); }
-const BenchTable& MemoTable(std::uint32_t rows) { return Cached(true, rows); }
+const BenchTable& PlainTable(std::uint32_t rows) { return Cached(Kind::kPlain, rows); }
+const BenchTable& MemoTable(std::uint32_t rows) { return Cached(Kind::kMemo, rows); }
+const BenchTable& DistinctNamesTable(std::uint32_t rows) { return Cached(Kind::kDistinctNames, rows); }
 
 }  // namespace bench_tables

@@ -1,8 +1,9 @@
 // The tables the benchmarks read, written once per run into a temporary
 // folder (removed at exit) and shared by every benchmark of the program:
 // records of 150 bytes with C, N, D and L fields, Polish text in code page
-// 852 (mark 0x64), one record in a hundred deleted; and the same layout with
-// a text memo field in an FPT file.
+// 852 (mark 0x64), one record in a hundred deleted; the same layout with a
+// text memo field in an FPT file; and the same with a distinct name in every
+// record.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +31,9 @@ const BenchTable& PlainTable(std::uint32_t rows = kDefaultRows);
 // The same with MIASTO C(20) and a memo UWAGI M (FPT, block size 64) after
 // it, so the record stays 150 bytes; every record has a short text memo.
 const BenchTable& MemoTable(std::uint32_t rows = kDefaultRows);
+// The plain layout with a different NAZWA in every record (a surname, a
+// first name and a number), in no order: the usual sort of a migration, by
+// name, over as many distinct texts as rows.
+const BenchTable& DistinctNamesTable(std::uint32_t rows = kDefaultRows);
 
 }  // namespace bench_tables

@@ -1,7 +1,6 @@
 #include "platform/dao/dao_materialised_cursor.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "platform/dao/dao_sort_keys.h"
 #include "platform/dao/sql_binder.h"
@@ -32,17 +31,40 @@ class LazyRow final : public sql::Row {
   mutable std::vector<char> have_;
 };
 
-// `rows` reordered by `keys` (row k of the keys is rows[k]), ties in file order.
-std::vector<std::uint32_t> Sorted(const std::vector<std::uint32_t>& rows, const SortKeys& keys) {
-  std::vector<std::uint32_t> perm(rows.size());
-  std::iota(perm.begin(), perm.end(), 0u);
-  std::stable_sort(perm.begin(), perm.end(), [&](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
-  std::vector<std::uint32_t> sorted(perm.size());
-  for (size_t i = 0; i < perm.size(); ++i) sorted[i] = rows[perm[i]];
+// `rows` in the order of the sort keys (row k of the keys is rows[k]).
+std::vector<std::uint32_t> Sorted(const std::vector<std::uint32_t>& rows, SortKeys& keys) {
+  const std::vector<std::uint32_t> order = keys.Order();
+  std::vector<std::uint32_t> sorted(order.size());
+  for (size_t i = 0; i < order.size(); ++i) sorted[i] = rows[order[i]];
   return sorted;
 }
 
 }  // namespace
+
+// The records read ahead at most, in bytes, and the rows of the first read
+// ahead after a jump.
+constexpr std::size_t kAheadBytes = 32 * 1024 * 1024;
+constexpr std::size_t kFirstAheadRows = 64;
+
+MaterialisedCursor::MaterialisedCursor(xbase::Table& table, std::vector<std::uint32_t> rows)
+    : table_(table),
+      rows_(std::move(rows)),
+      ahead_rows_(kFirstAheadRows / 2),
+      max_ahead_rows_(std::max<std::size_t>(kFirstAheadRows, kAheadBytes / table.record_length())) {}
+
+void MaterialisedCursor::ReadAhead() {
+  const bool forward = at_ == ahead_end_;
+  const bool backward = at_ + 1 == ahead_begin_;
+  ahead_rows_ = forward || backward ? std::min(ahead_rows_ * 2, max_ahead_rows_) : kFirstAheadRows;
+  if (backward) {
+    ahead_end_ = at_ + 1;
+    ahead_begin_ = ahead_end_ > ahead_rows_ ? ahead_end_ - ahead_rows_ : 0;
+  } else {
+    ahead_begin_ = at_;
+    ahead_end_ = std::min(rows_.size(), at_ + ahead_rows_);
+  }
+  table_.ReadAhead(rows_.data() + ahead_begin_, ahead_end_ - ahead_begin_);
+}
 
 std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& table,
                                                               const sql::Statement& statement) {
@@ -64,10 +86,7 @@ std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& tabl
     rows.push_back(static_cast<std::uint32_t>(r));
     if (!order_fields.empty()) keys.Add(row);
   }
-  if (!order_fields.empty()) {
-    keys.Finish();
-    rows = Sorted(rows, keys);
-  }
+  if (!order_fields.empty()) rows = Sorted(rows, keys);
   return std::unique_ptr<MaterialisedCursor>(new MaterialisedCursor(table, std::move(rows)));
 }
 

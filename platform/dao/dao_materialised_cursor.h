@@ -2,7 +2,9 @@
 // pass over the table at open chooses the records that match and orders
 // them; the cursor keeps their record numbers in delivery order (and the
 // pass its compact sort keys), never whole records, and reads a row's fields
-// from the table when they are asked for.
+// from the table when they are asked for. Records are read ahead in file
+// order, some megabytes' worth at a time, so that a sorted walk costs a few
+// passes of large reads instead of one read per row.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,8 @@ namespace dao {
 //    engine delivers, in delivery order, fixed after Build;
 //  - at_ < rows_.size(): rows_[at_] is the current row;
 //  - reader_at_ is the record the reader stands on, or -1 when that is not
-//    known (before the first read, after a failed one).
+//    known (before the first read, after a failed one, after a read ahead);
+//  - ahead_begin_ <= ahead_end_ <= rows_.size().
 class MaterialisedCursor final : public Cursor {
  public:
   // The open pass of `statement` over `table` (which must outlive the
@@ -40,15 +43,18 @@ class MaterialisedCursor final : public Cursor {
     const std::uint32_t r = rows_[at_];
     if (reader_at_ != r) {
       reader_at_ = -1;
-      table_.Seek(r);
+      if (at_ < ahead_begin_ || at_ >= ahead_end_) ReadAhead();
+      table_.SeekAhead(at_ - ahead_begin_);
       reader_at_ = r;
     }
     return table_;
   }
 
  private:
-  MaterialisedCursor(xbase::Table& table, std::vector<std::uint32_t> rows)
-      : table_(table), rows_(std::move(rows)) {}
+  MaterialisedCursor(xbase::Table& table, std::vector<std::uint32_t> rows);
+  // Reads the records of the rows from at_ on (or up to at_, moving
+  // backwards) ahead, in file order.
+  void ReadAhead();
   // Makes rows_[at] current; false when there is no such row (also for an
   // `at` that wrapped below 0).
   bool MoveTo(std::size_t at) {
@@ -61,6 +67,15 @@ class MaterialisedCursor final : public Cursor {
   const std::vector<std::uint32_t> rows_;
   std::size_t at_ = 0;
   std::int64_t reader_at_ = -1;
+  // The rows [ahead_begin_, ahead_end_) have their records read ahead.
+  // ahead_rows_ is how many the last read ahead took: a move just past them
+  // doubles it, up to max_ahead_rows_, and a jump elsewhere starts small
+  // again, so a walk reads in file order in large steps and a host that
+  // jumps about reads little per jump.
+  std::size_t ahead_begin_ = 0;
+  std::size_t ahead_end_ = 0;
+  std::size_t ahead_rows_;
+  const std::size_t max_ahead_rows_;
 };
 
 }  // namespace dao

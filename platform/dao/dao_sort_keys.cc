@@ -1,11 +1,140 @@
 #include "platform/dao/dao_sort_keys.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <numeric>
+#include <stdexcept>
 
 #include "platform/dao/sql_collation.h"
 
 namespace dao {
+namespace {
+
+// A key that orders as the number does: the sign bit flipped for positive
+// values, every bit for negative ones; -0 as 0. Never 0 (that would be a NaN
+// with every bit set, which no value is), so 0 stays free for Null.
+std::uint64_t NumberKey(double v) {
+  if (v == 0) v = 0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The first eight bytes of a key as one big-endian number (zeros after a
+// shorter key), so that most comparisons of keys are one of integers.
+std::uint64_t Prefix(std::string_view key) {
+  unsigned char bytes[8] = {};
+  if (!key.empty()) std::memcpy(bytes, key.data(), std::min<std::size_t>(8, key.size()));
+  std::uint64_t p = 0;
+  for (unsigned char b : bytes) p = p << 8 | b;
+  return p;
+}
+
+// `order` stably sorted by rank[order[i]] (each below `ranks`).
+std::vector<std::uint32_t> CountingSort(const std::vector<std::uint32_t>& order,
+                                        const std::vector<std::uint32_t>& rank, std::uint32_t ranks) {
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(ranks) + 1, 0);
+  for (std::uint32_t row : order) ++start[rank[row] + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<std::uint32_t> sorted(order.size());
+  for (std::uint32_t row : order) sorted[start[rank[row]]++] = row;
+  return sorted;
+}
+
+}  // namespace
+
+std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& bytes) {
+  // Texts before binary values, each kind in its own order.
+  key_.clear();
+  if (kind == xbase::ValueKind::kText) {
+    key_.push_back('\1');
+    sql::AppendSortKey(bytes, &key_);
+  } else {
+    key_.push_back('\2');
+    key_.append(bytes);
+  }
+  const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(key_));
+  if ((spans_.size() + 1) * 2 > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t id = slots_[i];
+    if (id == 0) {
+      spans_.push_back(Span{arena_.size(), static_cast<std::uint32_t>(key_.size()), hash});
+      arena_.append(key_);
+      slots_[i] = size();
+      return size();
+    }
+    if (spans_[id - 1].hash == hash && Key(id) == key_) return id;
+  }
+}
+
+void SortKeys::Distinct::Grow() {
+  std::vector<std::uint32_t> slots(std::max<std::size_t>(64, slots_.size() * 2), 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::uint32_t id = 1; id <= size(); ++id) {
+    std::size_t i = spans_[id - 1].hash & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = id;
+  }
+  slots_.swap(slots);
+}
+
+std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
+  std::vector<std::uint32_t>().swap(slots_);
+  // The keys sorted by 16 bytes at a time: all by their first 16, then each
+  // run that ties there by the next 16, and so on, so that a comparison is
+  // one of integers and each key is read once per round it takes part in.
+  // A key's class says how much of it is left after those bytes (up to 17,
+  // meaning more than 16): of two keys that tie on the bytes, the shorter
+  // comes first, and only keys that both go on need another round.
+  struct Entry {
+    std::uint64_t high, low;
+    std::uint32_t rest;
+    std::uint32_t id;
+    bool operator<(const Entry& o) const {
+      if (high != o.high) return high < o.high;
+      if (low != o.low) return low < o.low;
+      return rest < o.rest;
+    }
+  };
+  constexpr std::size_t kStep = 16;
+  auto load = [this](Entry* e, std::size_t depth) {
+    std::string_view key = Key(e->id);
+    std::string_view part = depth < key.size() ? key.substr(depth) : std::string_view();
+    e->high = Prefix(part);
+    e->low = Prefix(part.size() > 8 ? part.substr(8) : std::string_view());
+    e->rest = static_cast<std::uint32_t>(std::min(part.size(), kStep + 1));
+  };
+  std::vector<Entry> entries(size());
+  for (std::uint32_t id = 1; id <= size(); ++id) {
+    entries[id - 1].id = id;
+    load(&entries[id - 1], 0);
+  }
+  struct Run {
+    std::size_t begin, end, depth;
+  };
+  std::vector<Run> runs{{0, entries.size(), 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    if (run.depth > 0) {
+      for (std::size_t i = run.begin; i < run.end; ++i) load(&entries[i], run.depth);
+    }
+    std::sort(entries.begin() + run.begin, entries.begin() + run.end);
+    for (std::size_t i = run.begin; i < run.end;) {
+      std::size_t j = i + 1;
+      while (j < run.end && !(entries[i] < entries[j])) ++j;
+      if (j - i > 1 && entries[i].rest > kStep) runs.push_back(Run{i, j, run.depth + kStep});
+      i = j;
+    }
+  }
+  std::vector<std::uint32_t> rank(static_cast<std::size_t>(size()) + 1, 0);
+  for (std::size_t r = 0; r < entries.size(); ++r) rank[entries[r].id] = static_cast<std::uint32_t>(r + 1);
+  std::string().swap(arena_);
+  std::vector<Span>().swap(spans_);
+  return rank;
+}
 
 SortKeys::SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items) {
   columns_.resize(fields.size());
@@ -18,78 +147,73 @@ SortKeys::SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& i
 void SortKeys::Add(const sql::Row& row) {
   for (Column& c : columns_) {
     const xbase::Value& v = row.Get(c.field);
+    std::uint64_t key = 0;
     switch (v.kind) {
       case xbase::ValueKind::kNull:
-        c.ranks.push_back(0);
-        c.numbers.push_back(0);
-        break;
-      case xbase::ValueKind::kText:
-      case xbase::ValueKind::kBinary: {
-        // Ids count the distinct values of both kinds.
-        auto& distinct = v.kind == xbase::ValueKind::kText ? c.distinct : c.distinct_binary;
-        auto it = distinct.find(v.bytes);
-        if (it == distinct.end()) {
-          it = distinct.emplace(v.bytes, static_cast<std::uint32_t>(c.kinds.size() + 1)).first;
-          c.kinds.push_back(v.kind);
+        if (c.texts) {
+          c.ids.push_back(0);
+        } else {
+          c.keys.push_back(0);
         }
-        c.ranks.push_back(it->second);
-        c.numbers.push_back(0);
-        break;
-      }
-      case xbase::ValueKind::kNumber:
-        c.ranks.push_back(1);
-        c.numbers.push_back(v.number);
-        break;
-      case xbase::ValueKind::kDate:
-        c.ranks.push_back(1);
-        c.numbers.push_back(v.date);
-        break;
-      case xbase::ValueKind::kLogical:
-        c.ranks.push_back(1);
-        c.numbers.push_back(v.logical ? 1 : 0);
-        break;
+        continue;
+      case xbase::ValueKind::kText:
+      case xbase::ValueKind::kBinary:
+        if (!c.texts) {
+          // The first text: the rows before it were all Null.
+          if (std::any_of(c.keys.begin(), c.keys.end(), [](std::uint64_t k) { return k != 0; })) {
+            throw std::logic_error("SortKeys: a column of numbers met a text");
+          }
+          c.texts = true;
+          c.ids.assign(c.keys.size(), 0);
+          std::vector<std::uint64_t>().swap(c.keys);
+        }
+        c.ids.push_back(c.distinct.Id(v.kind, v.bytes));
+        continue;
+      case xbase::ValueKind::kNumber: key = NumberKey(v.number); break;
+      case xbase::ValueKind::kDate: key = NumberKey(v.date); break;
+      case xbase::ValueKind::kLogical: key = NumberKey(v.logical ? 1 : 0); break;
     }
+    if (c.texts) throw std::logic_error("SortKeys: a column of texts met a number");
+    c.keys.push_back(key);
   }
+  ++rows_;
 }
 
-void SortKeys::Finish() {
-  for (Column& c : columns_) {
-    if (c.kinds.empty()) continue;
-    // Order the distinct values once with the engine's comparison (texts
-    // before binary values, as CompareValues orders kinds); ids become ranks.
-    std::vector<std::pair<const std::string*, std::uint32_t>> values;
-    values.reserve(c.kinds.size());
-    for (const auto& [text, id] : c.distinct) values.emplace_back(&text, id);
-    for (const auto& [bytes, id] : c.distinct_binary) values.emplace_back(&bytes, id);
-    const std::vector<xbase::ValueKind>& kinds = c.kinds;
-    std::sort(values.begin(), values.end(), [&kinds](const auto& a, const auto& b) {
-      const xbase::ValueKind ka = kinds[a.second - 1], kb = kinds[b.second - 1];
-      if (ka != kb) return ka == xbase::ValueKind::kText;
-      return ka == xbase::ValueKind::kText ? sql::CompareText(*a.first, *b.first) < 0 : *a.first < *b.first;
-    });
-    std::vector<std::uint32_t> rank_of(c.kinds.size() + 1, 0);
-    for (size_t r = 0; r < values.size(); ++r) rank_of[values[r].second] = static_cast<std::uint32_t>(r + 1);
-    for (std::uint32_t& id : c.ranks) id = rank_of[id];
-    c.distinct.clear();
-    c.distinct_binary.clear();
-    c.kinds.clear();
+std::vector<std::uint32_t> SortKeys::Ranks(Column& c, std::uint32_t* ranks) {
+  std::vector<std::uint32_t> rank;
+  if (c.texts) {
+    const std::vector<std::uint32_t> of_id = c.distinct.Ranks();  // 0 (Null) stays 0
+    rank.swap(c.ids);
+    for (std::uint32_t& r : rank) r = of_id[r];
+    *ranks = static_cast<std::uint32_t>(of_id.size());
+  } else {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_key(c.keys.size());
+    for (std::uint32_t row = 0; row < by_key.size(); ++row) by_key[row] = {c.keys[row], row};
+    std::vector<std::uint64_t>().swap(c.keys);
+    std::sort(by_key.begin(), by_key.end());
+    rank.resize(by_key.size());
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < by_key.size(); ++i) {
+      if (i > 0 && by_key[i].first != by_key[i - 1].first) ++next;
+      rank[by_key[i].second] = next;
+    }
+    *ranks = by_key.empty() ? 0 : next + 1;
   }
+  if (c.descending) {
+    for (std::uint32_t& r : rank) r = *ranks - 1 - r;
+  }
+  return rank;
 }
 
-int SortKeys::Compare(const Column& c, std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t ra = c.ranks[a], rb = c.ranks[b];
-  if (ra != rb) return ra < rb ? -1 : 1;
-  if (ra == 0) return 0;
-  const double na = c.numbers[a], nb = c.numbers[b];
-  return (na > nb) - (na < nb);
-}
-
-bool SortKeys::Less(std::uint32_t a, std::uint32_t b) const {
-  for (const Column& c : columns_) {
-    int r = Compare(c, a, b);
-    if (r != 0) return c.descending ? r > 0 : r < 0;
+std::vector<std::uint32_t> SortKeys::Order() {
+  std::vector<std::uint32_t> order(rows_);
+  std::iota(order.begin(), order.end(), 0u);
+  for (std::size_t k = columns_.size(); k-- > 0;) {
+    std::uint32_t ranks = 0;
+    const std::vector<std::uint32_t> rank = Ranks(columns_[k], &ranks);
+    order = CountingSort(order, rank, ranks);
   }
-  return false;
+  return order;
 }
 
 }  // namespace dao

@@ -1,15 +1,21 @@
-// SortKeys: the ORDER BY keys of a recordset's rows, kept compactly so that a
-// sort of a large table costs neither whole records nor text comparisons per
-// step. Numbers, dates and logicals are kept as doubles; texts (and binary
-// values) are kept once per distinct value and replaced by their rank in the
-// order of sql::CompareValues (the engine's text order; a memo field's
-// binary values, which an FPT block not marked as text gives, after its
-// texts), so a comparison is one integer compare per column.
+// SortKeys: the ORDER BY keys of a recordset's rows and the order they give,
+// built so that a sort of a large table costs neither whole records nor a
+// text comparison per step. A text (or binary value) becomes a binary sort
+// key (sql::AppendSortKey) once per distinct value, kept in one arena and
+// found again through a hash of the key; numbers, dates and logicals become
+// 64-bit keys that order as their values. Order() ranks each column's
+// distinct values once and sorts the rows by those ranks with stable
+// counting sorts, last column first, so that the rows are never compared
+// one with another at all.
+//
+// Memory: per row 4 bytes per text column and 8 per other column while the
+// rows are added, plus each distinct text's key (about twice the text) and
+// its 16 bytes of table; Order() adds 4 bytes per row and column and frees
+// the keys of a column once it has ranked them.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dao/sql_eval.h"
@@ -25,25 +31,56 @@ class SortKeys {
 
   // Appends the keys of one row (row number = the count of earlier calls).
   void Add(const sql::Row& row);
-  // Replaces the distinct texts by their ranks; call once, after the last Add.
-  void Finish();
-  // Orders rows a and b as ORDER BY does: Null first, then by value; false when equal.
-  bool Less(std::uint32_t a, std::uint32_t b) const;
+  // The row numbers 0 .. n-1 of the rows added, in ORDER BY order: per
+  // column Null first, then by value as sql::CompareValues orders it (texts
+  // by the engine's collation, a memo's binary values after its texts),
+  // the whole order reversed for a DESC column; ties in the order of Add.
+  // Call once, after the last Add.
+  std::vector<std::uint32_t> Order();
 
  private:
+  // The distinct texts and binary values of one column, each as its sort key.
+  class Distinct {
+   public:
+    // The id (1-based) of the value of that kind and bytes, added when new.
+    std::uint32_t Id(xbase::ValueKind kind, const std::string& bytes);
+    std::uint32_t size() const { return static_cast<std::uint32_t>(spans_.size()); }
+    // rank[id] = the position (1-based) of value id in the collation's order.
+    // Frees the values.
+    std::vector<std::uint32_t> Ranks();
+
+   private:
+    struct Span {
+      std::uint64_t offset;  // of the key in arena_
+      std::uint32_t length;
+      std::uint32_t hash;
+    };
+    std::string_view Key(std::uint32_t id) const {
+      const Span& s = spans_[id - 1];
+      return std::string_view(arena_).substr(s.offset, s.length);
+    }
+    void Grow();
+
+    std::string arena_;             // the keys, one after another
+    std::vector<Span> spans_;       // per id - 1
+    std::vector<std::uint32_t> slots_;  // open addressing: an id, 0 when free
+    std::string key_;               // scratch
+  };
+
   struct Column {
     int field = 0;
     bool descending = false;
-    // Per row: 0 for Null, else 1 + the value's rank (texts) or 1 (others).
-    std::vector<std::uint32_t> ranks;
-    std::vector<double> numbers;  // per row, for non-text values
-    std::unordered_map<std::string, std::uint32_t> distinct;         // text -> id (1-based)
-    std::unordered_map<std::string, std::uint32_t> distinct_binary;  // binary value -> id
-    std::vector<xbase::ValueKind> kinds;                               // kind of each distinct id
+    bool texts = false;               // holds texts or binary values (ids), else numbers (keys)
+    std::vector<std::uint32_t> ids;   // per row: 0 for Null, else the Distinct id
+    std::vector<std::uint64_t> keys;  // per row: 0 for Null, else the ordered bits of the value
+    Distinct distinct;
   };
-  static int Compare(const Column& c, std::uint32_t a, std::uint32_t b);
+  // The dense rank of each row's value in column c (0 .. ranks-1, equal
+  // values equal), reversed for DESC; frees the column's keys.
+  static std::vector<std::uint32_t> Ranks(Column& c, std::uint32_t* ranks);
 
   std::vector<Column> columns_;
+  std::uint32_t rows_ = 0;
 };
 
 }  // namespace dao

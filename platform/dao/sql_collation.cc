@@ -72,6 +72,31 @@ const std::array<std::uint16_t, kTableEnd>& LetterRanks() {
   return ranks;
 }
 
+// The one-byte key of each code point below kTableEnd that has one: the
+// ASCII characters that are not letters, then the letters, numbered 1, 2, ...
+// in weight order (0 ends the weights of a key); 0 for the other code
+// points, whose key is kWideKey and three bytes of the code point. Every
+// one-byte key lies below kWideKey, so keys order as weights do.
+constexpr unsigned char kWideKey = 0xF0;
+const std::array<unsigned char, kTableEnd>& NarrowKeys() {
+  static const std::array<unsigned char, kTableEnd> keys = [] {
+    std::array<unsigned char, kTableEnd> k{};
+    const std::array<std::uint16_t, kTableEnd>& ranks = LetterRanks();
+    unsigned next = 1;
+    for (char32_t c = 0; c < 0x80; ++c) {
+      if (ranks[c] == 0) k[c] = static_cast<unsigned char>(next++);
+    }
+    const unsigned first_letter = next;
+    for (char32_t c = 0; c < kTableEnd; ++c) {
+      if (ranks[c] != 0) k[c] = static_cast<unsigned char>(first_letter + ranks[c] - 1);
+    }
+    return k;
+  }();
+  return keys;
+}
+static_assert(128 - 52 + sizeof(kLetters) / sizeof(kLetters[0]) < kWideKey,
+              "every letter and every ASCII character has a one-byte key");
+
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -153,6 +178,31 @@ int CompareText(std::string_view a, std::string_view b) {
   const int folded = CompareTextFolded(a, b);
   if (folded != 0) return folded;
   return Sign(a.compare(b));
+}
+
+void AppendSortKey(std::string_view text, std::string* out) {
+  const std::array<unsigned char, kTableEnd>& narrow = NarrowKeys();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {  // the common case
+      out->push_back(static_cast<char>(narrow[b]));
+      ++i;
+      continue;
+    }
+    const char32_t c = DecodeUtf8(text, &i);
+    if (c < kTableEnd && narrow[c] != 0) {
+      out->push_back(static_cast<char>(narrow[c]));
+      continue;
+    }
+    // Other characters and malformed bytes (kMalformedBase + the byte, below
+    // 2^24) in code point order, after every letter.
+    const char wide[4] = {static_cast<char>(kWideKey), static_cast<char>(c >> 16), static_cast<char>(c >> 8),
+                          static_cast<char>(c)};
+    out->append(wide, 4);
+  }
+  out->push_back('\0');
+  out->append(text);
 }
 
 int CompareValues(const xbase::Value& a, const xbase::Value& b) {

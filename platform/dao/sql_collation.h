@@ -35,6 +35,15 @@ int CompareTextFolded(std::string_view a, std::string_view b);
 // are equal: the total order of ORDER BY.
 int CompareText(std::string_view a, std::string_view b);
 
+// Appends the binary sort key of `text` to *out: keys compare byte by byte
+// (as memcmp, a shorter key that is a prefix of a longer one first) exactly
+// as CompareText compares their texts, and two keys are equal only for equal
+// texts. One byte per ASCII character and per letter of the table, four per
+// other character, then a 0 byte and the text itself for the tie of texts
+// that differ only in case. A sort builds a key once per text and then
+// compares bytes alone.
+void AppendSortKey(std::string_view text, std::string* out);
+
 // ORDER BY comparison of two values of one column: <0, 0, >0. Null sorts
 // first; text by CompareText; numbers, dates and logicals by value (False
 // before True); binary by bytes. Values of different kinds (which one column

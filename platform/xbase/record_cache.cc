@@ -1,6 +1,7 @@
 #include "platform/xbase/record_cache.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace xbase {
 
@@ -10,6 +11,42 @@ RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
       record_count_(record_count),
       block_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / record_length))),
       jump_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kJumpBytes / record_length))) {}
+
+void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count) {
+  ahead_.resize(count * record_length_);
+  ahead_read_.assign(count, 0);
+  ahead_order_.resize(count);
+  for (std::size_t k = 0; k < count; ++k) ahead_order_[k] = std::uint64_t{recnos[k]} << 32 | k;
+  std::sort(ahead_order_.begin(), ahead_order_.end());
+  auto recno_at = [this](std::size_t i) { return static_cast<std::uint32_t>(ahead_order_[i] >> 32); };
+  // Records closer than this to the one before them are read with it: a
+  // read costs more than the bytes between them.
+  constexpr std::uint64_t kGapBytes = 8 * 1024;
+  std::string error;
+  for (std::size_t i = 0; i < count;) {
+    const std::uint32_t first = recno_at(i);
+    if (first >= record_count_) break;
+    std::size_t j = i + 1;
+    while (j < count && recno_at(j) < record_count_ &&
+           static_cast<std::uint64_t>(recno_at(j) - recno_at(j - 1) - 1) * record_length_ <= kGapBytes &&
+           static_cast<std::uint64_t>(recno_at(j) - first + 1) * record_length_ <= kBlockBytes) {
+      ++j;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(recno_at(j - 1) - first + 1) * record_length_;
+    span_.resize(bytes);
+    std::int64_t got =
+        file_->ReadAt(data_offset_ + static_cast<std::uint64_t>(first) * record_length_, &span_[0], bytes, &error);
+    // Only whole records that arrived are kept.
+    for (std::size_t k = i; k < j; ++k) {
+      const std::size_t at = static_cast<std::size_t>(recno_at(k) - first) * record_length_;
+      if (got < 0 || static_cast<std::size_t>(got) < at + record_length_) break;
+      const std::size_t slot = static_cast<std::uint32_t>(ahead_order_[k]);
+      std::memcpy(&ahead_[slot * record_length_], span_.data() + at, record_length_);
+      ahead_read_[slot] = 1;
+    }
+    i = j;
+  }
+}
 
 const char* RecordCache::FetchBlock(std::uint32_t recno, std::string* error) {
   std::uint32_t first, count;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/afx/file_system.h"
 
@@ -26,8 +27,21 @@ class RecordCache {
   RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset, std::size_t record_length,
               std::uint32_t record_count);
 
-  // The bytes of record recno (< record_count), valid until the next Fetch;
-  // null when the read failed, with the reason in *error.
+  // Reads records recnos[0 .. count) (distinct, each < record_count, in
+  // any order) ahead: in file order, the near ones together in reads of up
+  // to a block, each into slot k of the read-ahead records, where k is its
+  // place in recnos. Replaces what an earlier call read ahead. It never
+  // fails: a record it cannot read (a failed or short read) is left out.
+  // Memory: the records' bytes.
+  void ReadAhead(const std::uint32_t* recnos, std::size_t count);
+  // The record in slot k of the last ReadAhead (k < its count), valid until
+  // the next ReadAhead; null when it was left out.
+  const char* Ahead(std::size_t k) const {
+    return ahead_read_[k] ? ahead_.data() + k * record_length_ : nullptr;
+  }
+
+  // The bytes of record recno (< record_count), valid until the next Fetch
+  // or ReadAhead; null when the read failed, with the reason in *error.
   const char* Fetch(std::uint32_t recno, std::string* error) {
     if (recno - first_ < count_ && recno >= first_) {
       return block_.data() + static_cast<std::size_t>(recno - first_) * record_length_;
@@ -48,6 +62,12 @@ class RecordCache {
   std::string block_;
   std::uint32_t first_ = 0;  // first record in block_
   std::uint32_t count_ = 0;  // records in block_
+  // Records read ahead: their bytes by slot, whether each was read, and the
+  // slots in file order (record number << 32 | slot).
+  std::string ahead_;
+  std::vector<char> ahead_read_;
+  std::vector<std::uint64_t> ahead_order_;
+  std::string span_;  // one read of ReadAhead
 };
 
 }  // namespace xbase

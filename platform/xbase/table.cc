@@ -126,6 +126,7 @@ class Table::Impl {
   std::unique_ptr<afx::fs::ReadableFile> file;
   std::unique_ptr<MemoFile> memo;
   std::unique_ptr<RecordCache> cache;
+  std::vector<std::uint32_t> ahead;  // the records of the last ReadAhead, by slot
   // Per field: its decoder, where it lies in the record, and its context.
   struct Slot {
     FieldDecoder decode;
@@ -373,6 +374,7 @@ int Table::FieldIndex(std::string_view field_name) const {
   return -1;
 }
 
+std::size_t Table::record_length() const { return impl_->header.record_length; }
 std::uint32_t Table::header_record_count() const { return impl_->header.record_count; }
 std::uint32_t Table::stored_record_count() const { return impl_->stored_count; }
 
@@ -390,6 +392,23 @@ void Table::Seek(std::uint32_t recno) {
   }
   t.record = record;
   t.current = recno;
+}
+
+void Table::ReadAhead(const std::uint32_t* recnos, std::size_t count) {
+  impl_->record = nullptr;
+  impl_->ahead.assign(recnos, recnos + count);
+  impl_->cache->ReadAhead(recnos, count);
+}
+
+void Table::SeekAhead(std::size_t k) {
+  Impl& t = *impl_;
+  const char* record = t.cache->Ahead(k);
+  if (record == nullptr) {
+    Seek(t.ahead.at(k));
+    return;
+  }
+  t.record = record;
+  t.current = t.ahead[k];
 }
 
 std::uint32_t Table::current_record() const { return impl_->current; }

@@ -129,6 +129,8 @@ class Table {
   // Index of the field with that name, compared case-insensitively; -1 if none.
   int FieldIndex(std::string_view field_name) const;
 
+  // The bytes of one record, its deletion flag included.
+  std::size_t record_length() const;
   // The record count that the header states.
   std::uint32_t header_record_count() const;
   // The whole records that the file really holds: min(header count, what fits).
@@ -139,6 +141,15 @@ class Table {
   // std::out_of_range otherwise). Throws Error kIo on a failed read, after
   // which there is no current record.
   void Seek(std::uint32_t recno);
+  // Reads records recnos[0 .. count) (distinct, each < stored_record_count(),
+  // in any order) ahead, in file order and the near ones together, so that
+  // SeekAhead(k) then positions on recnos[k] without a read; replaces what an
+  // earlier call read ahead. Never fails: a record that cannot be read ahead
+  // is read by its SeekAhead, which fails as Seek would. Memory: about the
+  // records' bytes. Clears the current record.
+  void ReadAhead(const std::uint32_t* recnos, std::size_t count);
+  // Seek(recnos[k]) of the last ReadAhead (k < its count).
+  void SeekAhead(std::size_t k);
   // The record of the last Seek.
   std::uint32_t current_record() const;
   // Whether the current record is flagged deleted ("*"). The reads of the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
+#include "platform/dao/sql_collation.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_dir.h"
@@ -152,6 +155,72 @@ TEST_F(DaoTest, FilterAndSortAreAppendedToTheStatement) {
   sorted.m_strSort = "OD";
   sorted.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty");  // a bare name: the whole table of the database's folder
   EXPECT_EQ(Symbols(sorted), (std::vector<double>{3, 1, 10}));  // Null first
+}
+
+// A sort whose rows reach far beyond one read ahead of records: forwards,
+// backwards and by jumps, every row is the one the reference order puts
+// there (Null first, the collation, case breaking ties, then the second key,
+// file order last), and a file cut short after the open fails the rows whose
+// records are gone with the disk error, as reading them one by one would.
+TEST_F(DaoTest, ALargeSortDeliversTheReferenceOrderInEveryDirection) {
+  const char* const names[] = {"Łęcki", "łęcki", "Lecki", "Żak", "zak", "Ćma", "cma", "Ąbc", "abc", nullptr};
+  const int kRows = 6000;
+  DbfWriter w;
+  w.CodePageMark(0x64).Field(dbf_testing::NumField("SYMBOL", 5)).Field(dbf_testing::CharField("NAZWA", 12))
+      .Field(dbf_testing::NumField("GRUPA", 2)).Field(dbf_testing::CharField("RESZTA", 80));
+  struct Ref {
+    int nr;
+    const char* name;
+    int group;
+  };
+  std::vector<Ref> ref;
+  for (int i = 0; i < kRows; ++i) {
+    Ref r{i, names[(i * 7) % 10], (i * 13) % 5};
+    ref.push_back(r);
+    w.Record({r.nr, r.name ? Cell(r.name) : Cell(), r.group, "x"});
+  }
+  w.WriteTo(dbs_, "DUZA");
+  // ORDER BY NAZWA DESC, GRUPA: the whole order of NAZWA reversed (Null last).
+  std::stable_sort(ref.begin(), ref.end(), [](const Ref& a, const Ref& b) {
+    if ((a.name == nullptr) != (b.name == nullptr)) return b.name == nullptr;
+    int by_name = a.name ? dao::sql::CompareText(a.name, b.name) : 0;
+    if (by_name != 0) return by_name > 0;
+    return a.group < b.group;
+  });
+
+  CDaoRecordset rs(&db_);
+  rs.m_strSort = "NAZWA DESC, GRUPA";
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "duza");
+  std::vector<double> forward = Symbols(rs);
+  ASSERT_EQ(forward.size(), ref.size());
+  for (int k = 0; k < kRows; ++k) ASSERT_EQ(forward[k], ref[k].nr) << k;
+  for (int k = kRows; k-- > 0;) {
+    rs.MovePrev();
+    ASSERT_EQ(rs.GetFieldValue(0).dblVal, ref[k].nr) << k;
+  }
+  for (int k : {4321, 17, 5999, 3000, 0, 2999, 3001}) {
+    rs.SetAbsolutePosition(k);
+    ASSERT_EQ(rs.GetFieldValue("SYMBOL").dblVal, ref[k].nr) << k;
+  }
+
+  std::filesystem::resize_file(rs.GetTablePath().str(), w.RecordOffset(kRows / 2));
+  rs.MoveFirst();
+  int failed = 0;
+  for (int k = 0; k < kRows; ++k, rs.MoveNext()) {
+    double nr = -1;
+    long code = ErrorOf([&] { nr = rs.GetFieldValue("SYMBOL").dblVal; });
+    if (ref[k].nr < kRows / 2) {
+      ASSERT_EQ(code, 0) << k;
+    } else if (code != 0) {
+      // A record still held from a read before the cut may come; one that
+      // has to be read now fails.
+      ASSERT_EQ(code, dao_error::kDiskError) << k;
+      ++failed;
+      continue;
+    }
+    ASSERT_EQ(nr, ref[k].nr) << k;
+  }
+  EXPECT_GT(failed, 0);  // 600 KB: far more than the reader's one block
 }
 
 // A memo field whose blocks are not all marked as text (an FPT object block

@@ -99,5 +99,31 @@ TEST(SqlCollationTest, OrderByPutsNullFirstAndComparesByValue) {
   }
 }
 
+TEST(SqlCollationTest, SortKeysCompareAsTheTextsDo) {
+  using namespace std::string_literals;
+  // Every pair of these: letters of both cases and of the table, ASCII
+  // punctuation and digits, a NUL, characters outside the table, malformed
+  // bytes, prefixes of each other, texts equal but for case.
+  const std::vector<std::string> texts = {
+      "", "a", "A", "ab", "aB", "Ab", "a b", "a\0b"s, "a\0"s, "\0"s, "ą", "Ą", "ąb", "b", "z", "ż", "Ż", "ź",
+      "ł", "Ł", "l", "L", "ó", "o", "ö", "ß", "ss", "0", "9", "~", " ", "!", "İ", "i", "ı", "„cudzysłów”",
+      "–", "€", "中文", "\xc5", "\xc5\x82", "\xff", "\xed\xa0\x80", "\xf4\x90\x80\x80", "Łódź", "ŁÓDŹ", "Lodz",
+      "Zakład", "ZAKŁAD", "zakład ", "Źdźbło", "Żółw", "Ćma", "\x7f", "\x01"};
+  for (const std::string& a : texts) {
+    std::string ka;
+    AppendSortKey(a, &ka);
+    for (const std::string& b : texts) {
+      std::string kb;
+      AppendSortKey(b, &kb);
+      const int by_key = ka.compare(kb);
+      const int by_text = CompareText(a, b);
+      EXPECT_EQ((by_key > 0) - (by_key < 0), by_text) << '"' << a << "\" vs \"" << b << '"';
+    }
+  }
+  std::string key = "kept ";
+  AppendSortKey("x", &key);
+  EXPECT_EQ(key.substr(0, 5), "kept ");  // appended, not replaced
+}
+
 }  // namespace
 }  // namespace dao::sql

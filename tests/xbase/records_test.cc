@@ -221,6 +221,53 @@ TEST_F(LargeTable, ReadFailureIsAnIoErrorNamingTheRecord) {
   EXPECT_THROW(t->GetValue(0), std::logic_error);  // no current record after a failed read
 }
 
+TEST_F(LargeTable, ReadAheadServesRecordsInTheOrderAskedWithFewReads) {
+  dbf_testing::FaultEnv env;
+  afx::fs::ScopedEnv scoped(&env);
+  xbase::OpenOptions all;
+  all.deliver_deleted = true;
+  auto t = xbase::Table::Open(f_.dir.path(), "t", all);
+  // Every third record of a stretch, backwards, and two far away.
+  std::vector<std::uint32_t> recnos = {19999, 0};
+  for (std::uint32_t r = 3000; r > 1000; r -= 3) recnos.push_back(r);
+  const std::uint64_t before = env.reads("t.dbf");
+  t->ReadAhead(recnos.data(), recnos.size());
+  // The stretch spans 122 KB: one read for it, one for each far record.
+  EXPECT_LE(env.reads("t.dbf") - before, 4u);
+  const std::uint64_t read_ahead = env.reads("t.dbf");
+  for (std::size_t k : {std::size_t{5}, std::size_t{0}, recnos.size() - 1, std::size_t{1}, std::size_t{2}}) {
+    t->SeekAhead(k);
+    EXPECT_EQ(t->current_record(), recnos[k]);
+    EXPECT_EQ(t->GetValue(0).number, recnos[k]);
+  }
+  EXPECT_EQ(env.reads("t.dbf"), read_ahead);  // served without a read
+  // A later read ahead replaces the first; plain seeks go on as before.
+  const std::uint32_t again[] = {42, 41};
+  t->ReadAhead(again, 2);
+  t->SeekAhead(1);
+  EXPECT_EQ(t->GetValue(0).number, 41);
+  t->Seek(7);
+  EXPECT_EQ(t->GetValue(0).number, 7);
+}
+
+TEST(RecordsIo, ReadAheadLeavesOutWhatItCannotReadAndItsSeekFailsAsSeekWould) {
+  TableFixture f;
+  DbfWriter w = Numbered("    ");
+  w.WriteTo(f.dir.path(), "t");
+  dbf_testing::FaultEnv env;
+  afx::fs::ScopedEnv scoped(&env);
+  env.ShortReadsFrom("t.dbf", w.RecordOffset(2));  // cut short after the open
+  auto t = xbase::Table::Open(f.dir.path(), "t", {});
+  const std::uint32_t recnos[] = {3, 0, 2, 1};
+  t->ReadAhead(recnos, 4);
+  t->SeekAhead(1);
+  EXPECT_EQ(t->GetValue(0).number, 1);
+  t->SeekAhead(3);
+  EXPECT_EQ(t->GetValue(0).number, 2);
+  EXPECT_TRUE(Throws([&] { t->SeekAhead(0); }, ErrorKind::kIo, "shorter than when it was opened"));
+  EXPECT_TRUE(Throws([&] { t->SeekAhead(2); }, ErrorKind::kIo, "shorter than when it was opened"));
+}
+
 TEST(RecordsIo, FailuresAtOpenAndAFileShortenedAfterOpen) {
   TableFixture f;
   DbfWriter w = Numbered("    ");
