@@ -7,6 +7,7 @@
 #include "cli/engine_error.h"
 #include "cli/query_options.h"
 #include "cli/recordset_dump.h"
+#include "cli/row_shape.h"
 #include "cli/source_session.h"
 #include "core/tras_recordset.h"
 #include "sales/fenn_param.h"
@@ -67,6 +68,7 @@ int RunDump(const ParsedArgs& args, OutputStream& out) {
   if (year && place != Place::kEntity) ThrowUsage("--year applies to the tables of the entity's own folder only");
   if (year && year->empty()) ThrowUsage("--year needs the year, e.g. --year 2023");
   QueryOptions query = ReadQueryOptions(args);
+  const RowShape shape = ReadRowShape(args);
   std::unique_ptr<TableWriter> writer = MakeTableWriter(query.format, out);
 
   std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
@@ -81,7 +83,7 @@ int RunDump(const ParsedArgs& args, OutputStream& out) {
   rs.m_strFilter = query.where.c_str();
   rs.m_strSort = query.order.c_str();
   std::string where = OpenAtPlace(rs, *param, place, table, year);
-  DumpTable(rs, *writer, out, table, where);
+  DumpTable(rs, *writer, out, table, where, shape);
   return 0;
 }
 
@@ -91,7 +93,8 @@ const Command& DumpCommand() {
   static const Command kCommand{
       "dump",
       "lumo|brix|fenn INSTALL ENTITY TABLE [--common|--archive|--config] [--year YEAR]\n"
-      "            [--where EXPR] [--order FIELDS] [--format csv|jsonl]",
+      "            [--where EXPR] [--order FIELDS] [--format csv|jsonl] [--fields A,B,...]\n"
+      "            [--recno] [--deleted]",
       4, 4, RunDump,
       "Writes a table of one entity as CSV or JSON Lines, opened through the library's recordset\n"
       "from the folder the source names: the entity's folder (by default), the common folder\n"

@@ -9,6 +9,8 @@ const std::vector<OptionInfo>& QueryOptionList() {
       {"--where", "EXPR", "only the rows for which EXPR holds, e.g. \"PRZYCHOD > 1000 AND DATA >= #2024-01-01#\"", false},
       {"--order", "FIELDS", "sort by these fields, e.g. \"NAZWA, DATA DESC\"", false},
       {"--format", "csv|jsonl", "output format (default csv)", false},
+      {"--fields", "A,B,...", "only these fields, in this order (the table's field names, any case)", false},
+      {"--recno", "", "add a column _recno: the record's number in the table file, from 1", false},
   };
   return kOptions;
 }

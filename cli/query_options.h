@@ -1,6 +1,8 @@
 // The options that choose and shape the rows of a dump, shared by `tras
 // table` and `tras dump`: --where EXPR (a filter in the engine's SQL),
-// --order FIELDS (sort fields, each optionally DESC) and --format csv|jsonl.
+// --order FIELDS (sort fields, each optionally DESC), --format csv|jsonl,
+// and the columns: --fields A,B,... and --recno (read by ReadRowShape,
+// row_shape.h, with the global --deleted).
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "cli/number_format.h"
 #include "cli/progress.h"
 #include "cli/row_pipeline.h"
+#include "cli/row_shape.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_field_info.h"
 #include "platform/dao/dao_recordset.h"
@@ -32,29 +33,48 @@ namespace {
 // its double (FormatNumber) is the stored value in normal form, wherever
 // FormatNumber writes plain notation: such a field is read as its double,
 // the faster way, and only a value outside plain notation again as its
-// digits. A wider field is always read as its digits.
-enum class ReadAs : char { kValue, kNumber, kDigits };
+// digits. A wider field is always read as its digits. The columns of the
+// row as stored come from the record itself.
+enum class ReadAs : char { kValue, kNumber, kDigits, kRecordNumber, kDeleted };
 
 constexpr int kExactDoubleDigits = 15;
 
-ReadAs ReadAsFor(const Column& c) {
-  if (!c.digits()) return ReadAs::kValue;
-  return c.length > 0 && c.length <= kExactDoubleDigits ? ReadAs::kNumber : ReadAs::kDigits;
+// How one column of the layout is read, and from which field.
+struct ColumnRead {
+  ReadAs read_as;
+  int field;
+};
+
+ColumnRead ReadFor(const Column& c, const ColumnSource& source) {
+  switch (source.kind) {
+    case ColumnSource::Kind::kRecordNumber: return {ReadAs::kRecordNumber, -1};
+    case ColumnSource::Kind::kDeleted: return {ReadAs::kDeleted, -1};
+    case ColumnSource::Kind::kField: break;
+  }
+  if (!c.digits()) return {ReadAs::kValue, source.field};
+  return {c.length > 0 && c.length <= kExactDoubleDigits ? ReadAs::kNumber : ReadAs::kDigits, source.field};
 }
 
-void ReadRow(CDaoRecordset& rs, const std::vector<ReadAs>& read_as, COleVariant* row) {
-  const int count = static_cast<int>(read_as.size());
-  for (int i = 0; i < count; ++i) {
-    switch (read_as[static_cast<std::size_t>(i)]) {
+void ReadRow(CDaoRecordset& rs, const std::vector<ColumnRead>& reads, COleVariant* row) {
+  const std::size_t count = reads.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const int field = reads[i].field;
+    switch (reads[i].read_as) {
       case ReadAs::kValue:
-        rs.GetFieldValue(i, row[i]);
+        rs.GetFieldValue(field, row[i]);
         break;
       case ReadAs::kNumber:
-        rs.GetFieldValue(i, row[i]);
-        if (row[i].vt == VT_R8 && !IsPlainNumber(row[i].dblVal)) rs.GetFieldDigits(i, row[i]);
+        rs.GetFieldValue(field, row[i]);
+        if (row[i].vt == VT_R8 && !IsPlainNumber(row[i].dblVal)) rs.GetFieldDigits(field, row[i]);
         break;
       case ReadAs::kDigits:
-        rs.GetFieldDigits(i, row[i]);
+        rs.GetFieldDigits(field, row[i]);
+        break;
+      case ReadAs::kRecordNumber:
+        row[i] = COleVariant(static_cast<LONG>(rs.GetRecordNumber()));
+        break;
+      case ReadAs::kDeleted:
+        row[i] = COleVariant(static_cast<short>(rs.IsRecordDeleted()), VT_BOOL);
         break;
     }
   }
@@ -92,19 +112,26 @@ std::uint64_t StreamRows(CDaoRecordset& rs, RowPipeline& pipeline, const std::st
 }
 
 std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label) {
-  std::vector<Column> columns = RecordsetColumns(rs);
+  return DumpRecordset(rs, writer, label, LayoutOf(rs, RowShape(), label));
+}
+
+std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label,
+                            const DumpLayout& layout) {
+  const std::vector<Column>& columns = layout.columns;
   writer.Begin(columns);
-  std::vector<ReadAs> read_as;
-  for (const Column& c : columns) read_as.push_back(ReadAsFor(c));
+  std::vector<ColumnRead> reads;
+  for (std::size_t i = 0; i < columns.size(); ++i) reads.push_back(ReadFor(columns[i], layout.sources[i]));
   RowPipeline pipeline(writer, columns, label);
-  return StreamRows(rs, pipeline, label, [&](COleVariant* row) { ReadRow(rs, read_as, row); });
+  return StreamRows(rs, pipeline, label, [&](COleVariant* row) { ReadRow(rs, reads, row); });
 }
 
 void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,
-               const std::string& folder) {
+               const std::string& folder, const RowShape& shape) {
   WarnAboutCodePage(rs, table + " of " + folder, out);
+  // Before any row: a field name that the table lacks writes nothing.
+  const DumpLayout layout = LayoutOf(rs, shape, table + " of " + folder);
   try {
-    DumpRecordset(rs, writer, table);
+    DumpRecordset(rs, writer, table, layout);
   } catch (CException* e) {
     std::string text = DescribeEngineError(e, "reading table " + table + " of " + folder + " failed");
     e->Delete();

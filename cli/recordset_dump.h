@@ -17,6 +17,9 @@ class CDaoRecordset;
 
 namespace tras_cli {
 
+struct DumpLayout;
+struct RowShape;
+
 // The columns of an open recordset: field names and type letters.
 std::vector<Column> RecordsetColumns(CDaoRecordset& rs);
 
@@ -34,11 +37,16 @@ std::uint64_t StreamRows(CDaoRecordset& rs, RowPipeline& pipeline, const std::st
 // rows written. Engine failures pass on as CException* once the rows read
 // before them are written; output that cannot be written is a CliError.
 std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label);
+// The same with the columns of layout (LayoutOf, row_shape.h).
+std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::string& label,
+                            const DumpLayout& layout);
 
-// DumpRecordset as a command runs it: writer writes to out, and an engine
-// failure becomes a data error "reading table TABLE of FOLDER failed: ..."
-// once the rows read before it are written out to out's destination.
+// DumpRecordset as a command runs it, with the columns that shape asks for:
+// writer writes to out, a field name of shape that the table lacks is a
+// usage error before anything is written, and an engine failure becomes a
+// data error "reading table TABLE of FOLDER failed: ..." once the rows read
+// before it are written out to out's destination.
 void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,
-               const std::string& folder);
+               const std::string& folder, const RowShape& shape);
 
 }  // namespace tras_cli

@@ -1,7 +1,7 @@
 #include "cli/salvage_report.h"
 
+#include "cli/visible_text.h"
 #include "cli/warning.h"
-#include "platform/afx/terminal_text.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_error_codes.h"
 
@@ -50,8 +50,8 @@ std::string QuotedBytes(std::string_view bytes) {
 }
 
 std::string SalvagedValueLine(const dao::SalvagedValue& value) {
-  return "table \"" + afx::ForTerminal(value.table_path.str()) + "\", record " + std::to_string(value.record) +
-         ", field " + afx::ForTerminal(value.field.str()) + " holds " + QuotedBytes(value.raw) + ", " +
+  return "table \"" + VisibleText(value.table_path.str()) + "\", record " + std::to_string(value.record) +
+         ", field " + VisibleText(value.field.str()) + " holds " + QuotedBytes(value.raw) + ", " +
          WhatIsWrong(value) + "; delivered as null";
 }
 

@@ -5,6 +5,7 @@
 #include "cli/engine_error.h"
 #include "cli/query_options.h"
 #include "cli/recordset_dump.h"
+#include "cli/row_shape.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_database.h"
@@ -17,6 +18,7 @@ int RunTable(const ParsedArgs& args, OutputStream& out) {
   const std::string& folder = args.positionals[0];
   const std::string& table = args.positionals[1];
   QueryOptions query = ReadQueryOptions(args);
+  const RowShape shape = ReadRowShape(args);
   std::string statement = "SELECT * FROM " + BracketedTableName(table);
   std::unique_ptr<TableWriter> writer = MakeTableWriter(query.format, out);
 
@@ -36,7 +38,7 @@ int RunTable(const ParsedArgs& args, OutputStream& out) {
   } catch (CException* e) {
     ThrowEngineError(e, "cannot open table " + table + " of " + folder);
   }
-  DumpTable(rs, *writer, out, table, folder);
+  DumpTable(rs, *writer, out, table, folder, shape);
   out.Flush();
   return 0;
 }
@@ -45,7 +47,8 @@ int RunTable(const ParsedArgs& args, OutputStream& out) {
 
 const Command& TableCommand() {
   static const Command kCommand{
-      "table", "FOLDER TABLE [--where EXPR] [--order FIELDS] [--format csv|jsonl]", 2, 2, RunTable,
+      "table", "FOLDER TABLE [--where EXPR] [--order FIELDS] [--format csv|jsonl] [--fields A,B,...]\n"
+      "            [--recno] [--deleted]", 2, 2, RunTable,
       "Writes any table of any folder (TABLE.DBF with its memo file) as CSV or JSON Lines,\n"
       "read through the DAO classes alone, whatever source program it belongs to.",
       QueryOptionList(),

@@ -251,7 +251,9 @@ TEST(TableTest, AnyTableOfAnyFolder) {
 TEST(TableTest, DeletedRowsOnRequest) {
   ProcessResult r = RunTras({"table", Lumo() + "/DBFS/FIRM0001", "KSIEGA", "--deleted", "--where", "LP = 4"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "LP,DATA,NR_DOWODU,KONTRAHENT,OPIS,PRZYCHOD,KOSZTY,UWAGI\r\n4,2024-03-01,FV 3/2024,Błędny wpis,Anulowano,1,,\r\n");
+  EXPECT_EQ(r.out,
+            "LP,DATA,NR_DOWODU,KONTRAHENT,OPIS,PRZYCHOD,KOSZTY,UWAGI,_deleted\r\n"
+            "4,2024-03-01,FV 3/2024,Błędny wpis,Anulowano,1,,,true\r\n");
 }
 
 TEST(TableTest, CodePageOfTablesWithoutAMark) {

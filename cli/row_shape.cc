@@ -1,0 +1,80 @@
+#include "cli/row_shape.h"
+
+#include "cli/cli_error.h"
+#include "cli/recordset_dump.h"
+#include "cli/visible_text.h"
+#include "platform/afx/file_system.h"
+
+namespace tras_cli {
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t b = text.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
+std::vector<std::string> SplitFields(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    std::string name = Trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (name.empty()) {
+      ThrowUsage("--fields '" + VisibleText(list) + "' names an empty field: write --fields A,B,... with field names");
+    }
+    for (const std::string& given : names) {
+      if (afx::fs::NamesEqualNoCase(given, name)) ThrowUsage("--fields names the field " + VisibleText(name) + " twice: name it once");
+    }
+    names.push_back(std::move(name));
+    if (comma == std::string::npos) return names;
+    start = comma + 1;
+  }
+}
+
+[[noreturn]] void ThrowNoSuchField(const std::string& name, const std::vector<Column>& fields, const std::string& table) {
+  std::string list;
+  for (const Column& c : fields) list += (list.empty() ? "" : ", ") + VisibleText(c.name);
+  ThrowUsage("table " + VisibleText(table) + " has no field " + VisibleText(name) + " for --fields: its fields are " +
+             list);
+}
+
+}  // namespace
+
+RowShape ReadRowShape(const ParsedArgs& args) {
+  RowShape shape;
+  if (auto list = args.Value("--fields")) shape.fields = SplitFields(*list);
+  shape.recno = args.Has("--recno");
+  shape.deleted = args.Has("--deleted");
+  return shape;
+}
+
+DumpLayout LayoutOf(CDaoRecordset& rs, const RowShape& shape, const std::string& table) {
+  std::vector<Column> fields = RecordsetColumns(rs);
+  DumpLayout layout;
+  if (shape.fields.empty()) {
+    layout.columns = fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      layout.sources.push_back({ColumnSource::Kind::kField, static_cast<int>(i)});
+    }
+  }
+  // Field names compare as the engine compares them (ASCII letters in any case).
+  for (const std::string& name : shape.fields) {
+    std::size_t i = 0;
+    while (i < fields.size() && !afx::fs::NamesEqualNoCase(fields[i].name, name)) ++i;
+    if (i == fields.size()) ThrowNoSuchField(name, fields, table);
+    layout.columns.push_back(fields[i]);
+    layout.sources.push_back({ColumnSource::Kind::kField, static_cast<int>(i)});
+  }
+  if (shape.recno) {
+    layout.columns.push_back(Column{"_recno", 'N'});
+    layout.sources.push_back({ColumnSource::Kind::kRecordNumber});
+  }
+  if (shape.deleted) {
+    layout.columns.push_back(Column{"_deleted", 'L'});
+    layout.sources.push_back({ColumnSource::Kind::kDeleted});
+  }
+  return layout;
+}
+
+}  // namespace tras_cli
