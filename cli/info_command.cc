@@ -15,9 +15,11 @@
 #include "cli/source_session.h"
 #include "cli/table_facts.h"
 #include "cli/visible_text.h"
+#include "cli/warning.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
+#include "platform/dao/dao_recordset.h"
 #include "platform/dao/dao_table_def.h"
 #include "sales/fenn_param.h"
 
@@ -175,7 +177,35 @@ class Inventory {
     }
   }
 
+  // Drive letters that the users' data-set paths name and no --drive maps:
+  // the library leaves such data sets out, so the inventory says so.
+  void WarnOfUnmappedDrives() {
+    std::string drives;
+    try {
+      CDaoDatabase db;
+      db.Open((install_ + "\\cfg").c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+      CDaoRecordset users(&db);
+      users.Open(AFX_DAO_USE_DEFAULT_TYPE, "SELECT US_PTH2DBF FROM [USERS]", dbReadOnly);
+      for (; !users.IsEOF(); users.MoveNext()) {
+        COleVariant v = users.GetFieldValue(0);
+        if (v.vt != VT_BSTR) continue;
+        afx::fs::PathParts parts = afx::fs::SplitPath(std::string(v.TextView()));
+        if (parts.drive != 0 && !afx::fs::DriveFolder(parts.drive) && drives.find(parts.drive) == std::string::npos) {
+          drives += parts.drive;
+        }
+      }
+    } catch (CException* e) {
+      e->Delete();  // the table's own line tells what is wrong with it
+      return;
+    }
+    for (char d : drives) {
+      Warn(out_, std::string("warning: users of ") + install_ + " name data sets on drive " + d +
+                     ":, which no --drive maps; they are left out (give --drive " + d + "=FOLDER)");
+    }
+  }
+
   void ListDataSetsOf(CFennParam& fenn) {
+    WarnOfUnmappedDrives();
     std::vector<std::string> sets;
     try {
       sets = ListDataSets(fenn, install_);

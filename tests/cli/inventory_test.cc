@@ -181,6 +181,13 @@ TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
     for (const std::string& t : LinesOf(r.out, "table")) EXPECT_EQ(Cells(t)[8], "reads") << t;
     EXPECT_EQ(lines.back(), c.summary);
   }
+  // Without the drive its users name, source 3 shows its default data set and says what is left out.
+  ProcessResult fenn = RunTras({"info", Samples() + "/FENN"});
+  EXPECT_EQ(fenn.exit_code, 0) << fenn.err;
+  EXPECT_EQ(LinesOf(fenn.out, "data_set").size(), 1u) << fenn.out;
+  EXPECT_EQ(fenn.err, "tras: warning: users of " + Samples() +
+                          "/FENN name data sets on drive C:, which no --drive maps; they are left out (give --drive "
+                          "C=FOLDER)\n");
   ProcessResult r = RunTras({"info", Samples() + "/LUMO"});
   EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt\treads\t0\n"), std::string::npos) << r.out;
 }
