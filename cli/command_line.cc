@@ -14,6 +14,13 @@ const OptionInfo* FindOption(const std::vector<OptionInfo>& options, const std::
 
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
+// The option an argument names: its text up to "=", with the short form -h
+// standing for --help.
+std::string OptionName(const std::string& arg) {
+  std::string name = arg.substr(0, arg.find('='));
+  return name == "-h" ? "--help" : name;
+}
+
 }  // namespace
 
 const std::vector<OptionInfo>& GlobalOptions() {
@@ -23,7 +30,7 @@ const std::vector<OptionInfo>& GlobalOptions() {
       {"--deleted", "", "deliver rows that are marked deleted too (a dump marks them in a column _deleted)", false},
       {"--force-codepage", "N", "read every table in code page N, whatever its header's mark says", false},
       {"--drive", "L=FOLDER", "let drive letter L stand for FOLDER in source paths (repeatable)", true},
-      {"--help", "", "show the help of the program or of the command", false},
+      {"--help", "", "show the help of the program or of the command (also -h)", false},
       {"--missing-memo", "stop|null", "a table whose memo file is missing is refused (stop, the default) or read with its memos null and reported (null)", false},
       {"--version", "", "show the version", false},
   };
@@ -47,10 +54,10 @@ std::string FindCommandName(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--") return i + 1 < args.size() ? args[i + 1] : "";
     if (!LooksLikeOption(arg)) return arg;
-    std::string name = arg.substr(0, arg.find('='));
+    std::string name = OptionName(arg);
     const OptionInfo* option = FindOption(GlobalOptions(), name);
     if (option == nullptr) {
-      ThrowUsage("unknown option " + name + " before the command: options of a command go after its name; see 'tras --help'");
+      ThrowUsage("unknown option " + name + " before the command: options of a command go after its name; see: tras --help");
     }
     if (!option->value_name.empty() && arg.find('=') == std::string::npos) ++i;  // its value
   }
@@ -79,19 +86,19 @@ ParsedArgs ParseCommandLine(const std::vector<std::string>& args, const std::vec
       continue;
     }
     std::size_t eq = arg.find('=');
-    std::string name = arg.substr(0, eq);
+    std::string name = OptionName(arg);
     const OptionInfo* option = FindOption(command_options, name);
     if (option == nullptr) option = FindOption(GlobalOptions(), name);
-    if (option == nullptr) ThrowUsage("unknown option " + name + "; see '" + help_hint + "'");
+    if (option == nullptr) ThrowUsage("unknown option " + name + "; see: " + help_hint);
     std::string value;
     if (option->value_name.empty()) {
-      if (eq != std::string::npos) ThrowUsage("option " + name + " takes no value; see '" + help_hint + "'");
+      if (eq != std::string::npos) ThrowUsage("option " + name + " takes no value; see: " + help_hint);
     } else if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      ThrowUsage("option " + name + " needs a value: " + name + " " + option->value_name + "; see '" + help_hint + "'");
+      ThrowUsage("option " + name + " needs a value: " + name + " " + option->value_name + "; see: " + help_hint);
     }
     std::vector<std::string>& values = parsed.options[name];
     if (!values.empty() && !option->repeatable) {

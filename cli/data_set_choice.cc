@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "cli/cli_error.h"
+#include "cli/shell_words.h"
 #include "cli/source_session.h"
 #include "platform/afx/dialog_presenter.h"
 #include "platform/afx/message_box.h"
@@ -140,7 +141,8 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
     if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
     why = ProbeTable(choice.folder, "OWNER");
     if (!why.empty()) ThrowDataError("cannot read the company of data set " + choice.folder + ": " + why);
-    ThrowDataError("choosing the data set of " + install + " failed; check its tables with 'tras table'");
+    ThrowDataError("choosing the data set of " + install + " failed; check its tables with: tras table " +
+                   ShellPath(choice.folder) + " OWNER");
   }
   if (answer && !presenter.ran() && !SameFolders(DataSetKey(choice.folder), DataSetKey(*answer))) {
     ThrowDataError("no data set '" + *answer + "' in " + install + ": the only data set is '" + choice.folder +
@@ -162,7 +164,8 @@ std::vector<std::string> ListDataSets(CFennParam& param, const std::string& inst
   if (result != 0) {
     std::string why = ProbeTable(install + "\\cfg", "USERS");
     if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
-    ThrowDataError("listing the data sets of " + install + " failed; check its tables with 'tras table'");
+    ThrowDataError("listing the data sets of " + install + " failed; check its tables with: tras table " +
+                   ShellPath(install + "\\cfg") + " USERS");
   }
   return {param.GetDbfsPath().str()};
 }

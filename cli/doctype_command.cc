@@ -33,7 +33,7 @@ int RunDoctype(const ParsedArgs& args, OutputStream& out) {
   }
   BYTE target = 0;
   if (!map.Lookup(static_cast<BYTE>(code), target)) {
-    ThrowDataError("the F4 document type " + text + " has no target code; 'tras doctype' lists the map");
+    ThrowDataError("the F4 document type " + text + " has no target code; the map is listed by: tras doctype");
   }
   out.Write(std::to_string(target) + "\n");
   return 0;

@@ -42,6 +42,10 @@ void OutputStream::WriteAll(const char* data, std::size_t size) {
     ssize_t w = ::write(fd_, data, size);
     if (w < 0) {
       if (errno == EINTR) continue;
+      if (errno == EPIPE) {
+        ThrowDataError("cannot write to " + what_ + ": the program reading it has closed it (" +
+                       std::strerror(errno) + "); the output is incomplete");
+      }
       ThrowDataError("cannot write to " + what_ + ": " + std::strerror(errno) +
                      "; check the free space and the destination");
     }

@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
 #include "cli/listing_writer.h"
+#include "cli/shell_words.h"
 #include "cli/source_session.h"
 #include "core/rok_info.h"
 
@@ -54,8 +55,8 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
     std::string why = ProbeTable(folder, table);
     ThrowDataError("loading the periods of " + entity + " of " + install + " failed: " +
                    (why.empty() ? std::string("the table ") + table + " of " + folder +
-                                      " holds a year or month out of range; check it with 'tras table " + folder +
-                                      " " + table + "'"
+                                      " holds a year or month out of range; check it with: tras table " + ShellPath(folder) +
+                                      " " + table
                                 : why));
   }
   ListingWriter listing(out, format, {"name", "year", "month", "first_day", "last_day", "variant", "locked", "approved"},

@@ -21,10 +21,10 @@ int RunProgram(const std::vector<std::string>& args, OutputStream& out) {
       out.Write(ProgramHelp());
       return kExitOk;
     }
-    ThrowUsage("no command given: the commands are entities, periods, dump, table, fields, info, export, doctype and demo; see 'tras --help'");
+    ThrowUsage("no command given: the commands are entities, periods, dump, table, fields, info, export, doctype and demo; see: tras --help");
   }
   const Command* command = FindCommand(name);
-  if (command == nullptr) ThrowUsage("unknown command '" + name + "': see 'tras --help' for the commands");
+  if (command == nullptr) ThrowUsage("unknown command '" + name + "'; the commands are listed by: tras --help");
   std::string hint = "tras " + command->name + " --help";
   ParsedArgs parsed = ParseCommandLine(args, command->options, hint);
   if (parsed.Has("--help")) {
@@ -38,7 +38,7 @@ int RunProgram(const std::vector<std::string>& args, OutputStream& out) {
   std::size_t n = parsed.positionals.size();
   if (n < command->min_args || n > command->max_args) {
     ThrowUsage((n < command->min_args ? "too few arguments" : "too many arguments") + std::string(" for '") +
-               command->name + "': tras " + command->name + " " + command->synopsis + "; see '" + hint + "'");
+               command->name + "': tras " + command->name + " " + command->synopsis + "; see: " + hint);
   }
   ApplyGlobalOptions(parsed);
   const SalvageTally salvaged;

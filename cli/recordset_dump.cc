@@ -84,7 +84,7 @@ void ReadRow(CDaoRecordset& rs, const std::vector<ColumnRead>& reads, COleVarian
 
 std::uint64_t StreamRows(CDaoRecordset& rs, RowPipeline& pipeline, const std::string& label,
                          const std::function<void(COleVariant* row)>& fill) {
-  Progress progress(label, rs.GetStoredRecordCount(), Progress::StderrIsTerminal());
+  Progress progress(label, rs.GetStoredRecordCount(), Progress::Wanted());
   std::uint64_t done = 0;
   try {
     while (!rs.IsEOF()) {
@@ -107,7 +107,7 @@ std::uint64_t StreamRows(CDaoRecordset& rs, RowPipeline& pipeline, const std::st
     throw;
   }
   pipeline.Finish();
-  progress.Finish(done);
+  progress.Finish(done, !rs.m_strFilter.IsEmpty());
   return done;
 }
 

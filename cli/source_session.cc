@@ -4,6 +4,7 @@
 #include "bookkeeping/lumo_param.h"
 #include "cli/cli_error.h"
 #include "cli/engine_error.h"
+#include "cli/shell_words.h"
 #include "platform/afx/file_system.h"
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_constants.h"
@@ -36,7 +37,7 @@ class MessageWatch {
 std::string WithProbe(std::string text, const std::string& folder, const std::string& table) {
   std::string why = ProbeTable(folder, table);
   if (!why.empty()) return text + ": " + why;
-  return text + "; check it with 'tras table " + folder + " " + table + "'";
+  return text + "; check it with: tras table " + ShellPath(folder) + " " + ShellWord(table);
 }
 
 }  // namespace
@@ -109,8 +110,9 @@ void SelectEntity(CKsiegowoscParam& param, SourceKind kind, const std::string& i
   if (param.GetPodmiotFolder() != folder.c_str()) {
     std::string why = ProbeTable(dbfs, "PODMIOTY");
     if (!why.empty()) ThrowDataError("cannot read the entities of " + install + ": " + why);
-    ThrowDataError("no entity of " + install + " has the folder '" + folder + "' (names compare exactly, case too); 'tras entities " +
-                   SourceKindName(kind) + " " + install + "' lists them");
+    ThrowDataError("no entity of " + install + " has the folder '" + folder +
+                   "' (names compare exactly, case too); the entities are listed by: tras entities " +
+                   SourceKindName(kind) + " " + ShellPath(install));
   }
 }
 

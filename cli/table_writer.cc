@@ -5,12 +5,13 @@
 #include "cli/cli_error.h"
 #include "cli/csv_writer.h"
 #include "cli/jsonl_writer.h"
+#include "platform/afx/file_system.h"
 
 namespace tras_cli {
 
 OutputFormat ParseOutputFormat(const std::string& name) {
-  if (name == "csv") return OutputFormat::kCsv;
-  if (name == "jsonl") return OutputFormat::kJsonl;
+  if (afx::fs::NamesEqualNoCase(name, "csv")) return OutputFormat::kCsv;
+  if (afx::fs::NamesEqualNoCase(name, "jsonl")) return OutputFormat::kJsonl;
   ThrowUsage("unknown output format '" + name + "': use --format csv or --format jsonl");
 }
 

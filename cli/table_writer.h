@@ -42,7 +42,7 @@ class TableWriter {
 
 enum class OutputFormat { kCsv, kJsonl };
 
-// "csv" or "jsonl"; anything else is a usage error.
+// "csv" or "jsonl", in any case; anything else is a usage error.
 OutputFormat ParseOutputFormat(const std::string& name);
 
 // A writer of that format onto out, which must outlive it.

@@ -36,6 +36,7 @@ struct ProcessOptions {
   bool stderr_terminal = false;     // standard error on a pseudo-terminal
   bool stdin_terminal = false;      // standard input on the same terminal
   bool discard_stdout = false;      // standard output to /dev/null (out stays empty)
+  bool stdout_terminal = false;     // standard output on the terminal too (it comes in err)
   // Called with each chunk that arrives from the terminal, and with a writer
   // to its master side (what the user types).
   std::function<void(const std::string& seen, const std::function<void(const std::string&)>& type)> on_terminal;
@@ -62,6 +63,8 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     if (options.discard_stdout) {
       int null_fd = open("/dev/null", O_WRONLY);
       dup2(null_fd, 1);
+    } else if (options.stdout_terminal && options.stderr_terminal) {
+      dup2(slave, 1);
     } else {
       dup2(out_pipe[1], 1);
     }

@@ -298,6 +298,8 @@ TEST(TableTest, ProgressOnlyOnATerminal) {
     layout.fields = {dbf_testing::NumField("N", 6)};
     dbf_testing::DbfStreamWriter w(layout, dir.path(), "BIG");
     for (int i = 0; i < 10000; ++i) w.Add({Cell(i)});
+    w.Add({Cell(-1)}, true);
+    w.Add({Cell(-2)}, true);
     w.Finish();
   }
   ProcessResult piped = RunTras({"table", dir.path(), "BIG"});
@@ -310,7 +312,18 @@ TEST(TableTest, ProgressOnlyOnATerminal) {
   ProcessResult shown = RunTras({"table", dir.path(), "BIG"}, options);
   EXPECT_EQ(shown.exit_code, 0);
   EXPECT_EQ(shown.out, piped.out);
-  EXPECT_NE(shown.err.find("tras: BIG: 10000 of 10000 rows"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("tras: BIG: 4096 of 10002 rows"), std::string::npos) << shown.err;
+  // The last line says what its counts mean, and ends.
+  EXPECT_NE(shown.err.find("tras: BIG: 10000 rows, 2 deleted left out\r\n"), std::string::npos) << shown.err;
+  shown = RunTras({"table", dir.path(), "BIG", "--where", "N >= 5000"}, options);
+  EXPECT_NE(shown.err.find("tras: BIG: 5000 rows of 10002 records\r\n"), std::string::npos) << shown.err;
+
+  // With the rows on the same terminal, a progress line would garble them.
+  options.stdout_terminal = true;
+  shown = RunTras({"table", dir.path(), "BIG"}, options);
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_EQ(shown.err.find("tras: BIG"), std::string::npos);
+  EXPECT_NE(shown.err.find("\n9999\r"), std::string::npos);
 }
 
 TEST(TableTest, MemoryDoesNotGrowWithTheTable) {
@@ -400,7 +413,7 @@ TEST(ErrorsTest, WrongCommandLinesExitWith2) {
   const ErrorCase cases[] = {
       {{}, 2, "no command given"},
       {{"import"}, 2, "unknown command 'import'"},
-      {{"table", Lumo()}, 2, "too few arguments for 'table'"},
+      {{"table", Lumo()}, 2, "names no table: give the folder and the table"},
       {{"doctype", "1", "2"}, 2, "too many arguments for 'doctype'"},
       {{"table", Lumo(), "T", "--format", "xml"}, 2, "unknown output format 'xml'"},
       {{"table", Lumo(), "T", "--limit", "5"}, 2, "unknown option --limit"},

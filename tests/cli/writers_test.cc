@@ -207,7 +207,10 @@ TEST(TableWritersTest, RepeatedNamesGetTheFirstFreeSuffix) {
 TEST(TableWritersTest, FormatNames) {
   EXPECT_EQ(ParseOutputFormat("csv"), OutputFormat::kCsv);
   EXPECT_EQ(ParseOutputFormat("jsonl"), OutputFormat::kJsonl);
-  for (const char* bad : {"CSV", "json", ""}) {
+  // Without regard to case.
+  EXPECT_EQ(ParseOutputFormat("CSV"), OutputFormat::kCsv);
+  EXPECT_EQ(ParseOutputFormat("JsonL"), OutputFormat::kJsonl);
+  for (const char* bad : {"json", "csvx", ""}) {
     try {
       ParseOutputFormat(bad);
       ADD_FAILURE() << bad;
