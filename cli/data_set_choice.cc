@@ -139,6 +139,8 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
     std::string users = install + "\\cfg";
     std::string why = ProbeTable(users, "USERS");
     if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
+    CheckSourceFields(SourceKind::kFenn, users, "USERS");
+    CheckSourceFields(SourceKind::kFenn, choice.folder, "OWNER");
     why = ProbeTable(choice.folder, "OWNER");
     if (!why.empty()) ThrowDataError("cannot read the company of data set " + choice.folder + ": " + why);
     ThrowDataError("choosing the data set of " + install + " failed; check its tables with: tras table " +

@@ -52,6 +52,7 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
   if (book.LadujOkresy(periods) != 0) {
     const char* table = kind == SourceKind::kLumo ? "MIESIACE" : "LATA";
     std::string folder = book.GetPodmiotPath().str();
+    CheckSourceFields(kind, folder, table);
     std::string why = ProbeTable(folder, table);
     ThrowDataError("loading the periods of " + entity + " of " + install + " failed: " +
                    (why.empty() ? std::string("the table ") + table + " of " + folder +

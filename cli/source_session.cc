@@ -9,6 +9,7 @@
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_database.h"
+#include "platform/dao/dao_field_info.h"
 #include "platform/dao/dao_recordset.h"
 #include "res/resource.h"
 #include "sales/fenn_param.h"
@@ -33,6 +34,11 @@ class MessageWatch {
   int seen_ = 0;
   afx::ScopedMessageSink scope_;
 };
+
+// The source whose parameters object param is.
+SourceKind KindOf(CKsiegowoscParam& param) {
+  return dynamic_cast<CLumoParam*>(&param) != nullptr ? SourceKind::kLumo : SourceKind::kBrix;
+}
 
 std::string WithProbe(std::string text, const std::string& folder, const std::string& table) {
   std::string why = ProbeTable(folder, table);
@@ -86,6 +92,7 @@ void ListEntities(CKsiegowoscParam& param, const std::string& install, EntityLis
   MessageWatch watch(IDS_BRAK_DOSTEPU);
   int count = param.GetIloscPodmiotow(&lists->all);
   if (watch.seen() > 0) {
+    CheckSourceFields(KindOf(param), dbfs, "PODMIOTY");
     ThrowDataError(WithProbe("reading the entity table PODMIOTY of " + install + " failed", dbfs, "PODMIOTY"));
   }
   if (count == 0) {
@@ -105,6 +112,7 @@ void ListEntities(CKsiegowoscParam& param, const std::string& install, EntityLis
 void SelectEntity(CKsiegowoscParam& param, SourceKind kind, const std::string& install, const std::string& folder) {
   const std::string dbfs = param.GetDbfsPath().str();
   if (param.SetAktiPodmiotDane(folder.c_str()) != 0) {
+    CheckSourceFields(kind, dbfs, "PODMIOTY");
     ThrowDataError(WithProbe("reading the entity table PODMIOTY of " + install + " failed", dbfs, "PODMIOTY"));
   }
   if (param.GetPodmiotFolder() != folder.c_str()) {
@@ -113,6 +121,51 @@ void SelectEntity(CKsiegowoscParam& param, SourceKind kind, const std::string& i
     ThrowDataError("no entity of " + install + " has the folder '" + folder +
                    "' (names compare exactly, case too); the entities are listed by: tras entities " +
                    SourceKindName(kind) + " " + ShellPath(install));
+  }
+}
+
+const std::vector<std::string>& SourceFields(SourceKind kind, const std::string& table) {
+  static const std::vector<std::string> kNone;
+  static const std::vector<std::string> kLumoEntities = {"symbol", "nazwa"};
+  static const std::vector<std::string> kLumoMonths = {"rok", "miesiac", "mblokada"};
+  static const std::vector<std::string> kBrixEntities = {"po_nazwak", "po_nazwa"};
+  static const std::vector<std::string> kBrixYears = {"lt_rok", "lt_od", "lt_do", "lt_wariant", "lt_bozatw"};
+  static const std::vector<std::string> kFennUsers = {"us_pth2dbf"};
+  static const std::vector<std::string> kFennOwner = {"fi_nazwa"};
+  const auto is = [&](const char* name) { return afx::fs::NamesEqualNoCase(table, name); };
+  switch (kind) {
+    case SourceKind::kLumo: return is("PODMIOTY") ? kLumoEntities : is("MIESIACE") ? kLumoMonths : kNone;
+    case SourceKind::kBrix: return is("PODMIOTY") ? kBrixEntities : is("LATA") ? kBrixYears : kNone;
+    case SourceKind::kFenn: return is("USERS") ? kFennUsers : is("OWNER") ? kFennOwner : kNone;
+  }
+  return kNone;
+}
+
+void CheckSourceFields(SourceKind kind, const std::string& folder, const std::string& table) {
+  std::vector<std::string> present;
+  try {
+    CDaoDatabase db;
+    db.Open(folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+    CDaoRecordset rs(&db);
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, ("SELECT * FROM [" + table + "]").c_str(), dbReadOnly);
+    for (short i = 0; i < rs.GetFieldCount(); ++i) {
+      CDaoFieldInfo info;
+      rs.GetFieldInfo(i, info);
+      present.push_back(info.m_strName.str());
+    }
+  } catch (CException* e) {
+    e->Delete();
+    return;  // the probe tells why it does not open
+  }
+  for (const std::string& field : SourceFields(kind, table)) {
+    bool found = false;
+    for (const std::string& p : present) found = found || afx::fs::NamesEqualNoCase(p, field);
+    if (found) continue;
+    std::string upper = field;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    ThrowDataError("table " + table + " of " + folder + " has no field " + upper + ", which source " +
+                   SourceKindName(kind) + " reads from it: the installation may belong to another source (lumo, "
+                   "brix or fenn); check the table with: tras table " + ShellPath(folder) + " " + ShellWord(table));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/tras_param.h"
 
@@ -40,6 +41,15 @@ void ListEntities(CKsiegowoscParam& param, const std::string& install, EntityLis
 // Makes the entity of that folder current (SetAktiPodmiotDane). Throws a data
 // error when the engine fails or no entity has that folder.
 void SelectEntity(CKsiegowoscParam& param, SourceKind kind, const std::string& install, const std::string& folder);
+
+// The fields that each source reads from its tables (lower case).
+const std::vector<std::string>& SourceFields(SourceKind kind, const std::string& table);
+
+// When the table of a folder opens but lacks a field that the source reads
+// from it (names compared without regard to case), throws a data error that
+// names the field and says that the installation may belong to another
+// source. Does nothing when the table has them all or does not open.
+void CheckSourceFields(SourceKind kind, const std::string& folder, const std::string& table);
 
 // The engine's own account of why a table of a folder cannot be read: opens
 // it and reads every field of every row. Empty when it reads cleanly.

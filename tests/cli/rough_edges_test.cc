@@ -1,0 +1,136 @@
+// The edges of tras that a new user meets first: which source an
+// installation belongs to, commands that messages suggest, the ways a table
+// may be named, short and mixed-case options, data sets named with the
+// other separator, and a reader that goes away.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_error.h"
+#include "cli/output_stream.h"
+#include "cli/shell_words.h"
+#include "tests/cli/tras_process.h"
+#include "tests/support/dbf_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace tras_testing {
+namespace {
+
+using dbf_testing::DbfWriter;
+
+ProcessOptions FromTheTree() {
+  ProcessOptions options;
+  options.cwd = TRAS_SOURCE_DIR;
+  return options;
+}
+
+TEST(ShellWordsTest, ASuggestedWordPastesAsItself) {
+  using tras_cli::ShellPath;
+  using tras_cli::ShellWord;
+  EXPECT_EQ(ShellWord("samples/LUMO"), "samples/LUMO");
+  EXPECT_EQ(ShellWord("C:/FENN"), "C:/FENN");
+  EXPECT_EQ(ShellWord("My Firm"), "'My Firm'");
+  EXPECT_EQ(ShellWord("it's"), "'it'\\''s'");
+  EXPECT_EQ(ShellWord("$HOME;rm"), "'$HOME;rm'");
+  EXPECT_EQ(ShellWord(""), "''");
+  EXPECT_EQ(ShellPath("C:\\FENN\\DANE"), "C:/FENN/DANE");
+  EXPECT_EQ(ShellPath("samples\\Moja firma"), "'samples/Moja firma'");
+}
+
+// A source-1 installation in a folder whose name needs quoting.
+class OddInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DbfWriter()
+        .CodePage(852)
+        .Field(dbf_testing::NumField("SYMBOL", 5))
+        .Field(dbf_testing::CharField("NAZWA", 40))
+        .Record({1, "Jeden"})
+        .WriteTo(dir_.Sub("Moja firma/DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+    dir_.Sub("Moja firma/DBFS/FIRM0001");
+  }
+  std::string install() const { return dir_.path() + "/Moja firma"; }
+  dbf_testing::TempDir dir_;
+};
+
+TEST_F(OddInstallTest, ASuggestedCommandIsQuotedForTheShell) {
+  ProcessResult r = RunTras({"periods", "lumo", install(), "FIRM0001"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("the entities are listed by: tras entities lumo '" + install() + "'\n"), std::string::npos)
+      << r.err;
+}
+
+TEST_F(OddInstallTest, TheTablesOfAnotherSourceAreNamed) {
+  ProcessResult r = RunTras({"entities", "brix", install()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("tras: table PODMIOTY of " + install() +
+                       "\\dbfs has no field PO_NAZWAK, which source brix reads from it: the installation may "
+                       "belong to another source (lumo, brix or fenn); check the table with: tras table '" +
+                       install() + "/dbfs' PODMIOTY\n"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST(TableNamesTest, ATableMayBeNamedWithItsExtensionOrByItsFile) {
+  ProcessResult plain = RunTras({"table", "samples/LUMO/DBFS", "PODMIOTY"}, FromTheTree());
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"table", "samples/LUMO/DBFS", "PODMIOTY.DBF"},
+        std::vector<std::string>{"table", "samples/LUMO/DBFS", "podmioty.dbf"},
+        std::vector<std::string>{"table", "samples/LUMO/DBFS/PODMIOTY.DBF"},
+        std::vector<std::string>{"table", "samples\\LUMO\\DBFS\\podmioty.DBF", "--format", "CSV"}}) {
+    SCOPED_TRACE(args[1]);
+    ProcessResult r = RunTras(args, FromTheTree());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+  }
+  ProcessResult r = RunTras({"table", "samples/LUMO/DBFS"}, FromTheTree());
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("names no table"), std::string::npos) << r.err;
+}
+
+TEST(OptionsTest, ShortHelpAndFormatsInAnyCase) {
+  EXPECT_EQ(RunTras({"-h"}).out, RunTras({"--help"}).out);
+  EXPECT_EQ(RunTras({"table", "-h"}).out, RunTras({"table", "--help"}).out);
+  ProcessResult r = RunTras({"periods", "lumo", "samples/LUMO", "firm0001", "--format", "JSONL"}, FromTheTree());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"name\":\"2023, listopad\",\"year\":\"2023\",\"month\":\"11\",", 0), 0u) << r.out;
+}
+
+TEST(DataSetTest, EitherSeparatorAndAnyCaseFindTheEntry) {
+  for (const char* answer : {"c:\\fenn\\dane\\firma2", "C:/FENN/DANE/FIRMA2", "C:\\Fenn/dane\\Firma2\\"}) {
+    SCOPED_TRACE(answer);
+    ProcessResult r = RunTras({"entities", "fenn", "C:\\FENN", "--drive", "C=samples", "--data-set", answer},
+                              FromTheTree());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "c:\\fenn\\dane\\firma2\tPrzedsiębiorstwo Handlowe \"Żuraw\" Sp. z o.o.\n");
+  }
+}
+
+TEST(OutputStreamTest, AReaderThatWentAwayIsNotAFullDisk) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  std::string message;
+  try {
+    tras_cli::OutputStream out(fds[1]);
+    out.Write("row\n");
+    out.Flush();
+  } catch (const tras_cli::CliError& e) {
+    message = e.what();
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+  close(fds[1]);
+  EXPECT_NE(message.find("the program reading it has closed it"), std::string::npos) << message;
+  EXPECT_EQ(message.find("free space"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace tras_testing
