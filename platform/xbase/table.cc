@@ -96,6 +96,46 @@ void ReadHeaderBytes(afx::fs::ReadableFile& file, const std::string& path, std::
   }
 }
 
+// The header bytes that ParseDbfHeader needs of a file of `size` bytes: the
+// fixed header first, for the header length; then the descriptors, with the
+// bytes after them that the checks look at (as far as they go).
+std::string ReadHead(afx::fs::ReadableFile& file, const std::string& path, std::uint64_t size) {
+  std::string head;
+  std::size_t fixed = static_cast<std::size_t>(std::min<std::uint64_t>(size, kFileHeaderSize));
+  ReadHeaderBytes(file, path, fixed, fixed, &head);
+  if (head.size() >= kFileHeaderSize) {
+    std::uint16_t header_length = 0;
+    ByteView(head).U16Le(kHeaderLengthOffset, &header_length);
+    std::uint64_t wanted = std::min<std::uint64_t>(size, header_length + kDescriptorProbeBytes);
+    std::size_t required = static_cast<std::size_t>(std::min<std::uint64_t>(size, header_length));
+    if (wanted > head.size()) ReadHeaderBytes(file, path, static_cast<std::size_t>(wanted), required, &head);
+  }
+  return head;
+}
+
+// The code page that the options and the header's mark choose, before any
+// guess: field names are read in it; a guess, which needs the fields to
+// find the text, may change it (kUndecided).
+CodePageChoice ChoiceBeforeGuess(const OpenOptions& options, ByteView head) {
+  CodePageChoice choice;
+  head.U8(kCodePageMarkOffset, &choice.mark);
+  choice.marked_code_page = CodePageOfMark(choice.mark);
+  if (options.force_code_page != 0) {
+    choice.source = CodePageSource::kForced;
+    choice.code_page = options.force_code_page;
+  } else if (choice.marked_code_page != 0) {
+    choice.source = CodePageSource::kMark;
+    choice.code_page = choice.marked_code_page;
+  } else if (options.default_code_page != kGuessCodePage) {
+    choice.source = CodePageSource::kDefault;
+    choice.code_page = options.default_code_page;
+  } else {
+    choice.source = CodePageSource::kUndecided;
+    choice.code_page = kGuessFallbackCodePage;
+  }
+  return choice;
+}
+
 void CheckCodePageOptions(const OpenOptions& options) {
   if (options.default_code_page != kGuessCodePage && FindCodePage(options.default_code_page) == nullptr) {
     throw std::invalid_argument("xbase::OpenOptions: no code page table for default_code_page " +
@@ -148,6 +188,9 @@ class Table::Impl {
   mutable std::unordered_set<std::uint64_t> salvaged;
 
   void OpenMemo();
+  // Chooses the code page of a table without a (known) mark from its text,
+  // and reads the field names again in it; head and size as at open.
+  void GuessCodePage(ByteView head, std::uint64_t size);
   // Whether the options read a value that raised `kind` as Null.
   bool Salvages(ErrorKind kind) const {
     switch (kind) {
@@ -228,6 +271,19 @@ void Table::Impl::OpenMemo() {
         "has memo fields, but its memo file is missing: there is no \"" + wanted + "\"");
 }
 
+void Table::Impl::GuessCodePage(ByteView head, std::uint64_t size) {
+  std::string sample =
+      SampleText(*cache, stored_count, header.record_length, header.fields, memo.get(), path);
+  CodePageGuess guess = xbase::GuessCodePage(sample);
+  choice.code_page = guess.code_page;
+  choice.source = guess.decided ? CodePageSource::kGuessed : CodePageSource::kUndecided;
+  choice.confidence = guess.confidence;
+  choice.sample_bytes = sample.size();
+  choice.high_bytes = guess.high_bytes;
+  // The field names again, in the page the text tells.
+  if (choice.code_page != kGuessFallbackCodePage) header = ParseDbfHeader(head, size, path, choice.code_page);
+}
+
 void Table::Impl::Salvage(int index, const Error& e) const {
   const std::uint64_t key = std::uint64_t{current} * field_count + static_cast<std::uint64_t>(index);
   if (!salvaged.insert(key).second || !options.salvaged) return;
@@ -283,62 +339,17 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   }
   std::uint64_t size = impl->file->Size();
 
-  // The fixed header first, for the header length; then the descriptors,
-  // with the bytes after them that the checks look at (as far as they go).
-  std::string head;
-  std::size_t fixed = static_cast<std::size_t>(std::min<std::uint64_t>(size, kFileHeaderSize));
-  ReadHeaderBytes(*impl->file, real_path, fixed, fixed, &head);
-  if (head.size() >= kFileHeaderSize) {
-    std::uint16_t header_length = 0;
-    ByteView(head).U16Le(kHeaderLengthOffset, &header_length);
-    std::uint64_t wanted = std::min<std::uint64_t>(size, header_length + kDescriptorProbeBytes);
-    std::size_t required = static_cast<std::size_t>(std::min<std::uint64_t>(size, header_length));
-    if (wanted > head.size()) {
-      ReadHeaderBytes(*impl->file, real_path, static_cast<std::size_t>(wanted), required, &head);
-    }
-  }
-  // Field names are read in the page the options or the mark name; a guess,
-  // which needs the fields to find the text, may change it below.
-  CodePageChoice& choice = impl->choice;
-  std::uint8_t mark = 0;
-  ByteView(head).U8(kCodePageMarkOffset, &mark);
-  choice.mark = mark;
-  choice.marked_code_page = CodePageOfMark(mark);
-  if (options.force_code_page != 0) {
-    choice.source = CodePageSource::kForced;
-    choice.code_page = options.force_code_page;
-  } else if (choice.marked_code_page != 0) {
-    choice.source = CodePageSource::kMark;
-    choice.code_page = choice.marked_code_page;
-  } else if (options.default_code_page != kGuessCodePage) {
-    choice.source = CodePageSource::kDefault;
-    choice.code_page = options.default_code_page;
-  } else {
-    choice.source = CodePageSource::kUndecided;
-    choice.code_page = kGuessFallbackCodePage;
-  }
-  impl->header = ParseDbfHeader(ByteView(head), size, real_path, choice.code_page);
+  const std::string head = ReadHead(*impl->file, real_path, size);
+  impl->choice = ChoiceBeforeGuess(options, ByteView(head));
+  impl->header = ParseDbfHeader(ByteView(head), size, real_path, impl->choice.code_page);
   const DbfHeader& h = impl->header;
   if (h.has_memo_fields) impl->OpenMemo();
   std::uint64_t whole = (size - h.header_length) / h.record_length;
   impl->stored_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(h.record_count, whole));
   impl->cache = std::make_unique<RecordCache>(impl->file.get(), h.header_length, h.record_length,
                                               impl->stored_count);
-
-  if (choice.source == CodePageSource::kUndecided) {
-    std::string sample = SampleText(*impl->cache, impl->stored_count, h.record_length, h.fields,
-                                    impl->memo.get(), impl->path);
-    CodePageGuess guess = GuessCodePage(sample);
-    choice.code_page = guess.code_page;
-    choice.source = guess.decided ? CodePageSource::kGuessed : CodePageSource::kUndecided;
-    choice.confidence = guess.confidence;
-    choice.sample_bytes = sample.size();
-    choice.high_bytes = guess.high_bytes;
-    if (choice.code_page != kGuessFallbackCodePage) {
-      impl->header = ParseDbfHeader(ByteView(head), size, real_path, choice.code_page);
-    }
-  }
-  impl->code_page = FindCodePage(choice.code_page);
+  if (impl->choice.source == CodePageSource::kUndecided) impl->GuessCodePage(ByteView(head), size);
+  impl->code_page = FindCodePage(impl->choice.code_page);
   impl->field_count = h.fields.size();
   for (const FieldDescriptor& f : h.fields) {
     impl->slots.push_back({DecoderFor(f.type), static_cast<std::size_t>(f.offset) + kDeletionFlagSize,
