@@ -16,7 +16,8 @@
 // Byte 12 of the table header is reserved and never read by the reader, so
 // it chooses the engine settings instead:
 //   bit 0     deliver deleted records
-//   bits 1-3  the default code page (852 1250 437 620 850 866 1251 1252)
+//   bits 1-3  the default code page (852 1250 437 620 850 866 1251), or
+//             the page guessed from the table's text
 //   bit 4     the recordset also sorts: ORDER BY the first field
 //   bit 5     the recordset also filters: WHERE the first field IS NOT NULL
 //   bit 6     the records are repeated to some 400 KiB and the header's
@@ -61,7 +62,7 @@ constexpr const char* kFolder = "/Dane/FZ";
 constexpr const char* kTablePath = "/Dane/FZ/Tabela.DBF";
 constexpr const char* kFptPath = "/Dane/FZ/TABELA.fpt";
 constexpr const char* kDbtPath = "/Dane/FZ/tabela.DBT";
-constexpr int kCodePages[8] = {852, 1250, 437, 620, 850, 866, 1251, 1252};
+constexpr int kCodePages[8] = {852, 1250, 437, 620, 850, 866, 1251, xbase::kGuessCodePage};
 constexpr std::size_t kSettingsByte = 12;
 constexpr std::uint8_t kStretch = 0x40;
 constexpr std::size_t kStretchedRecordBytes = 400 * 1024;

@@ -106,6 +106,15 @@ bool MemoFile::Read(std::uint64_t block, const ErrorSite& site, std::string* out
   }
 }
 
+bool MemoFile::ReadPrefix(std::uint64_t block, std::size_t max_bytes, const ErrorSite& site, std::string* out) {
+  struct Limit {
+    std::size_t& limit;
+    ~Limit() { limit = static_cast<std::size_t>(-1); }
+  } reset{limit_};
+  limit_ = max_bytes;
+  return Read(block, site, out);
+}
+
 bool MemoFile::ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSite& site,
                        std::string* out) {
   if (offset < kFptHeaderSize) RaiseBadPointer(site, block, "which lies inside its header");
@@ -123,24 +132,26 @@ bool MemoFile::ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSit
                     "whose length of " + std::to_string(length) +
                         " bytes runs past the end of the file");
   }
-  out->resize(length);
-  if (length > 0) ReadRange(offset + kFptBlockHeaderSize, length, &(*out)[0], site);
+  std::size_t take = std::min<std::size_t>(length, limit_);
+  out->resize(take);
+  if (take > 0) ReadRange(offset + kFptBlockHeaderSize, take, &(*out)[0], site);
   return type == kFptTextType;
 }
 
 void MemoFile::ReadDbt3(std::uint64_t offset, const ErrorSite& site, std::string* out) {
   out->clear();
   std::uint64_t at = offset;
-  while (at < size_) {
+  while (at < size_ && out->size() < limit_) {
     std::string_view held = WindowAt(at, site);
     std::size_t end = held.find(kDbt3End);
     if (end != std::string_view::npos) {
       out->append(held.data(), end);
-      return;
+      break;
     }
     out->append(held.data(), held.size());
     at += held.size();
   }
+  if (out->size() > limit_) out->resize(limit_);
 }
 
 void MemoFile::ReadDbt4(std::uint64_t offset, std::uint64_t block, const ErrorSite& site,
@@ -166,8 +177,9 @@ void MemoFile::ReadDbt4(std::uint64_t offset, std::uint64_t block, const ErrorSi
                     "whose length of " + std::to_string(length) +
                         " bytes runs past the end of the file");
   }
-  out->resize(data);
-  if (data > 0) ReadRange(offset + kDbt4BlockHeaderSize, data, &(*out)[0], site);
+  std::size_t take = std::min<std::size_t>(data, limit_);
+  out->resize(take);
+  if (take > 0) ReadRange(offset + kDbt4BlockHeaderSize, take, &(*out)[0], site);
 }
 
 std::string_view MemoFile::WindowAt(std::uint64_t offset, const ErrorSite& site) {

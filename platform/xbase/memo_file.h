@@ -36,6 +36,9 @@ class MemoFile {
   // `site` names the table, field and record in errors. Throws Error
   // kBadMemoPointer (block or length outside the file, no block mark) and kIo.
   bool Read(std::uint64_t block, const ErrorSite& site, std::string* out);
+  // The same, but *out holds at most max_bytes of the memo: its start. The
+  // block is checked as Read checks it; the rest of the memo is not read.
+  bool ReadPrefix(std::uint64_t block, std::size_t max_bytes, const ErrorSite& site, std::string* out);
 
  private:
   bool ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, std::string* out);
@@ -57,6 +60,7 @@ class MemoFile {
   std::uint64_t size_;
   std::uint32_t block_size_ = 512;
   std::string window_;
+  std::size_t limit_ = static_cast<std::size_t>(-1);  // bytes of a memo to read (ReadPrefix)
   std::uint64_t window_offset_ = 0;
 };
 

@@ -58,15 +58,15 @@ std::string SampleText(RecordCache& records, std::uint32_t record_count, std::si
         if (block == 0) continue;
         ++memos;
         try {
-          if (!memo->Read(block, ErrorSite(table_path, f.name, r), &memo_text)) continue;
+          const ErrorSite site(table_path, f.name, r);
+          if (!memo->ReadPrefix(block, limits.memo_bytes - memo_bytes, site, &memo_text)) continue;
         } catch (const Error&) {
           continue;
         }
-        std::size_t take = std::min(memo_text.size(), limits.memo_bytes - memo_bytes);
-        std::string_view text(memo_text.data(), take);
+        std::string_view text(memo_text);
         sample.append(text.data(), text.size());
         sample += '\n';
-        memo_bytes += take;
+        memo_bytes += text.size();
         high += HighBytes(text);
       }
     }
