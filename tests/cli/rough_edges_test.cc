@@ -3,6 +3,7 @@
 // may be named, short and mixed-case options, data sets named with the
 // other separator, and a reader that goes away.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/output_stream.h"
+#include "cli/progress.h"
 #include "cli/shell_words.h"
 #include "tests/cli/tras_process.h"
 #include "tests/support/dbf_writer.h"
@@ -130,6 +132,30 @@ TEST(OutputStreamTest, AReaderThatWentAwayIsNotAFullDisk) {
   close(fds[1]);
   EXPECT_NE(message.find("the program reading it has closed it"), std::string::npos) << message;
   EXPECT_EQ(message.find("free space"), std::string::npos) << message;
+}
+
+TEST(ProgressTest, ASignalThatEndsTheDumpEndsTheLineFirst) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(err[1], STDERR_FILENO);
+    close(err[0]);
+    tras_cli::Progress progress("BIG", 100000, true);
+    progress.Update(tras_cli::Progress::kCheckEvery);  // the line is drawn
+    raise(SIGINT);
+    _exit(0);  // not reached: the signal ends the process
+  }
+  close(err[1]);
+  std::string seen;
+  char buf[256];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) seen.append(buf, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(seen, "\r\033[Ktras: BIG: 4096 of 100000 rows\n");
 }
 
 }  // namespace
