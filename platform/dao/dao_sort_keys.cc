@@ -11,6 +11,9 @@
 namespace dao {
 namespace {
 
+// The bytes of a key that one round of ranking compares.
+constexpr std::size_t kStep = 15;
+
 // A key that orders as the number does: the sign bit flipped for positive
 // values, every bit for negative ones; -0 as 0. Never 0 (that would be a NaN
 // with every bit set, which no value is), so 0 stays free for Null.
@@ -55,17 +58,18 @@ std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& b
     key_.append(bytes);
   }
   const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(key_));
-  if ((spans_.size() + 1) * 2 > slots_.size()) Grow();
+  if ((hashes_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint32_t id = slots_[i];
     if (id == 0) {
-      spans_.push_back(Span{arena_.size(), static_cast<std::uint32_t>(key_.size()), hash});
       arena_.append(key_);
+      ends_.push_back(arena_.size());
+      hashes_.push_back(hash);
       slots_[i] = size();
       return size();
     }
-    if (spans_[id - 1].hash == hash && Key(id) == key_) return id;
+    if (hashes_[id - 1] == hash && Key(id) == key_) return id;
   }
 }
 
@@ -73,7 +77,7 @@ void SortKeys::Distinct::Grow() {
   std::vector<std::uint32_t> slots(std::max<std::size_t>(64, slots_.size() * 2), 0);
   const std::size_t mask = slots.size() - 1;
   for (std::uint32_t id = 1; id <= size(); ++id) {
-    std::size_t i = spans_[id - 1].hash & mask;
+    std::size_t i = hashes_[id - 1] & mask;
     while (slots[i] != 0) i = (i + 1) & mask;
     slots[i] = id;
   }
@@ -81,33 +85,31 @@ void SortKeys::Distinct::Grow() {
 }
 
 std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
+  const std::uint32_t count = size();
   std::vector<std::uint32_t>().swap(slots_);
-  // The keys sorted by 16 bytes at a time: all by their first 16, then each
-  // run that ties there by the next 16, and so on, so that a comparison is
+  std::vector<std::uint32_t>().swap(hashes_);
+  // The keys sorted by 15 bytes at a time: all by their first 15, then each
+  // run that ties there by the next 15, and so on, so that a comparison is
   // one of integers and each key is read once per round it takes part in.
-  // A key's class says how much of it is left after those bytes (up to 17,
-  // meaning more than 16): of two keys that tie on the bytes, the shorter
-  // comes first, and only keys that both go on need another round.
+  // The last byte of `low` says how much of the key is left after those
+  // bytes (up to 16, meaning more than 15): of two keys that tie on the
+  // bytes the shorter comes first, and only keys that both go on need
+  // another round.
   struct Entry {
     std::uint64_t high, low;
-    std::uint32_t rest;
     std::uint32_t id;
-    bool operator<(const Entry& o) const {
-      if (high != o.high) return high < o.high;
-      if (low != o.low) return low < o.low;
-      return rest < o.rest;
-    }
+    bool operator<(const Entry& o) const { return high != o.high ? high < o.high : low < o.low; }
+    bool GoesOn() const { return (low & 0xFF) > kStep; }
   };
-  constexpr std::size_t kStep = 16;
   auto load = [this](Entry* e, std::size_t depth) {
     std::string_view key = Key(e->id);
     std::string_view part = depth < key.size() ? key.substr(depth) : std::string_view();
     e->high = Prefix(part);
-    e->low = Prefix(part.size() > 8 ? part.substr(8) : std::string_view());
-    e->rest = static_cast<std::uint32_t>(std::min(part.size(), kStep + 1));
+    e->low = (Prefix(part.size() > 8 ? part.substr(8) : std::string_view()) & ~std::uint64_t{0xFF}) |
+             std::min<std::size_t>(part.size(), kStep + 1);
   };
-  std::vector<Entry> entries(size());
-  for (std::uint32_t id = 1; id <= size(); ++id) {
+  std::vector<Entry> entries(count);
+  for (std::uint32_t id = 1; id <= count; ++id) {
     entries[id - 1].id = id;
     load(&entries[id - 1], 0);
   }
@@ -125,14 +127,14 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
     for (std::size_t i = run.begin; i < run.end;) {
       std::size_t j = i + 1;
       while (j < run.end && !(entries[i] < entries[j])) ++j;
-      if (j - i > 1 && entries[i].rest > kStep) runs.push_back(Run{i, j, run.depth + kStep});
+      if (j - i > 1 && entries[i].GoesOn()) runs.push_back(Run{i, j, run.depth + kStep});
       i = j;
     }
   }
-  std::vector<std::uint32_t> rank(static_cast<std::size_t>(size()) + 1, 0);
+  std::vector<std::uint32_t> rank(static_cast<std::size_t>(count) + 1, 0);
   for (std::size_t r = 0; r < entries.size(); ++r) rank[entries[r].id] = static_cast<std::uint32_t>(r + 1);
   std::string().swap(arena_);
-  std::vector<Span>().swap(spans_);
+  std::vector<std::uint64_t>{0}.swap(ends_);
   return rank;
 }
 

@@ -10,8 +10,9 @@
 //
 // Memory: per row 4 bytes per text column and 8 per other column while the
 // rows are added, plus each distinct text's key (about twice the text) and
-// its 16 bytes of table; Order() adds 4 bytes per row and column and frees
-// the keys of a column once it has ranked them.
+// 20 bytes of table; ranking a text column takes 24 bytes per distinct
+// value for 8 of those, a column of numbers 16 per row, and the order 4
+// bytes per row and column. A column's keys are freed once it is ranked.
 #pragma once
 
 #include <cstdint>
@@ -44,27 +45,22 @@ class SortKeys {
    public:
     // The id (1-based) of the value of that kind and bytes, added when new.
     std::uint32_t Id(xbase::ValueKind kind, const std::string& bytes);
-    std::uint32_t size() const { return static_cast<std::uint32_t>(spans_.size()); }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(hashes_.size()); }
     // rank[id] = the position (1-based) of value id in the collation's order.
     // Frees the values.
     std::vector<std::uint32_t> Ranks();
 
    private:
-    struct Span {
-      std::uint64_t offset;  // of the key in arena_
-      std::uint32_t length;
-      std::uint32_t hash;
-    };
     std::string_view Key(std::uint32_t id) const {
-      const Span& s = spans_[id - 1];
-      return std::string_view(arena_).substr(s.offset, s.length);
+      return std::string_view(arena_).substr(ends_[id - 1], ends_[id] - ends_[id - 1]);
     }
     void Grow();
 
-    std::string arena_;             // the keys, one after another
-    std::vector<Span> spans_;       // per id - 1
-    std::vector<std::uint32_t> slots_;  // open addressing: an id, 0 when free
-    std::string key_;               // scratch
+    std::string arena_;                 // the keys, one after another
+    std::vector<std::uint64_t> ends_{0};  // ends_[id]: where key id ends in arena_
+    std::vector<std::uint32_t> hashes_;   // per id - 1
+    std::vector<std::uint32_t> slots_;    // open addressing: an id, 0 when free
+    std::string key_;                   // scratch
   };
 
   struct Column {

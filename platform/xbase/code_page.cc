@@ -74,6 +74,20 @@ std::size_t CodePage::DecodeInto(std::string_view data, char* dst) const {
 }
 
 void CodePage::Decode(std::string_view data, std::string* out) const {
+  // ASCII, which every table here keeps as it is: one copy.
+  std::size_t i = 0;
+  for (; i + 8 <= data.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data.data() + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  if (i + 8 > data.size()) {
+    while (i < data.size() && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+    if (i == data.size()) {
+      out->assign(data.data(), data.size());
+      return;
+    }
+  }
   if (data.size() <= kStackBytes) {
     char buf[3 * kStackBytes + 8];
     std::size_t n = DecodeInto(data, buf);

@@ -129,7 +129,9 @@ NumberParse StoredNumberValue(const StoredNumber& n, double* out) {
   return NumberParse::kNumber;
 }
 
-NumberParse ParseStoredNumber(std::string_view text, double* out) {
+// Flattened: the scan and the conversion inline into one function, as
+// every N and F value of a scan comes through here.
+__attribute__((flatten)) NumberParse ParseStoredNumber(std::string_view text, double* out) {
   StoredNumber n;
   NumberParse parse = ScanStoredNumber(text, &n);
   return parse == NumberParse::kNumber ? StoredNumberValue(n, out) : parse;
@@ -218,13 +220,23 @@ NumberParse ParseStoredDigits(std::string_view text, std::string* out) {
 
 void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out) {
   std::size_t e = raw.size();
+  // Eight bytes at a time from the end: a byte is a blank or a NUL exactly
+  // when it is 0 once bit 5 is cleared; the last other one ends the text.
   while (e >= 8) {
     std::uint64_t word;
     std::memcpy(&word, raw.data() + e - 8, 8);
-    if (word != kEightBlanks) break;
-    e -= 8;
+    const std::uint64_t m = word & 0xDFDFDFDFDFDFDFDFull;
+    if (m == 0) {
+      e -= 8;
+      continue;
+    }
+    const std::uint64_t nonzero = (((m & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | m) & kHighBits;
+    e = e - 8 + static_cast<std::size_t>(63 - __builtin_clzll(nonzero)) / 8 + 1;
+    break;
   }
-  while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
+  if (e < 8) {
+    while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
+  }
   // FoxPro 2.6 has no Null: a blank text field is the empty text.
   out->kind = ValueKind::kText;
   if (e == 0) {
