@@ -6,9 +6,7 @@
 # the arrows fails the build; each folder's target links the same folders.
 #
 # platform/afx is the platform itself; the reader (platform/xbase) is for the
-# DAO classes alone. The two entries marked "reader" reach past the DAO
-# layer and go once the DAO classes answer what those files still ask the
-# reader.
+# DAO classes alone: everything above them reads tables through them.
 set(TRAS_LAYERS
   "platform/afx:"
   "platform/xbase: platform/afx"
@@ -16,14 +14,14 @@ set(TRAS_LAYERS
   "imports/veltools: platform/afx"
   "imports/ordo: platform/afx"
   "imports/kvdao: imports/veltools platform/dao platform/afx"
-  "imports/veldao: imports/veltools platform/dao platform/afx platform/xbase"  # reader
+  "imports/veldao: imports/veltools platform/dao platform/afx"
   "res: platform/afx"
   "core: res imports/veldao imports/kvdao imports/veltools platform/dao platform/afx"
   "periods: core imports/ordo imports/veltools platform/dao platform/afx"
   "bookkeeping: periods core res imports/veltools platform/dao platform/afx"
   "sales: core res platform/dao platform/afx"
   "module: res platform/afx"
-  "cli: sales bookkeeping core res platform/dao platform/afx platform/xbase"  # reader
+  "cli: sales bookkeeping core res platform/dao platform/afx"
 )
 # Folders outside the layers, which may include any of them: the tests and
 # what they share, benchmarks, fuzz targets, tools and the example host.
