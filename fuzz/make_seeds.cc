@@ -34,6 +34,7 @@ struct TableSeed {
   const char* name;
   DbfWriter writer;
   std::uint8_t settings = 0;
+  bool memo_file = true;  // false: the memo file lost, as in a damaged copy
 };
 
 // A table of every field type. A dBase memo file spends a block of 512
@@ -80,6 +81,21 @@ DbfWriter NoMemo(std::uint8_t version, std::uint8_t mark, bool polish) {
   return w;
 }
 
+// A damaged copy: "*****" where a number did not fit, a date and a flag
+// that are none, a memo pointer past the end of the memo file.
+DbfWriter DamagedValues() {
+  DbfWriter w;
+  w.CodePageMark(0x64)
+      .Field(dbf_testing::NumField("KWOTA", 5, 1))
+      .Field(dbf_testing::DateField("DATA"))
+      .Field(dbf_testing::LogicalField("OK"))
+      .Field(dbf_testing::MemoField("UWAGI"));
+  w.Record({12.5, Cell::Date(2024, 2, 29), true, "notatka"})
+      .Record({Cell::Raw("*****"), Cell::Raw("20240230"), Cell::Raw("X"), Cell::Raw("       999")})
+      .Record({1.0, Cell::Raw("2024 1 5"), false, "druga"});
+  return w;
+}
+
 std::vector<TableSeed> TableSeeds() {
   std::vector<TableSeed> seeds;
   seeds.push_back({"foxpro26_fpt_852", AllTypes(0xF5, MemoFormat::kAuto, 64, 0x64)});
@@ -101,6 +117,8 @@ std::vector<TableSeed> TableSeeds() {
   seeds.push_back({"foxpro26_fpt_filtered_deleted", AllTypes(0xF5, MemoFormat::kAuto, 64, 0x64),
                    kFilter | kDeliverDeleted});
   seeds.push_back({"plain03_sorted_deleted", NoMemo(0x03, 0x64, true), kSort | kDeliverDeleted});
+  seeds.push_back({"damaged_values", DamagedValues()});
+  seeds.push_back({"memo_file_missing", DamagedValues(), 0, false});
   DbfWriter empty;
   empty.Field(dbf_testing::CharField("A", 1));
   seeds.push_back({"empty", empty});
@@ -186,7 +204,7 @@ int main(int argc, char** argv) {
     dbf_testing::PutU8(&dbf, kSettingsByte, seed.settings);
     std::string memo = seed.writer.MemoBytes();
     std::string input = dbf;
-    if (!memo.empty()) {
+    if (!memo.empty() && seed.memo_file) {
       input += IsFpt(seed.writer) ? "\n~FPT~\n" : "\n~DBT~\n";
       input += memo;
       if (seed.settings == 0) Write(out / "memo" / (std::string(seed.name) + ".memo"), memo);

@@ -4,7 +4,8 @@
 // the reads must agree with one another, every value must be of its field's
 // type, every error must be one of the engine's classes and name the file,
 // the field and the record, and the recordset must deliver what the reader
-// decodes.
+// decodes. Read again with the salvages on, every value that could not be
+// decoded comes as Null and is told once, and everything else alike.
 //
 // Input: the bytes of the table file, optionally followed by a separator and
 // the bytes of its memo file. The separator names the memo file:
@@ -510,6 +511,92 @@ void CheckRecordBlocks(xbase::Table& table, std::string_view file, std::uint32_t
   for (int i = 0; i < 32; ++i) check(random());
 }
 
+bool IsSalvaged(xbase::ErrorKind kind) {
+  return kind == xbase::ErrorKind::kBadFieldValue || kind == xbase::ErrorKind::kBadMemoPointer ||
+         kind == xbase::ErrorKind::kMemoMissing;
+}
+
+// The table read again with both salvages on (OpenOptions::null_for_bad_values
+// and null_for_missing_memo). It opens where the plain open failed only for
+// a missing memo file. Each value that the plain read decoded comes alike;
+// each that failed as damage of a value comes as Null and is told once, with
+// its record, its field and its raw bytes, however often it is read; a
+// table without its memo file gives its memo fields as Null; nothing else
+// is told and no other error changes.
+void CheckSalvage(xbase::OpenOptions options, const std::optional<xbase::Error>& open_error,
+                  const std::vector<Record>& forward) {
+  if (open_error && open_error->kind() != xbase::ErrorKind::kMemoMissing) return;
+  std::map<std::pair<std::uint32_t, std::size_t>, int> told;
+  const std::vector<xbase::FieldDescriptor>* fields = nullptr;
+  const xbase::Table* current = nullptr;
+  options.null_for_bad_values = true;
+  options.null_for_missing_memo = true;
+  options.salvaged = [&](const xbase::SalvagedValue& v) {
+    FUZZ_CHECK(IsSalvaged(v.error.kind()), "salvaged \"" + std::string(v.error.what()) + "\"");
+    FUZZ_CHECK(fields != nullptr && &v.field >= fields->data() && &v.field < fields->data() + fields->size(),
+               "a salvaged value of a field the table does not have");
+    const std::size_t index = static_cast<std::size_t>(&v.field - fields->data());
+    FUZZ_CHECK(v.recno == current->current_record() && v.raw == current->RawField(static_cast<int>(index)),
+               "the salvaged value of field " + v.field.name + " is told with another record or other bytes");
+    ++told[{v.recno, index}];
+  };
+  std::unique_ptr<xbase::Table> table;
+  try {
+    table = xbase::Table::Open("C:\\fz", "TABELA", options);
+  } catch (const xbase::Error& e) {
+    FUZZ_CHECK(false, "with salvage, opening raised \"" + std::string(e.what()) + "\"");
+  }
+  fields = &table->fields();
+  current = table.get();
+  std::size_t salvaged = 0;
+  auto read = [&](std::uint32_t recno, std::size_t i, const Cell* plain) {
+    xbase::Value v;
+    for (int time = 0; time < 2; ++time) {  // a value is told once, however often it is read
+      try {
+        table->ReadValue(static_cast<int>(i), &v);
+      } catch (const xbase::Error& e) {
+        FUZZ_CHECK(!IsSalvaged(e.kind()) && plain != nullptr && plain->failed && plain->kind == e.kind(),
+                   "with salvage, field " + (*fields)[i].name + " of " + RecordText(recno + 1) + " raised \"" +
+                       e.what() + "\"");
+        return;
+      }
+    }
+    const bool memo_lost = open_error && ((*fields)[i].type == xbase::FieldType::kMemo ||
+                                          (*fields)[i].type == xbase::FieldType::kGeneral ||
+                                          (*fields)[i].type == xbase::FieldType::kPicture);
+    if (plain != nullptr && !plain->failed) {
+      FUZZ_CHECK(fuzzing::SameValue(plain->value, v), "with salvage, field " + (*fields)[i].name + " of " +
+                                                          RecordText(recno + 1) + " read as " + fuzzing::Describe(v));
+      return;
+    }
+    FUZZ_CHECK((plain == nullptr && !memo_lost) || v.is_null(),
+               "a salvaged value is " + fuzzing::Describe(v) + ", not Null");
+    auto it = told.find({recno, i});
+    if (it != told.end()) {
+      FUZZ_CHECK(it->second == 1, "a salvaged value was told " + std::to_string(it->second) + " times");
+      ++salvaged;
+    } else {
+      FUZZ_CHECK(plain == nullptr, "field " + (*fields)[i].name + " of " + RecordText(recno + 1) +
+                                       " was salvaged untold");
+    }
+  };
+  if (!open_error) {
+    for (std::size_t n = 0; n < forward.size(); ++n) {
+      if (!IsSampled(n, forward.size())) continue;
+      table->Seek(forward[n].recno);
+      for (std::size_t i = 0; i < fields->size(); ++i) read(forward[n].recno, i, &forward[n].cells[i]);
+    }
+  } else {
+    std::size_t n = 0;
+    for (std::int64_t r = table->SeekVisibleForward(0); r >= 0 && n < 200;
+         r = table->SeekVisibleForward(static_cast<std::uint32_t>(r) + 1), ++n) {
+      for (std::size_t i = 0; i < fields->size(); ++i) read(static_cast<std::uint32_t>(r), i, nullptr);
+    }
+  }
+  FUZZ_CHECK(salvaged == told.size(), std::to_string(told.size()) + " values told for " +
+                                          std::to_string(salvaged) + " salvaged");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -557,5 +644,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Record> forward;
   if (table) forward = TableWalk(*table).Run(seed);
   CheckRecordset(table.get(), open_error, forward, settings);
+  CheckSalvage(options, open_error, forward);
   return 0;
 }
