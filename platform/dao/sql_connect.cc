@@ -1,6 +1,7 @@
 #include "platform/dao/sql_connect.h"
 
 #include "platform/dao/sql_error.h"
+#include "platform/dao/sql_name.h"
 
 namespace dao::sql {
 namespace {
@@ -19,9 +20,7 @@ std::string_view Trim(std::string_view s) {
 
 std::string Upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = UpperAscii(c);
   return out;
 }
 

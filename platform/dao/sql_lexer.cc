@@ -54,8 +54,6 @@ bool ParseDateLiteral(std::string_view s, std::int32_t* serial) {
   return true;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The operators and punctuation, longest first where one starts another.
 struct Symbol {
   std::string_view text;
@@ -176,7 +174,7 @@ TokenReader ReaderAt(std::string_view sql, std::size_t pos) {
 bool IsKeyword(const Token& token, std::string_view keyword) {
   if (token.kind != TokenKind::kName || token.text.size() != keyword.size()) return false;
   for (std::size_t i = 0; i < keyword.size(); ++i) {
-    if (Upper(token.text[i]) != keyword[i]) return false;
+    if (UpperAscii(token.text[i]) != keyword[i]) return false;
   }
   return true;
 }

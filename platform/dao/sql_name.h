@@ -14,6 +14,10 @@ constexpr bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Keywords, names and the keys of a connect text compare without regard to
+// case: ASCII letters only, whatever the locale.
+constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Whether `text` is one table's name and nothing else, so that it stands for
 // all of that table: name characters alone ("KSIEGA", "dok23"), or one name
 // in brackets ("[A-B]", with no "]" inside).
