@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "cli/cli_error.h"
 #include "cli/program.h"
+#include "cli/sqlite_listing.h"
 #include "platform/afx/file_system.h"
 
 namespace tras_cli {
@@ -61,6 +63,11 @@ int RunDemo(const ParsedArgs& args, OutputStream& out) {
       out.Write(std::string(first ? "" : "\n") + "# " + step.comment + "\n");
       first = false;
     }
+    if (!step.sqlite.empty()) {
+      out.Write("$ sqlite3 " + ShellQuoted(step.sqlite) + "\n");
+      out.Write(SqliteListing(step.sqlite[0], step.sqlite[1]));
+      continue;
+    }
     if (step.args.empty()) continue;
     out.Write("$ tras " + ShellQuoted(step.args) + "\n");
     RunProgram(step.args, out);
@@ -91,6 +98,10 @@ std::string ShellQuoted(const std::vector<std::string>& args) {
   return text;
 }
 
+std::string DemoSqliteFile() {
+  return (std::filesystem::temp_directory_path() / "tras-demo-firm0001.sqlite").string();
+}
+
 std::vector<DemoStep> DemoSteps(const std::string& samples) {
   const std::string lumo = samples + "/LUMO";
   const std::string brix = samples + "/BRIX";
@@ -116,6 +127,13 @@ std::vector<DemoStep> DemoSteps(const std::string& samples) {
       {"The target's code of the F4 document type 12, then the whole map", {}},
       {"", {"doctype", "12"}},
       {"", {"doctype"}},
+      {"Entity firm0001 exported into a SQLite file, typed and checked, then read with sqlite3", {}},
+      {"", {"export", "lumo", lumo, "firm0001", DemoSqliteFile(), "--replace"}},
+      {"",
+       {},
+       {DemoSqliteFile(),
+        "SELECT lp, data, kontrahent, przychod, koszty FROM ksiega; "
+        "SELECT source_file, target_table, rows, status FROM tras_tables"}},
   };
 }
 
@@ -124,8 +142,9 @@ const Command& DemoCommand() {
       "demo", "[SAMPLES]", 0, 1, RunDemo,
       "Walks the sample installations of all three sources (by default in the folder \"samples\"\n"
       "of the current folder): entities, those pending, one entity's periods and tables, the\n"
-      "data sets of source 3 with the choice answered in advance, and the document-type map.\n"
-      "Each step is shown as the tras command that does it.",
+      "data sets of source 3 with the choice answered in advance, the document-type map, and\n"
+      "one entity exported into a SQLite file in the temporary folder and read back. Each step\n"
+      "is shown as the command that does it.",
       {},
       {"tras demo", "tras demo /path/to/samples"},
   };

@@ -15,7 +15,13 @@ const Command& DemoCommand();
 struct DemoStep {
   std::string comment;            // shown as "# comment" when not empty
   std::vector<std::string> args;  // empty for a comment only
+  // A query of a SQLite file instead of a tras command: {file, SQL}, shown
+  // as the sqlite3 command that gives the same lines.
+  std::vector<std::string> sqlite = {};
 };
+
+// The SQLite file the demo exports into: in the system's temporary folder.
+std::string DemoSqliteFile();
 std::vector<DemoStep> DemoSteps(const std::string& samples);
 
 // The command line as a shell would take it back: arguments with characters

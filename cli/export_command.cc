@@ -18,6 +18,7 @@
 #include "cli/postgres_sink.h"
 #include "cli/source_session.h"
 #include "cli/sqlite_sink.h"
+#include "cli/warning.h"
 #include "sales/fenn_param.h"
 
 namespace tras_cli {
@@ -83,12 +84,21 @@ ExportOptions ReadOptions(const ParsedArgs& args) {
   return o;
 }
 
-void PrintSummary(const std::string& entity, const std::string& where, const std::vector<TableResult>& results) {
-  std::fprintf(stderr, "tras: %s into %s:\n", entity.c_str(), where.c_str());
+// After what out holds, so that the summary stands after the lines before
+// it when both streams go to the same place.
+void PrintSummary(OutputStream& out, const std::string& entity, const std::string& where,
+                  const std::vector<TableResult>& results) {
+  out.Flush();
+  std::string text = "tras: " + entity + " into " + where + ":\n";
   for (const TableResult& r : results) {
-    std::fprintf(stderr, "  %-24s %10llu  %s%s%s\n", r.target_table.c_str(), static_cast<unsigned long long>(r.rows),
-                 r.ok ? "ok" : "failed", r.ok ? "" : ": ", r.error.c_str());
+    char line[64];
+    std::snprintf(line, sizeof line, " %10llu  ", static_cast<unsigned long long>(r.rows));
+    std::string name = "  " + r.target_table;
+    if (name.size() < 26) name.resize(26, ' ');
+    text += name + line + (r.ok ? "ok" : "failed: " + r.error) + "\n";
   }
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 std::unique_ptr<ExportSink> OpenSink(const ExportOptions& o, const std::string& key) {
@@ -123,7 +133,8 @@ std::unique_ptr<CTrasParam> OpenEntity(const ExportOptions& o, const std::string
 }
 
 // Exports one entity; true when every table arrived whole.
-bool ExportEntity(const ExportOptions& o, const std::string& entity, const std::vector<CatalogEntity>& listed) {
+bool ExportEntity(const ExportOptions& o, const std::string& entity, const std::vector<CatalogEntity>& listed,
+                  OutputStream& out) {
   std::string key = EntityKey(entity);
   std::string where = Where(o, key);
   if (o.several && o.dest.kind == ExportDestination::Kind::kSqlite && !UsableFileName(key)) {
@@ -135,7 +146,7 @@ bool ExportEntity(const ExportOptions& o, const std::string& entity, const std::
 
   std::vector<TableResult> results;
   auto stop = [&](const TableResult& r) {
-    PrintSummary(entity, where, results);
+    PrintSummary(out, entity, where, results);
     ThrowDataError("table " + r.target_table + " (" + (r.source_file.empty() ? r.target_table : r.source_file) +
                    ") failed: " + r.error + "; nothing of entity " + entity + " was written to " + where +
                    " (--keep-going exports the other tables and records the failure)");
@@ -168,7 +179,7 @@ bool ExportEntity(const ExportOptions& o, const std::string& entity, const std::
   }
   results.insert(results.end(), own.begin(), own.end());
   sink->Commit();
-  PrintSummary(entity, where, results);
+  PrintSummary(out, entity, where, results);
   for (const TableResult& r : results) {
     if (!r.ok) return false;
   }
@@ -186,7 +197,6 @@ std::vector<CatalogEntity> ListCatalog(const ExportOptions& o) {
 }
 
 int RunExport(const ParsedArgs& args, OutputStream& out) {
-  (void)out;
   ExportOptions o = ReadOptions(args);
   std::vector<CatalogEntity> listed = ListCatalog(o);
   std::vector<std::string> entities;
@@ -211,9 +221,9 @@ int RunExport(const ParsedArgs& args, OutputStream& out) {
   }
   bool whole = true;
   for (const std::string& entity : entities) {
-    if (!ExportEntity(o, entity, listed)) whole = false;
+    if (!ExportEntity(o, entity, listed, out)) whole = false;
   }
-  if (entities.empty()) std::fprintf(stderr, "tras: %s has no entities to export\n", o.install.c_str());
+  if (entities.empty()) Warn(out, o.install + " has no entities to export");
   return whole ? kExitOk : kExitDataError;
 }
 

@@ -6,6 +6,7 @@
 #include "core/tras_recordset.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_recordset.h"
+#include "platform/dao/dao_salvage.h"
 
 namespace tras_cli {
 namespace {
@@ -66,6 +67,9 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, bool with_delet
     result.error = t.problem;
     return result;
   }
+  // Values the engine delivers as Null instead of stopping (--bad-values,
+  // --missing-memo) are counted for the table (only this thread reads the engine).
+  const std::uint64_t salvaged_before = dao::SalvagedValueCount();
   CTrasRecordset rs;
   try {
     OpenAt(rs, t);
@@ -102,6 +106,7 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, bool with_delet
       }
     }
     result.rows = arrived;
+    result.salvaged_values = dao::SalvagedValueCount() - salvaged_before;
     sink.KeepTable();
   } catch (const CliError& e) {
     if (e.exit_code() != kExitDataError) throw;

@@ -2,18 +2,18 @@
 
 #include <libpq-fe.h>
 
-#include <stdexcept>
+#include <charconv>
+#include <cmath>
 
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
 #include "cli/number_format.h"
+#include "cli/pg_binary_copy.h"
 
 namespace tras_cli {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 18;
-
-const char* const kHex = "0123456789abcdef";
 
 std::string DeclaredType(const ExportColumn& c) {
   switch (c.kind) {
@@ -38,134 +38,126 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
-// The rows of one table as COPY text data: one line per row, tab between
-// columns, \N for Null, backslash escapes in text, bytea as \x hex.
-class CopyRows : public TableWriter {
- public:
-  void Start(PGconn* conn, const std::vector<ExportColumn>* columns, const std::string* table) {
-    conn_ = conn;
-    columns_ = columns;
-    table_ = table;
-    buffer_.clear();
-  }
-  void Begin(const std::vector<Column>&) override {}
-  void Row(const FieldValue* values) override;
-  // Sends what is buffered.
-  void Flush();
-
- private:
-  void Put(const ExportColumn& column, const FieldValue& v);
-  void PutText(std::string_view text);
-  void PutHex(std::string_view bytes);
-  void Append(const char* data, std::size_t n) { buffer_.append(data, n); }
-
-  PGconn* conn_ = nullptr;
-  const std::vector<ExportColumn>* columns_ = nullptr;
-  const std::string* table_ = nullptr;
-  std::string buffer_;
-};
-
-void CopyRows::PutText(std::string_view text) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    const char* escape = nullptr;
-    switch (c) {
-      case '\\': escape = "\\\\"; break;
-      case '\t': escape = "\\t"; break;
-      case '\n': escape = "\\n"; break;
-      case '\r': escape = "\\r"; break;
-      default: continue;
-    }
-    buffer_.append(text.data() + start, i - start);
-    buffer_.append(escape, 2);
-    start = i + 1;
-  }
-  buffer_.append(text.data() + start, text.size() - start);
-}
-
-void CopyRows::PutHex(std::string_view bytes) {
-  buffer_.append("\\\\x", 3);
-  std::size_t at = buffer_.size();
-  buffer_.resize(at + 2 * bytes.size());
-  for (unsigned char b : bytes) {
-    buffer_[at++] = kHex[b >> 4];
-    buffer_[at++] = kHex[b & 15];
-  }
-}
-
-// The digits after the point of a number's text, or -1 when it has an
-// exponent (which PostgreSQL then scales itself).
+// The digits after the point of a number's text.
 int FractionDigits(std::string_view text) {
   std::size_t point = text.find('.');
-  if (text.find_first_of("eE") != std::string_view::npos) return -1;
   return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
 // numeric(length, decimals) rounds a value of more decimals without a word;
 // such a value (stored against its field's declaration) is refused instead.
 void CheckDecimals(const ExportColumn& column, std::string_view text, const std::string& table) {
-  if (column.kind != ColumnKind::kDecimal || FractionDigits(text) <= column.decimals) return;
+  if (FractionDigits(text) <= column.decimals) return;
   ThrowDataError("field " + column.name + " of table " + table + " stores " + std::string(text) + ", more decimals than its " +
                  std::to_string(column.decimals) + " declared; numeric(" + std::to_string(column.length) + ", " +
                  std::to_string(column.decimals) + ") would round it");
 }
 
+// The rows of one table as binary COPY data (PgBinaryCopy), each value in
+// its column's type: numbers from their exact text, dates as days, text and
+// bytes as they are.
+class CopyRows : public TableWriter {
+ public:
+  void Start(PGconn* conn, const std::vector<ExportColumn>* columns, const std::string* table) {
+    conn_ = conn;
+    columns_ = columns;
+    table_ = table;
+    copy_.Clear();
+    copy_.Header();
+  }
+  void Begin(const std::vector<Column>&) override {}
+  void Row(const FieldValue* values) override;
+  // Sends what is buffered; with last, the end of the data too.
+  void Flush(bool last = false);
+
+ private:
+  void Put(const ExportColumn& column, const FieldValue& v);
+  void PutNumberText(const ExportColumn& column, std::string_view text);
+  [[noreturn]] void Refuse(const ExportColumn& column, const std::string& what) const;
+
+  PGconn* conn_ = nullptr;
+  const std::vector<ExportColumn>* columns_ = nullptr;
+  const std::string* table_ = nullptr;
+  PgBinaryCopy copy_;
+};
+
+void CopyRows::Refuse(const ExportColumn& column, const std::string& what) const {
+  ThrowDataError("field " + column.name + " of table " + *table_ + " " + what);
+}
+
+// A number given as text (the stored digits, or the shortest text of the
+// engine's double) into a bigint or numeric column.
+void CopyRows::PutNumberText(const ExportColumn& column, std::string_view text) {
+  if (column.kind == ColumnKind::kInteger) {
+    std::int64_t n = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+      Refuse(column, "stores " + std::string(text) + ", which is no whole number of up to 18 digits for bigint");
+    }
+    return copy_.Int64(n);
+  }
+  CheckDecimals(column, text, *table_);
+  if (!copy_.Numeric(text)) Refuse(column, "stores " + std::string(text) + ", which is no decimal number");
+}
+
 void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
   using Kind = FieldValue::Kind;
   char buf[kMaxNumberChars > kMaxDateChars ? kMaxNumberChars : kMaxDateChars];
+  bool number_column = column.kind == ColumnKind::kInteger || column.kind == ColumnKind::kDecimal;
   switch (v.kind) {
     case Kind::kNull:
-      if (column.kind != ColumnKind::kText) buffer_.append("\\N", 2);  // a blank text field is empty text
-      return;
+      // A blank text field is empty text.
+      return column.kind == ColumnKind::kText ? copy_.Bytes("") : copy_.Null();
     case Kind::kText:
     case Kind::kDigits:  // an N or F value as the digits it stores
-      if (column.kind == ColumnKind::kBinary) return PutHex(v.bytes);
-      CheckDecimals(column, v.bytes, *table_);
-      return PutText(v.bytes);
+      if (number_column) return PutNumberText(column, v.bytes);
+      return copy_.Bytes(v.bytes);
     case Kind::kBinary:
-      if (column.kind == ColumnKind::kBinary) return PutHex(v.bytes);
-      ThrowDataError("field " + column.name + " of table " + *table_ +
-                     " holds a binary memo block, which a text column of PostgreSQL cannot hold; export the "
-                     "entity into SQLite, which keeps it as a BLOB");
+      if (column.kind == ColumnKind::kBinary) return copy_.Bytes(v.bytes);
+      Refuse(column, "holds a binary memo block, which a text column of PostgreSQL cannot hold; export the entity "
+                     "into SQLite, which keeps it as a BLOB");
     case Kind::kLogical:
-      buffer_.push_back(v.logical ? 't' : 'f');
-      return;
+      if (column.kind != ColumnKind::kLogical) Refuse(column, "holds a logical value in a column of another type");
+      return copy_.Bool(v.logical);
     case Kind::kInteger:
-      return Append(buf, FormatInteger(v.integer, buf));
+      if (column.kind == ColumnKind::kInteger) return copy_.Int64(v.integer);
+      return PutNumberText(column, std::string_view(buf, FormatInteger(v.integer, buf)));
     case Kind::kCurrency:
-      return Append(buf, FormatCurrency(v.integer, buf));
+      return PutNumberText(column, std::string_view(buf, FormatCurrency(v.integer, buf)));
     case Kind::kNumber: {
-      std::size_t n = FormatNumber(v.number, buf);
-      if (n == 0) {
-        ThrowDataError("field " + column.name + " of table " + *table_ + " holds a number that is not finite");
+      if (column.kind == ColumnKind::kInteger && v.number >= -9.2e18 && v.number <= 9.2e18 &&
+          static_cast<double>(static_cast<std::int64_t>(v.number)) == v.number) {
+        return copy_.Int64(static_cast<std::int64_t>(v.number));
       }
-      CheckDecimals(column, std::string_view(buf, n), *table_);
-      return Append(buf, n);
+      // Plain digits, however large or small: the shortest text that reads
+      // back as the same double.
+      char fixed[400];
+      auto r = std::to_chars(fixed, fixed + sizeof fixed, v.number, std::chars_format::fixed);
+      if (!std::isfinite(v.number) || r.ec != std::errc()) Refuse(column, "holds a number that is not finite");
+      return PutNumberText(column, std::string_view(fixed, static_cast<std::size_t>(r.ptr - fixed)));
     }
     case Kind::kDate: {
-      std::size_t n = FormatDate(v.number, buf);
-      if (n == 0) throw std::logic_error("a date outside the range of dates reached the writer");  // RowPipeline checks
-      return Append(buf, n);
+      std::int32_t days = 0;
+      // The row pipeline lets through only dates of the years 100 to 9999.
+      if (!PgDaysOfSerial(v.number, &days)) Refuse(column, "holds a date with a time of day, which date cannot keep");
+      return copy_.Date(days);
     }
   }
 }
 
 void CopyRows::Row(const FieldValue* values) {
-  for (std::size_t i = 0; i < columns_->size(); ++i) {
-    if (i > 0) buffer_.push_back('\t');
-    Put((*columns_)[i], values[i]);
-  }
-  buffer_.push_back('\n');
-  if (buffer_.size() >= kCopyChunk) Flush();
+  copy_.BeginRow(static_cast<int>(columns_->size()));
+  for (std::size_t i = 0; i < columns_->size(); ++i) Put((*columns_)[i], values[i]);
+  if (copy_.size() >= kCopyChunk) Flush();
 }
 
-void CopyRows::Flush() {
-  if (buffer_.empty()) return;
-  if (PQputCopyData(conn_, buffer_.data(), static_cast<int>(buffer_.size())) != 1) {
+void CopyRows::Flush(bool last) {
+  if (last) copy_.Trailer();
+  if (copy_.size() == 0) return;
+  if (PQputCopyData(conn_, copy_.data(), static_cast<int>(copy_.size())) != 1) {
     ThrowDataError("sending the rows of " + *table_ + " to PostgreSQL failed: " + Trimmed(PQerrorMessage(conn_)));
   }
-  buffer_.clear();
+  copy_.Clear();
 }
 
 }  // namespace
@@ -180,6 +172,9 @@ struct PostgresSink::State {
   std::vector<ExportColumn> columns;
   CopyRows rows;
   bool copying = false;
+  std::string copied_table;  // the table of the last COPY, and its rows
+  std::uint64_t copied = 0;
+  bool copied_known = false;
 
   // Also when the constructor fails half-way. Without COMMIT the server
   // rolls everything back when the connection ends.
@@ -221,6 +216,12 @@ struct PostgresSink::State {
       while ((r = PQgetResult(conn)) != nullptr) PQclear(r);
       return;
     }
+    // The server's count of the rows the COPY stored in the table, which is
+    // new in this transaction: what a count(*) would find, without a scan.
+    const char* stored = PQcmdTuples(r);
+    copied = stored != nullptr && *stored != '\0' ? std::stoull(stored) : 0;
+    copied_known = stored != nullptr && *stored != '\0';
+    copied_table = table;
     Check(r, PGRES_COMMAND_OK, "loading the rows of " + table);
     while ((r = PQgetResult(conn)) != nullptr) PQclear(r);
   }
@@ -267,7 +268,7 @@ void PostgresSink::CreateTable(const std::string& name, const std::vector<Export
   }
   sql += ")";
   st_->Exec(sql, "creating table " + name);
-  st_->Check(PQexec(st_->conn, ("COPY " + st_->quoted_table + " FROM STDIN").c_str()), PGRES_COPY_IN,
+  st_->Check(PQexec(st_->conn, ("COPY " + st_->quoted_table + " FROM STDIN WITH (FORMAT binary)").c_str()), PGRES_COPY_IN,
              "starting the rows of " + name);
   st_->copying = true;
   st_->columns = columns;
@@ -277,11 +278,12 @@ void PostgresSink::CreateTable(const std::string& name, const std::vector<Export
 TableWriter& PostgresSink::Rows() { return st_->rows; }
 
 void PostgresSink::EndRows() {
-  st_->rows.Flush();
+  st_->rows.Flush(true);
   st_->EndCopy(nullptr);
 }
 
 std::uint64_t PostgresSink::CountRows(const std::string& name) {
+  if (st_->copied_known && st_->copied_table == name) return st_->copied;
   std::string sql = "SELECT count(*) FROM " + st_->quoted_schema + "." + st_->Quote(name);
   PGresult* r = PQexec(st_->conn, sql.c_str());
   if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) st_->Check(r, PGRES_TUPLES_OK, "counting " + name);

@@ -382,6 +382,14 @@ TEST(DemoTest, IsItsStepsRunOneByOne) {
       expected += std::string(first ? "" : "\n") + "# " + step.comment + "\n";
       first = false;
     }
+    if (!step.sqlite.empty()) {
+      // What the demo shows of the export is what sqlite3 itself lists.
+      expected += "$ sqlite3 " + tras_cli::ShellQuoted(step.sqlite) + "\n";
+      ProcessResult q = RunProcess("/usr/bin/sqlite3", step.sqlite);
+      ASSERT_EQ(q.exit_code, 0) << q.err;
+      expected += q.out;
+      continue;
+    }
     if (step.args.empty()) continue;
     expected += "$ tras " + tras_cli::ShellQuoted(step.args) + "\n";
     ProcessResult r = RunTras(step.args);

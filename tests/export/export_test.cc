@@ -305,6 +305,25 @@ TEST(ExportTypesTest, EveryFieldTypeArrivesWithEveryDigitInPostgres) {
                   {"t:", "null", "null", "null", "null", "null", "null", "null", "null", "null", "null", "i:3"}}));
 }
 
+TEST(ExportTypesTest, NumbersKeepTheirValueAcrossTheGroupsOfFourDigits) {
+  // PostgreSQL's numeric counts in groups of four digits around the point.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"0", "0.0000"},          {"-0.0000", "0.0000"},     {"0.0001", "0.0001"},     {"10000", "10000.0000"},
+      {"9999.9999", "9999.9999"}, {"-1.5", "-1.5000"},      {"12345678.9", "12345678.9000"},
+      {".5", "0.5000"},         {"-0.0100", "-0.0100"}};
+  Install install;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("LICZBA", 14, 4));
+  for (const auto& c : cases) w.Record({Cell::Raw(c.first)});
+  w.WriteTo(install.Entity(), "LICZBY", dbf_testing::NameCase::kUpper);
+  std::string schema = FreshSchema(TestName());
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Rows expected;
+  for (const auto& c : cases) expected.push_back({"t:" + c.second});
+  EXPECT_EQ(PgQuery("SELECT liczba::text FROM " + schema + ".liczby ORDER BY _recno"), expected);
+}
+
 TEST(ExportTypesTest, DeletedRowsArriveWithTheirMarkWhenAskedFor) {
   Install install;
   EveryType().WriteTo(install.Entity(), "WSZYSTKO", dbf_testing::NameCase::kUpper);
