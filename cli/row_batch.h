@@ -7,12 +7,13 @@
 //
 // A batch is bounded by bytes as well as by rows, so that a wide table or
 // one with large memos holds as little as a narrow one. Its weight is an
-// estimate of what its rows hold: every value costs its variant and a small
-// allowance (kSlotBytes, kTextSlotBytes: what short texts and digits take),
-// and the texts and binary values of memo fields, which alone can be large,
-// also cost their measured size. Storage that a large memo value leaves in
-// a variant is given back when the batch is cleared, so that what a variant
-// keeps from earlier rows stays below kKeepBytes.
+// estimate of what its rows hold: each row costs a fixed allowance (its
+// variants and what its short texts take, from the fields' declared
+// lengths: RowPipeline works it out), and the texts and binary values of
+// memo fields, which alone can be large, also cost their measured size.
+// Storage that a large memo value leaves in a variant is given back when the
+// batch is cleared, so that what a variant keeps from earlier rows stays
+// below kKeepBytes.
 #pragma once
 
 #include <cstddef>
@@ -29,14 +30,14 @@ class alignas(64) RowBatch {
  public:
   // A batch of rows of `columns` fields, full at max_rows rows or once its
   // weight reaches max_bytes (always room for one row, however heavy).
-  // text_columns counts the fields whose values are short texts (C, N, F);
-  // memo_columns are the indexes of the fields whose values are measured.
-  RowBatch(std::size_t columns, std::size_t text_columns, std::vector<std::size_t> memo_columns,
-           std::size_t max_rows, std::size_t max_bytes)
+  // row_bytes is the allowance of every row; memo_columns are the indexes of
+  // the fields whose values are measured.
+  RowBatch(std::size_t columns, std::size_t row_bytes, std::vector<std::size_t> memo_columns, std::size_t max_rows,
+           std::size_t max_bytes)
       : columns_(columns),
         memo_columns_(std::move(memo_columns)),
-        row_bytes_(RowAllowance(columns, text_columns)),
-        max_rows_(RowsFor(columns, text_columns, max_rows, max_bytes)),
+        row_bytes_(row_bytes),
+        max_rows_(RowsFor(row_bytes, max_rows, max_bytes)),
         max_bytes_(max_bytes),
         values_(columns * max_rows_) {}
 
@@ -64,21 +65,12 @@ class alignas(64) RowBatch {
   // the thread that fills the batch.
   void Clear();
 
-  // What every value is counted at; a short text or digits field adds
-  // kTextSlotBytes.
-  static constexpr std::size_t kSlotBytes = sizeof(COleVariant);
-  static constexpr std::size_t kTextSlotBytes = 256;
   // The most storage a memo variant keeps from one batch to the next.
   static constexpr std::size_t kKeepBytes = 256;
 
  private:
-  static std::size_t RowAllowance(std::size_t columns, std::size_t text_columns) {
-    return columns * kSlotBytes + text_columns * kTextSlotBytes;
-  }
-  static std::size_t RowsFor(std::size_t columns, std::size_t text_columns, std::size_t max_rows,
-                             std::size_t max_bytes) {
-    std::size_t per_row = RowAllowance(columns, text_columns);
-    std::size_t rows = per_row == 0 ? max_rows : max_bytes / per_row;
+  static std::size_t RowsFor(std::size_t row_bytes, std::size_t max_rows, std::size_t max_bytes) {
+    std::size_t rows = row_bytes == 0 ? max_rows : max_bytes / row_bytes;
     return rows < 1 ? 1 : rows > max_rows ? max_rows : rows;
   }
   // The measured size of the memo values of one row.

@@ -10,25 +10,30 @@ RowPipeline::RowPipeline(TableWriter& writer, std::vector<Column> columns, std::
 }
 
 std::unique_ptr<RowBatch> RowPipeline::NewBatch() const {
-  std::size_t text_columns = 0;
+  // Every value costs its variant; a text costs its storage too: a block
+  // header and the text, some two bytes of UTF-8 for each declared byte
+  // (kTextBytesPerByte; without a declared length, kTextBytesUnknown).
+  std::size_t row_bytes = 0;
   std::vector<std::size_t> memo_columns;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    switch (columns_[i].type) {
+    const Column& c = columns_[i];
+    row_bytes += sizeof(COleVariant);
+    switch (c.type) {
       case 'C':
       case 'N':
       case 'F':
-        ++text_columns;
+        row_bytes += kTextBlockBytes +
+                     (c.length > 0 ? kTextBytesPerByte * static_cast<std::size_t>(c.length) : kTextBytesUnknown);
         break;
       case 'D':
       case 'L':
         break;
-      default:  // memos and anything else that may be large
+      default:  // memos and anything else that may be large: measured
         memo_columns.push_back(i);
         break;
     }
   }
-  return std::make_unique<RowBatch>(columns_.size(), text_columns, std::move(memo_columns), kBatchRows,
-                                    kBatchBytes);
+  return std::make_unique<RowBatch>(columns_.size(), row_bytes, std::move(memo_columns), kBatchRows, kBatchBytes);
 }
 
 RowPipeline::~RowPipeline() {

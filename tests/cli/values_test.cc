@@ -3,6 +3,9 @@
 // outside the range of dates as errors that leave no half row, distinct keys
 // for repeated field names, and memory bounded by bytes whatever the table's
 // width or memos.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -116,12 +119,10 @@ TEST(ValuesTest, RepeatedFieldNamesGetDistinctKeys) {
                {"jsonl", "{\"A\":\"1\",\"A_3\":\"2\",\"A_2\":\"3\",\"A_4\":\"4\"}\n"}});
 }
 
-// Peak memory of a dump, measured from the child process: under 64 MiB
-// plus a few times the largest value, however wide the table or large its
-// memos (the batches of rows are bounded by bytes as well as by rows).
-TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
-  dbf_testing::TempDir dir;
-  const std::size_t kMemo = 1 << 20;
+constexpr std::size_t kMemo = 1 << 20;
+
+// The tables of the memory test, each heavy in another way.
+void WriteHeavyTables(const std::string& folder) {
   {
     // 300 rows whose memos all point at one block of 1 MiB.
     DbfWriter w;
@@ -129,7 +130,7 @@ TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
     w.Record({0, Cell(std::string(kMemo, 'x'))});
     std::string pointer = w.Bytes().substr(w.FieldOffset(0, 1), 10);
     for (int i = 1; i < 300; ++i) w.Record({i, Cell::Raw(pointer)});
-    w.WriteTo(dir.path(), "MEMO");
+    w.WriteTo(folder, "MEMO");
   }
   {
     // The widest table there is: 2,046 fields of one character.
@@ -140,8 +141,42 @@ TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
       row.push_back("a");
     }
     for (int i = 0; i < 20; ++i) w.Record(row);
-    w.WriteTo(dir.path(), "WIDE");
+    w.WriteTo(folder, "WIDE");
   }
+  {
+    // 120 text fields of 254 characters, each full, in 1,500 rows (46 MB):
+    // batches of 2,048 such rows would take some 190 MB.
+    dbf_testing::TableSpec layout;
+    dbf_testing::Row row;
+    std::string full;
+    while (full.size() < 2 * 254) full += "ż";
+    for (int i = 0; i < 120; ++i) {
+      layout.fields.push_back(dbf_testing::CharField("F" + std::to_string(i), 254));
+      row.push_back(Cell(full));
+    }
+    dbf_testing::DbfStreamWriter w(layout, folder, "FULL");
+    for (int i = 0; i < 1500; ++i) w.Add(row);
+    w.Finish();
+  }
+}
+
+// Peak memory of a dump, measured from the child process: under 64 MiB
+// plus a few times the largest value, however wide the table or large its
+// memos (the batches of rows are bounded by bytes as well as by rows).
+TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
+  dbf_testing::TempDir dir;
+  // Written by a child of its own: a child forked later starts with what
+  // this process holds, and its peak counts that too.
+  pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    WriteHeavyTables(dir.path());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
   ProcessOptions options;
   options.discard_stdout = true;
   // Under the address sanitizer freed blocks wait in its quarantine (256 MB)
@@ -149,12 +184,16 @@ TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   std::string asan_options = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
   options.env.push_back(asan_options);
-  const long kBoundKb = 64 * 1024 + 8 * static_cast<long>(kMemo / 1024);
-  for (const char* table : {"MEMO", "WIDE"}) {
+  long bound_kb = 64 * 1024 + 8 * static_cast<long>(kMemo / 1024);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own shadow memory and red zones come on top.
+  bound_kb += RunTras({"--version"}, options).max_rss_kb;
+#endif
+  for (const char* table : {"MEMO", "WIDE", "FULL"}) {
     for (const char* format : {"csv", "jsonl"}) {
-      ProcessResult r = RunTras({"table", dir.path(), table, "--format", format}, options);
+      ProcessResult r = RunTras({"table", dir.path(), table, "--format", format, "--codepage", "852"}, options);
       ASSERT_EQ(r.exit_code, 0) << r.err;
-      EXPECT_LT(r.max_rss_kb, kBoundKb) << table << " as " << format;
+      EXPECT_LT(r.max_rss_kb, bound_kb) << table << " as " << format;
     }
   }
 }
