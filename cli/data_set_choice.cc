@@ -8,6 +8,7 @@
 #include "platform/afx/dialog_presenter.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/terminal_presenter.h"
+#include "platform/window/window_presenter.h"
 #include "res/resource.h"
 #include "sales/fenn_param.h"
 
@@ -48,12 +49,20 @@ bool SameFolders(const std::string& a, const std::string& b) {
 // offered.
 class DataSetPresenter : public afx::DialogPresenter {
  public:
-  enum class Mode { kAnswer, kTerminal, kNone };
+  enum class Mode { kAnswer, kAutomatic, kWindow, kTerminal, kNone };
 
   DataSetPresenter(Mode mode, std::string answer) : mode_(mode), answer_(std::move(answer)) {}
 
   void Run(afx::DialogSession& session) override {
     ran_ = true;
+    // The display is looked for only once the dialog is needed.
+    if (mode_ == Mode::kAutomatic) {
+      if (afx::WindowPresenter::DisplayReachable()) {
+        mode_ = Mode::kWindow;
+      } else {
+        mode_ = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1 ? Mode::kTerminal : Mode::kNone;
+      }
+    }
     afx::DialogView view = session.View();
     const afx::ControlView* list = view.Find(IDC_ZESTAWY);
     offered_.clear();
@@ -74,15 +83,27 @@ class DataSetPresenter : public afx::DialogPresenter {
         }
         session.Escape();
         return;
+      case Mode::kWindow:
+        if (!afx::WindowPresenter::DisplayReachable()) {
+          no_display_ = true;
+          session.Escape();
+          return;
+        }
+        afx::WindowPresenter("tras").Run(session);
+        return;
       case Mode::kTerminal:
         afx::TerminalPresenter(STDIN_FILENO, STDERR_FILENO).Run(session);
         return;
+      case Mode::kAutomatic:
       case Mode::kNone:
         session.Escape();
         return;
     }
   }
 
+  // Where the dialog was answered, once it ran.
+  Mode mode() const { return mode_; }
+  bool no_display() const { return no_display_; }
   bool ran() const { return ran_; }
   bool matched() const { return matched_; }
   const std::vector<std::string>& offered() const { return offered_; }
@@ -92,6 +113,7 @@ class DataSetPresenter : public afx::DialogPresenter {
   std::string answer_;
   bool ran_ = false;
   bool matched_ = false;
+  bool no_display_ = false;
   std::vector<std::string> offered_;
 };
 
@@ -103,12 +125,25 @@ std::string DataSetKey(const std::string& folder) {
   return key;
 }
 
-DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer) {
-  DataSetPresenter::Mode mode = DataSetPresenter::Mode::kNone;
+DialogPlace ParseDialogPlace(const std::string& text) {
+  if (text == "window") return DialogPlace::kWindow;
+  if (text == "terminal") return DialogPlace::kTerminal;
+  if (text == "none") return DialogPlace::kNone;
+  ThrowUsage("unknown dialog place '" + text + "': use --dialog window, --dialog terminal or --dialog none");
+}
+
+DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer,
+                            DialogPlace place) {
+  using Mode = DataSetPresenter::Mode;
+  Mode mode = Mode::kAutomatic;
   if (answer) {
-    mode = DataSetPresenter::Mode::kAnswer;
-  } else if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {
-    mode = DataSetPresenter::Mode::kTerminal;
+    mode = Mode::kAnswer;
+  } else if (place == DialogPlace::kWindow) {
+    mode = Mode::kWindow;
+  } else if (place == DialogPlace::kTerminal) {
+    mode = Mode::kTerminal;
+  } else if (place == DialogPlace::kNone) {
+    mode = Mode::kNone;
   }
   DataSetPresenter presenter(mode, answer.value_or(""));
   int result;
@@ -121,15 +156,21 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
   choice.offered = presenter.offered();
   if (presenter.ran() && result != 0) {
     std::string entries = EntryList(presenter.offered());
-    switch (mode) {
+    if (presenter.no_display()) {
+      ThrowDataError("cannot show the data sets of " + install + " in a window: no X display is reachable (DISPLAY); "
+                     "use --dialog terminal, or give one of " + entries + " with --data-set FOLDER");
+    }
+    switch (presenter.mode()) {
       case DataSetPresenter::Mode::kAnswer:
         if (!presenter.matched()) {
           ThrowDataError("no data set '" + *answer + "' in " + install + ": the data sets are " + entries +
                          "; give one of them to --data-set");
         }
         break;
+      case DataSetPresenter::Mode::kWindow:
       case DataSetPresenter::Mode::kTerminal:
         ThrowDataError("no data set of " + install + " was chosen; the data sets are " + entries);
+      case DataSetPresenter::Mode::kAutomatic:
       case DataSetPresenter::Mode::kNone:
         ThrowDataError("cannot choose a data set of " + install + ": there are several (" + entries +
                        ") and no terminal to ask on; give one with --data-set FOLDER");

@@ -1,5 +1,6 @@
 #include "cli/entities_command.h"
 
+#include <optional>
 #include <string>
 
 #include "bookkeeping/ksiegowosc_param.h"
@@ -16,8 +17,10 @@ namespace {
 
 int ListDataSet(const ParsedArgs& args, const std::string& install, ListingWriter& listing) {
   if (args.Has("--pending")) ThrowUsage("--pending is for lumo and brix: source fenn has one company per data set");
+  DialogPlace place = DialogPlace::kAutomatic;
+  if (std::optional<std::string> dialog = args.Value("--dialog")) place = ParseDialogPlace(*dialog);
   std::unique_ptr<CTrasParam> param = OpenSource(SourceKind::kFenn, install);
-  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"));
+  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"), place);
   listing.Entry({ListingValue::Text(choice.folder), ListingValue::Text(choice.company)});
   return kExitOk;
 }
@@ -32,6 +35,7 @@ int RunEntities(const ParsedArgs& args, OutputStream& out) {
     return ListDataSet(args, install, listing);
   }
   if (args.Has("--data-set")) ThrowUsage("--data-set is for source fenn; lumo and brix have entity folders");
+  if (args.Has("--dialog")) ThrowUsage("--dialog is for source fenn: lumo and brix show no dialog");
   std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
   auto& book = static_cast<CKsiegowoscParam&>(*param);
   const std::string dbfs = book.GetDbfsPath().str();
@@ -63,16 +67,22 @@ int RunEntities(const ParsedArgs& args, OutputStream& out) {
 
 const Command& EntitiesCommand() {
   static const Command kCommand{
-      "entities", "lumo|brix|fenn INSTALL [--pending] [--data-set FOLDER] [--format tsv|jsonl]", 2, 2, RunEntities,
+      "entities",
+      "lumo|brix|fenn INSTALL [--pending] [--data-set FOLDER] [--dialog window|terminal|none]\n"
+      "            [--format tsv|jsonl]",
+      2, 2, RunEntities,
       "Lists the entities (companies) of an installation. For lumo and brix one line per entity:\n"
       "\"folder<TAB>name<TAB>state\", the state pending, transferred (its folder holds the marker\n"
       "KV.TRAS), or missing or unreadable (its folder; a warning, and the exit status is 1).\n"
       "For fenn one line, \"data-set-folder<TAB>company name\", after the data set is chosen: with\n"
-      "--data-set, on a terminal by asking, else an error lists the data sets. Control characters\n"
-      "of names are written as \\t, \\n, \\x1b...; --format jsonl gives every byte.",
+      "--data-set, else by asking in a window (when a display is reachable) or on a terminal;\n"
+      "where neither is at hand an error lists the data sets. Control characters of names are\n"
+      "written as \\t, \\n, \\x1b...; --format jsonl gives every byte.",
       {
           {"--pending", "", "only the entities not transferred yet (lumo, brix)", false},
           {"--data-set", "FOLDER", "answer the data-set choice of fenn with this folder, as the list shows it", false},
+          {"--dialog", "PLACE", "where fenn asks for the data set: window, terminal or none (default: a window when "
+                                "a display is reachable, else a terminal, else none)", false},
           {"--format", "tsv|jsonl", "tab-separated lines (the default) or JSON Lines", false},
       },
       {"tras entities lumo samples/LUMO", "tras entities brix samples/BRIX --pending",

@@ -14,6 +14,11 @@ include(CMakePackageConfigHelpers)
 set(trasdll_dependency_targets
   platform_afx platform_xbase platform_dao
   imports_veltools imports_ordo imports_kvdao imports_veldao)
+# The window presenter: tras links it, and so may a host that wants windows
+# (TrasDll::platform_window); the library does not.
+if(TARGET platform_window)
+  list(APPEND trasdll_dependency_targets platform_window)
+endif()
 
 # Installed libraries find each other beside themselves, and the program
 # finds them in ../lib, wherever the prefix is moved.

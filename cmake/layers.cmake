@@ -11,6 +11,7 @@ set(TRAS_LAYERS
   "platform/afx:"
   "platform/xbase: platform/afx"
   "platform/dao: platform/xbase platform/afx"
+  "platform/window: platform/afx"
   "imports/veltools: platform/afx"
   "imports/ordo: platform/afx"
   "imports/kvdao: imports/veltools platform/dao platform/afx"
@@ -21,7 +22,7 @@ set(TRAS_LAYERS
   "bookkeeping: periods core res imports/veltools platform/dao platform/afx"
   "sales: core res platform/dao platform/afx"
   "module: res platform/afx"
-  "cli: sales bookkeeping core res platform/dao platform/afx"
+  "cli: sales bookkeeping core res platform/window platform/dao platform/afx"
 )
 # Folders outside the layers, which may include any of them: the tests and
 # what they share, benchmarks, fuzz targets, tools and the example host.

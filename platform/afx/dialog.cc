@@ -42,7 +42,8 @@ std::unique_ptr<afx::Window> CreateControl(const afx::DialogControl& control) {
 // What the presenter sees of the running dialog and does to it.
 class CDialog::Session : public afx::DialogSession {
  public:
-  explicit Session(CDialog& dialog) : dialog_(dialog) {}
+  Session(CDialog& dialog, const afx::DialogTemplate& dialog_template)
+      : dialog_(dialog), template_(dialog_template) {}
 
   afx::DialogView View() const override {
     afx::DialogView view;
@@ -50,12 +51,26 @@ class CDialog::Session : public afx::DialogSession {
     if (!IsWindow(frame)) return view;
     view.caption = frame->text();
     view.style = frame->style();
+    view.cx = template_.cx;
+    view.cy = template_.cy;
+    view.font_name = template_.font_name;
+    view.font_size = template_.font_size;
+    // The dialog made one child per control of its template, in its order.
+    std::size_t index = 0;
     for (const auto& child : frame->children()) {
       afx::ControlView control;
       control.id = child->id();
       control.class_name = child->class_name();
       control.text = child->text();
       control.style = child->style();
+      if (index < template_.controls.size()) {
+        const afx::DialogControl& placed = template_.controls[index];
+        control.x = placed.x;
+        control.y = placed.y;
+        control.cx = placed.cx;
+        control.cy = placed.cy;
+      }
+      ++index;
       if (const auto* list = dynamic_cast<const afx::ListBoxWindow*>(child.get())) {
         control.entries = list->entries();
         control.selection = list->selection();
@@ -116,6 +131,8 @@ class CDialog::Session : public afx::DialogSession {
   }
 
   CDialog& dialog_;
+  // A copy: a handler may unregister the resources while the dialog runs.
+  const afx::DialogTemplate template_;
 };
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -154,7 +171,7 @@ int CDialog::DoModal() {
 
   OnInitDialog();
   if (!ended_) {
-    Session session(*this);
+    Session session(*this, *dialog_template);
     presenter->Run(session);
   }
   if (!ended_) SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

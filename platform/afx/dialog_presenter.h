@@ -24,6 +24,11 @@ struct ControlView {
   CString class_name;  // as the dialog's template names it: "LISTBOX", "BUTTON", ...
   CString text;
   DWORD style = 0;
+  // Position in the dialog and size, in dialog units, as the template gives them.
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
   std::vector<CString> entries;  // a list box's entries, in the order it shows them
   int selection = -1;            // a list box's selected index, -1 for none
 };
@@ -33,6 +38,12 @@ struct ControlView {
 struct DialogView {
   CString caption;
   DWORD style = 0;
+  // The size of the dialog's client area in dialog units, and the font that
+  // its dialog units are measured in, as the template gives them.
+  int cx = 0;
+  int cy = 0;
+  CString font_name;
+  int font_size = 0;  // points
   std::vector<ControlView> controls;
   // The control with that identifier, or null.
   const ControlView* Find(int id) const;

@@ -78,6 +78,10 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     // The locale the program's examples are shown in (month names come from
     // LC_TIME), whatever the test runner passes on.
     unsetenv("LC_ALL");
+    // No desktop of the test runner's: a test that wants a window names its
+    // own display in env.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     setenv("LANG", "pl_PL.UTF-8", 1);
     setenv("LC_TIME", "pl_PL.UTF-8", 1);
     for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));

@@ -150,6 +150,34 @@ TEST(EntitiesTest, NoChoiceWithoutAnAnswerOrATerminal) {
   EXPECT_EQ(CountLines(r.err, ""), 1);
 }
 
+TEST(EntitiesTest, TheDialogIsShownWhereTheCommandLineSays) {
+  // Nowhere: the error of a program that cannot ask.
+  ProcessResult r = RunTras({"entities", "fenn", "C:\\FENN", DriveC(), "--dialog", "none"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("and no terminal to ask on; give one with --data-set FOLDER"), std::string::npos) << r.err;
+  // A window where no display is reachable.
+  for (const char* display : {"", ":99999"}) {
+    ProcessOptions options;
+    if (*display != '\0') options.env.push_back(std::string("DISPLAY=") + display);
+    r = RunTras({"entities", "fenn", "C:\\FENN", DriveC(), "--dialog", "window"}, options);
+    EXPECT_EQ(r.exit_code, 1) << display;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "tras: cannot show the data sets of C:\\FENN in a window: no X display is reachable (DISPLAY); use "
+              "--dialog terminal, or give one of 'c:\\fenn\\dane\\firma1', 'c:\\fenn\\dane\\firma2', "
+              "'c:\\fenn\\dbfs' with --data-set FOLDER\n")
+        << display;
+  }
+  // The terminal, asked for, reads standard input even when it is no terminal:
+  // here a pipe that ends at once, which cancels.
+  r = RunTras({"entities", "fenn", "C:\\FENN", DriveC(), "--dialog", "terminal"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("tras: no data set of C:\\FENN was chosen; the data sets are"), std::string::npos) << r.err;
+  // With --data-set the dialog is answered wherever it would be shown.
+  ExpectOutput({"entities", "fenn", "C:\\FENN", DriveC(), "--data-set", "c:\\fenn\\dbfs", "--dialog", "window"},
+               "c:\\fenn\\dbfs\tFirma Przykładowa (dane wzorcowe)\n");
+}
+
 TEST(EntitiesTest, WithoutTheDriveOnlyTheDefaultDataSetOpens) {
   std::string fenn = Samples() + "/FENN";
   ExpectOutput({"entities", "fenn", fenn}, fenn + "\\dbfs\tFirma Przykładowa (dane wzorcowe)\n");
@@ -435,6 +463,8 @@ TEST(ErrorsTest, WrongCommandLinesExitWith2) {
       {{"periods", "fenn", Lumo(), "x"}, 2, "source fenn has no entities of this kind"},
       {{"periods", "lumo", Lumo(), "firm0001", "--from-year", "dwa"}, 2, "'dwa' is no year"},
       {{"entities", "fenn", Lumo(), "--pending"}, 2, "--pending is for lumo and brix"},
+      {{"entities", "fenn", Lumo(), "--dialog", "okno"}, 2, "unknown dialog place 'okno'"},
+      {{"entities", "lumo", Lumo(), "--dialog", "none"}, 2, "--dialog is for source fenn"},
       {{"dump", "lumo", Lumo(), "firm0001", "T", "--common", "--archive"}, 2, "at most one of --common"},
       {{"dump", "lumo", Lumo(), "firm0001", "T", "--common", "--year", "2024"}, 2, "--year applies to"},
       {{"doctype", "300"}, 2, "'300' is no F4 document-type code"},
