@@ -27,6 +27,7 @@ ListBoxWidget::ListBoxWidget(int x, int y, int w, int h, int frame, int row_heig
   end();
   box(FL_DOWN_BOX);
   color(FL_BACKGROUND2_COLOR);
+  selection_color(FL_SELECTION_COLOR);
   scroll_bar_.type(FL_VERTICAL);
   scroll_bar_.clear_visible_focus();
   scroll_bar_.callback(ScrollBarMoved, this);
