@@ -17,9 +17,10 @@ constexpr Fl_Labeltype kPlainLabel = FL_FREE_LABELTYPE;
 // Registers kPlainLabel with the toolkit (once the display is open).
 void RegisterPlainLabel();
 
-// text as valid UTF-8 for drawing: control characters become visible ("^[",
-// "^?", "<U+0085>") and a byte that starts no valid UTF-8 sequence becomes
-// U+FFFD.
+// text as valid UTF-8 for drawing, made visible as the terminal presenter
+// shows it (ForTerminal, platform/afx/terminal_text.h): control characters
+// as "^[", "^?" or "<U+0085>", a byte that starts no valid UTF-8 sequence
+// as "?".
 std::string DrawableText(const CString& text);
 
 // The key of the mnemonic of a label written with "&" marks ("&Pomoc": the

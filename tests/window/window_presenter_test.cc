@@ -322,6 +322,16 @@ TEST_F(DataSetWindowTest, AnEmptyEntryIsChosenAsTheEmptyText) {
   EXPECT_EQ(chosen_, "a");
 }
 
+TEST_F(DataSetWindowTest, AnEntryIsChosenAsItIsWhateverItHolds) {
+  // Shown with its control characters and bad bytes made visible, marks of
+  // mnemonics and of the toolkit's symbols drawn as they are; chosen as it is.
+  for (const char* entry : {"\x1b[2J\x1b]0;tytu\xc5\x82\x07", "z\xc5\x82y\xff\xc5", "&&P @@ @1 @-> \t x", "\xc2\x9b" "6n"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(entry)));
+    EXPECT_EQ(Run({entry}, Keys({"Down", "Return"})), IDOK);
+    EXPECT_EQ(chosen_, entry);
+  }
+}
+
 std::vector<std::string> Fifty() {
   std::vector<std::string> entries;
   for (int i = 50; i >= 1; --i) entries.push_back((i < 10 ? "zestaw 0" : "zestaw ") + std::to_string(i));
