@@ -75,7 +75,7 @@ std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& tabl
   for (const sql::OrderItem& item : statement.order_by) order_names.push_back(item.column);
   const std::vector<int> order_fields = sql::ResolveColumns(order_names, fields);
   // The sort keys, one column per ORDER BY item; the records stay in the file.
-  SortKeys keys(order_fields, statement.order_by);
+  SortKeys keys(order_fields, statement.order_by, table.stored_record_count());
 
   std::vector<std::uint32_t> rows;
   LazyRow row(table);

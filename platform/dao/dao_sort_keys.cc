@@ -1,10 +1,15 @@
 #include "platform/dao/dao_sort_keys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "platform/dao/sql_collation.h"
 
@@ -13,6 +18,10 @@ namespace {
 
 // The bytes of a key that one round of ranking compares.
 constexpr std::size_t kStep = 15;
+
+// After this many values a column whose values nearly all differ stops
+// looking them up.
+constexpr std::uint64_t kSampleCalls = 4096;
 
 // A key that orders as the number does: the sign bit flipped for positive
 // values, every bit for negative ones; -0 as 0. Never 0 (that would be a NaN
@@ -45,6 +54,63 @@ std::vector<std::uint32_t> CountingSort(const std::vector<std::uint32_t>& order,
   return sorted;
 }
 
+// Runs work(0) .. work(n - 1) at once, on the caller's thread and n - 1
+// more (fewer when no more can be started), and rethrows the first
+// exception any of them threw once all have ended.
+void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
+  std::exception_ptr error;
+  std::mutex error_mutex;
+  auto guarded = [&](unsigned k) {
+    try {
+      work(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(error_mutex);
+      if (!error) error = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  unsigned started = 1;
+  for (; started < n; ++started) {
+    try {
+      threads.emplace_back(guarded, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  for (unsigned k = started; k < n; ++k) guarded(k);  // those that got no thread of their own
+  guarded(0);
+  for (std::thread& t : threads) t.join();
+  if (error) std::rethrow_exception(error);
+}
+
+// The threads a sort of `count` items spreads over: one for small sorts.
+unsigned SortThreads(std::size_t count) {
+  if (count < 65536) return 1;
+  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+
+// std::sort of [begin, end) on up to 2^depth threads: a partition around a
+// median of three, then both sides at once.
+template <typename It>
+void ParallelSort(It begin, It end, int depth) {
+  if (depth <= 0 || end - begin < 65536) {
+    std::sort(begin, end);
+    return;
+  }
+  using T = typename std::iterator_traits<It>::value_type;
+  const T a = *begin, b = *(begin + (end - begin) / 2), c = *(end - 1);
+  const T pivot = a < b ? (b < c ? b : (a < c ? c : a)) : (a < c ? a : (b < c ? c : b));
+  It less_end = std::partition(begin, end, [&](const T& x) { return x < pivot; });
+  It equal_end = std::partition(less_end, end, [&](const T& x) { return !(pivot < x); });
+  OnThreads(2, [&](unsigned k) {
+    if (k == 0) {
+      ParallelSort(begin, less_end, depth - 1);
+    } else {
+      ParallelSort(equal_end, end, depth - 1);
+    }
+  });
+}
+
 }  // namespace
 
 std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& bytes) {
@@ -57,19 +123,46 @@ std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& b
     key_.push_back('\2');
     key_.append(bytes);
   }
+  if (!dedupe_) return Append(0);
+  ++calls_;
   const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(key_));
   if ((hashes_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint32_t id = slots_[i];
     if (id == 0) {
-      arena_.append(key_);
-      ends_.push_back(arena_.size());
-      hashes_.push_back(hash);
-      slots_[i] = size();
-      return size();
+      slots_[i] = Append(hash);
+      if (calls_ == kSampleCalls && size() >= kSampleCalls * 9 / 10) {
+        // Nearly every value differs: looking them up costs more than
+        // keeping the few repeats, which ranking then finds equal.
+        dedupe_ = false;
+        std::vector<std::uint32_t>().swap(slots_);
+        std::vector<std::uint32_t>().swap(hashes_);
+      }
+      return slots_.empty() ? size() : slots_[i];
     }
     if (hashes_[id - 1] == hash && Key(id) == key_) return id;
+  }
+}
+
+std::uint32_t SortKeys::Distinct::Append(std::uint32_t hash) {
+  arena_.append(key_);
+  ends_.push_back(arena_.size());
+  if (dedupe_) hashes_.push_back(hash);
+  return size();
+}
+
+void SortKeys::Distinct::Reserve(std::uint32_t values) {
+  // At most half full, and no more than 16 MB up front.
+  std::size_t slots = 64;
+  while (slots < 2 * static_cast<std::size_t>(values) && slots < (std::size_t{1} << 22)) slots *= 2;
+  if (slots > slots_.size()) {
+    slots_.assign(slots, 0);
+    for (std::uint32_t id = 1; id <= size(); ++id) {
+      std::size_t i = hashes_[id - 1] & (slots - 1);
+      while (slots_[i] != 0) i = (i + 1) & (slots - 1);
+      slots_[i] = id;
+    }
   }
 }
 
@@ -88,6 +181,7 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
   const std::uint32_t count = size();
   std::vector<std::uint32_t>().swap(slots_);
   std::vector<std::uint32_t>().swap(hashes_);
+  dedupe_ = false;
   // The keys sorted by 15 bytes at a time: all by their first 15, then each
   // run that ties there by the next 15, and so on, so that a comparison is
   // one of integers and each key is read once per round it takes part in.
@@ -98,6 +192,7 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
   struct Entry {
     std::uint64_t high, low;
     std::uint32_t id;
+    std::uint32_t same = 0;  // the key equals the one before it (only kept repeats)
     bool operator<(const Entry& o) const { return high != o.high ? high < o.high : low < o.low; }
     bool GoesOn() const { return (low & 0xFF) > kStep; }
   };
@@ -113,32 +208,55 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
     entries[id - 1].id = id;
     load(&entries[id - 1], 0);
   }
+  const unsigned threads = SortThreads(entries.size());
+  int depth = 0;
+  while ((1u << depth) < threads) ++depth;
+  ParallelSort(entries.begin(), entries.end(), depth);
+
+  // The runs that tie on their first bytes, each then sorted on by one
+  // thread, the runs shared out among the threads.
   struct Run {
     std::size_t begin, end, depth;
   };
-  std::vector<Run> runs{{0, entries.size(), 0}};
-  while (!runs.empty()) {
-    const Run run = runs.back();
-    runs.pop_back();
-    if (run.depth > 0) {
-      for (std::size_t i = run.begin; i < run.end; ++i) load(&entries[i], run.depth);
-    }
-    std::sort(entries.begin() + run.begin, entries.begin() + run.end);
+  auto ties = [&entries](const Run& run, std::vector<Run>* out) {
     for (std::size_t i = run.begin; i < run.end;) {
       std::size_t j = i + 1;
       while (j < run.end && !(entries[i] < entries[j])) ++j;
-      if (j - i > 1 && entries[i].GoesOn()) runs.push_back(Run{i, j, run.depth + kStep});
+      if (j - i > 1 && entries[i].GoesOn()) {
+        out->push_back(Run{i, j, run.depth + kStep});
+      } else {
+        for (std::size_t k = i + 1; k < j; ++k) entries[k].same = 1;
+      }
       i = j;
     }
-  }
+  };
+  std::vector<Run> first_ties;
+  ties(Run{0, entries.size(), 0}, &first_ties);
+  std::atomic<std::size_t> next{0};
+  OnThreads(threads, [&](unsigned) {
+    std::vector<Run> runs;
+    for (std::size_t k = next++; k < first_ties.size(); k = next++) {
+      runs.push_back(first_ties[k]);
+      while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        for (std::size_t i = run.begin; i < run.end; ++i) load(&entries[i], run.depth);
+        std::sort(entries.begin() + run.begin, entries.begin() + run.end);
+        ties(run, &runs);
+      }
+    }
+  });
   std::vector<std::uint32_t> rank(static_cast<std::size_t>(count) + 1, 0);
-  for (std::size_t r = 0; r < entries.size(); ++r) rank[entries[r].id] = static_cast<std::uint32_t>(r + 1);
+  std::uint32_t r = 0;
+  for (const Entry& e : entries) rank[e.id] = e.same ? r : ++r;
   std::string().swap(arena_);
   std::vector<std::uint64_t>{0}.swap(ends_);
   return rank;
 }
 
-SortKeys::SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items) {
+SortKeys::SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items,
+                   std::uint32_t expected_rows)
+    : expected_rows_(expected_rows) {
   columns_.resize(fields.size());
   for (size_t k = 0; k < fields.size(); ++k) {
     columns_[k].field = fields[k];
@@ -166,6 +284,7 @@ void SortKeys::Add(const sql::Row& row) {
             throw std::logic_error("SortKeys: a column of numbers met a text");
           }
           c.texts = true;
+          c.distinct.Reserve(expected_rows_);
           c.ids.assign(c.keys.size(), 0);
           std::vector<std::uint64_t>().swap(c.keys);
         }

@@ -2,11 +2,14 @@
 // built so that a sort of a large table costs neither whole records nor a
 // text comparison per step. A text (or binary value) becomes a binary sort
 // key (sql::AppendSortKey) once per distinct value, kept in one arena and
-// found again through a hash of the key; numbers, dates and logicals become
+// found again through a hash of the key (a column whose values nearly all
+// differ keeps its few repeats instead of looking every value up); numbers, dates and logicals become
 // 64-bit keys that order as their values. Order() ranks each column's
 // distinct values once and sorts the rows by those ranks with stable
 // counting sorts, last column first, so that the rows are never compared
 // one with another at all.
+//
+// Ranking sorts on several threads when there are many distinct values.
 //
 // Memory: per row 4 bytes per text column and 8 per other column while the
 // rows are added, plus each distinct text's key (about twice the text) and
@@ -27,8 +30,10 @@ namespace dao {
 
 class SortKeys {
  public:
-  // One column per ORDER BY item: the table field it reads and its direction.
-  SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items);
+  // One column per ORDER BY item: the table field it reads and its
+  // direction. expected_rows (an upper bound, such as the table's records)
+  // sizes the tables of distinct values up front.
+  SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items, std::uint32_t expected_rows = 0);
 
   // Appends the keys of one row (row number = the count of earlier calls).
   void Add(const sql::Row& row);
@@ -44,8 +49,13 @@ class SortKeys {
   class Distinct {
    public:
     // The id (1-based) of the value of that kind and bytes, added when new.
+    // Once the first values show that nearly all differ, every value is
+    // added (a repeat under an id of its own), and ranking gives repeats one
+    // rank.
     std::uint32_t Id(xbase::ValueKind kind, const std::string& bytes);
-    std::uint32_t size() const { return static_cast<std::uint32_t>(hashes_.size()); }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(ends_.size() - 1); }
+    // Sizes the table for about that many distinct values.
+    void Reserve(std::uint32_t values);
     // rank[id] = the position (1-based) of value id in the collation's order.
     // Frees the values.
     std::vector<std::uint32_t> Ranks();
@@ -55,10 +65,13 @@ class SortKeys {
       return std::string_view(arena_).substr(ends_[id - 1], ends_[id] - ends_[id - 1]);
     }
     void Grow();
+    std::uint32_t Append(std::uint32_t hash);  // key_ as the next id
 
+    bool dedupe_ = true;
+    std::uint64_t calls_ = 0;
     std::string arena_;                 // the keys, one after another
     std::vector<std::uint64_t> ends_{0};  // ends_[id]: where key id ends in arena_
-    std::vector<std::uint32_t> hashes_;   // per id - 1
+    std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_
     std::vector<std::uint32_t> slots_;    // open addressing: an id, 0 when free
     std::string key_;                   // scratch
   };
@@ -76,6 +89,7 @@ class SortKeys {
   static std::vector<std::uint32_t> Ranks(Column& c, std::uint32_t* ranks);
 
   std::vector<Column> columns_;
+  std::uint32_t expected_rows_;
   std::uint32_t rows_ = 0;
 };
 

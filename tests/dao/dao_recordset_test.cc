@@ -163,64 +163,74 @@ TEST_F(DaoTest, FilterAndSortAreAppendedToTheStatement) {
 // file order last), and a file cut short after the open fails the rows whose
 // records are gone with the disk error, as reading them one by one would.
 TEST_F(DaoTest, ALargeSortDeliversTheReferenceOrderInEveryDirection) {
-  const char* const names[] = {"Łęcki", "łęcki", "Lecki", "Żak", "zak", "Ćma", "cma", "Ąbc", "abc", nullptr};
   const int kRows = 6000;
-  DbfWriter w;
-  w.CodePageMark(0x64).Field(dbf_testing::NumField("SYMBOL", 5)).Field(dbf_testing::CharField("NAZWA", 12))
-      .Field(dbf_testing::NumField("GRUPA", 2)).Field(dbf_testing::CharField("RESZTA", 80));
-  struct Ref {
-    int nr;
-    const char* name;
-    int group;
+  // Few names, each many times; or names that nearly all differ, with some
+  // repeated after the first 5000 rows.
+  const char* const few[] = {"Łęcki", "łęcki", "Lecki", "Żak", "zak", "Ćma", "cma", "Ąbc", "abc", nullptr};
+  auto name_of = [&](bool distinct, int i) -> std::string {
+    if (!distinct) return few[(i * 7) % 10] ? few[(i * 7) % 10] : "";
+    int n = i < 5000 ? (i * 3037) % 5000 : (i * 7) % 5000;
+    return (n % 2 ? "Ż" : "z") + std::to_string(n);
   };
-  std::vector<Ref> ref;
-  for (int i = 0; i < kRows; ++i) {
-    Ref r{i, names[(i * 7) % 10], (i * 13) % 5};
-    ref.push_back(r);
-    w.Record({r.nr, r.name ? Cell(r.name) : Cell(), r.group, "x"});
-  }
-  w.WriteTo(dbs_, "DUZA");
-  // ORDER BY NAZWA DESC, GRUPA: the whole order of NAZWA reversed (Null last).
-  std::stable_sort(ref.begin(), ref.end(), [](const Ref& a, const Ref& b) {
-    if ((a.name == nullptr) != (b.name == nullptr)) return b.name == nullptr;
-    int by_name = a.name ? dao::sql::CompareText(a.name, b.name) : 0;
-    if (by_name != 0) return by_name > 0;
-    return a.group < b.group;
-  });
-
-  CDaoRecordset rs(&db_);
-  rs.m_strSort = "NAZWA DESC, GRUPA";
-  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "duza");
-  std::vector<double> forward = Symbols(rs);
-  ASSERT_EQ(forward.size(), ref.size());
-  for (int k = 0; k < kRows; ++k) ASSERT_EQ(forward[k], ref[k].nr) << k;
-  for (int k = kRows; k-- > 0;) {
-    rs.MovePrev();
-    ASSERT_EQ(rs.GetFieldValue(0).dblVal, ref[k].nr) << k;
-  }
-  for (int k : {4321, 17, 5999, 3000, 0, 2999, 3001}) {
-    rs.SetAbsolutePosition(k);
-    ASSERT_EQ(rs.GetFieldValue("SYMBOL").dblVal, ref[k].nr) << k;
-  }
-
-  std::filesystem::resize_file(rs.GetTablePath().str(), w.RecordOffset(kRows / 2));
-  rs.MoveFirst();
-  int failed = 0;
-  for (int k = 0; k < kRows; ++k, rs.MoveNext()) {
-    double nr = -1;
-    long code = ErrorOf([&] { nr = rs.GetFieldValue("SYMBOL").dblVal; });
-    if (ref[k].nr < kRows / 2) {
-      ASSERT_EQ(code, 0) << k;
-    } else if (code != 0) {
-      // A record still held from a read before the cut may come; one that
-      // has to be read now fails.
-      ASSERT_EQ(code, dao_error::kDiskError) << k;
-      ++failed;
-      continue;
+  for (bool distinct : {false, true}) {
+    SCOPED_TRACE(distinct ? "distinct" : "few");
+    DbfWriter w;
+    w.CodePageMark(0x64).Field(dbf_testing::NumField("SYMBOL", 5)).Field(dbf_testing::CharField("NAZWA", 12))
+        .Field(dbf_testing::NumField("GRUPA", 2)).Field(dbf_testing::CharField("RESZTA", 80));
+    struct Ref {
+      int nr;
+      std::string name;
+      int group;
+    };
+    std::vector<Ref> ref;
+    for (int i = 0; i < kRows; ++i) {
+      Ref r{i, name_of(distinct, i), (i * 13) % 5};
+      ref.push_back(r);
+      w.Record({r.nr, r.name, r.group, "x"});
     }
-    ASSERT_EQ(nr, ref[k].nr) << k;
+    const std::string table = distinct ? "ROZNE" : "DUZA";
+    w.WriteTo(dbs_, table);
+    // ORDER BY NAZWA DESC, GRUPA: the whole order of NAZWA reversed.
+    std::stable_sort(ref.begin(), ref.end(), [](const Ref& a, const Ref& b) {
+      int by_name = dao::sql::CompareText(a.name, b.name);
+      if (by_name != 0) return by_name > 0;
+      return a.group < b.group;
+    });
+
+    CDaoRecordset rs(&db_);
+    rs.m_strSort = "NAZWA DESC, GRUPA";
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, table.c_str());
+    std::vector<double> forward = Symbols(rs);
+    ASSERT_EQ(forward.size(), ref.size());
+    for (int k = 0; k < kRows; ++k) ASSERT_EQ(forward[k], ref[k].nr) << k;
+    for (int k = kRows; k-- > 0;) {
+      rs.MovePrev();
+      ASSERT_EQ(rs.GetFieldValue(0).dblVal, ref[k].nr) << k;
+    }
+    for (int k : {4321, 17, 5999, 3000, 0, 2999, 3001}) {
+      rs.SetAbsolutePosition(k);
+      ASSERT_EQ(rs.GetFieldValue("SYMBOL").dblVal, ref[k].nr) << k;
+    }
+
+    std::filesystem::resize_file(rs.GetTablePath().str(), w.RecordOffset(kRows / 2));
+    rs.MoveFirst();
+    int failed = 0;
+    for (int k = 0; k < kRows; ++k, rs.MoveNext()) {
+      double nr = -1;
+      long code = ErrorOf([&] { nr = rs.GetFieldValue("SYMBOL").dblVal; });
+      if (ref[k].nr < kRows / 2) {
+        ASSERT_EQ(code, 0) << k;
+      } else if (code != 0) {
+        // A record still held from a read before the cut may come; one that
+        // has to be read now fails.
+        ASSERT_EQ(code, dao_error::kDiskError) << k;
+        ++failed;
+        continue;
+      }
+      ASSERT_EQ(nr, ref[k].nr) << k;
+    }
+    EXPECT_GT(failed, 0);  // 600 KB: far more than the reader's one block
   }
-  EXPECT_GT(failed, 0);  // 600 KB: far more than the reader's one block
 }
 
 // A memo field whose blocks are not all marked as text (an FPT object block
