@@ -173,12 +173,19 @@ bool DialogWindow::Key() {
   unsigned letter = 0;
   if (alt && key >= 0x20 && key < 0x7F) {
     letter = FirstLetter(std::string(1, static_cast<char>(key)));
-  } else if (!alt && text != nullptr && static_cast<unsigned char>(text[0]) >= 0x20) {
-    // A letter alone reaches the dialog only when the focused control does
-    // not take letters itself.
+  } else if (!alt && text != nullptr && static_cast<unsigned char>(text[0]) >= 0x20 && FocusOnButton()) {
+    // A letter alone is a mnemonic only while a button has the focus: a
+    // list or an edit control takes letters itself.
     letter = FirstLetter(text);
   }
   return letter != 0 && Mnemonic(letter);
+}
+
+bool DialogWindow::FocusOnButton() const {
+  for (const Control& control : controls_) {
+    if (control.is_button && control.widget == Fl::focus()) return true;
+  }
+  return false;
 }
 
 bool DialogWindow::Mnemonic(unsigned letter) {

@@ -45,6 +45,7 @@ class DialogWindow : public Fl_Double_Window {
   Fl_Widget* AddControl(const ControlView& control, const PixelRect& rect, const DialogLayout& layout, Control* out);
   bool Key();
   bool Mnemonic(unsigned letter);
+  bool FocusOnButton() const;
   void Press(int id);
   void Select(int id, int index);
   // After an action: hides the window when the dialog has ended, else shows

@@ -6,7 +6,8 @@
 // mnemonics (dialog_window.h tells the keys). The dialog is modal and runs
 // on the caller's thread: Run returns when the dialog has ended.
 //
-// Without a display Run does nothing (DoModal then closes the dialog as by
+// Like every window of the toolkit, the presenter is for one thread at a
+// time. Without a display Run does nothing (DoModal then closes the dialog as by
 // Esc); a host that wants another presenter then asks DisplayReachable
 // first. The toolkit keeps the display for the rest of the process once a
 // window was shown.

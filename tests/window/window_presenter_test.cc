@@ -541,6 +541,17 @@ TEST_F(FormWindowTest, ControlsArePlacedByTheTemplate) {
             }),
             kCheck);
   EXPECT_EQ(Run([](XDriver& user, const Screen&) { user.Key("w", true); }), kCheck);
+  // The letter alone while a button has the focus; in the edit control it
+  // presses nothing.
+  EXPECT_EQ(Run([](XDriver& user, const Screen&) {
+              for (const char* key : {"Tab", "Tab", "z"}) user.Key(key);
+            }),
+            kSave);
+  EXPECT_EQ(Run([](XDriver& user, const Screen&) {
+              user.Key("z");
+              user.Key("Escape");
+            }),
+            IDCANCEL);
   EXPECT_EQ(Run([](XDriver& user, const Screen&) { user.Key("z", true); }), kSave);
 }
 
