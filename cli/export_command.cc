@@ -18,6 +18,7 @@
 #include "cli/postgres_sink.h"
 #include "cli/source_session.h"
 #include "cli/sqlite_sink.h"
+#include "cli/visible_text.h"
 #include "cli/warning.h"
 #include "sales/fenn_param.h"
 
@@ -89,13 +90,15 @@ ExportOptions ReadOptions(const ParsedArgs& args) {
 void PrintSummary(OutputStream& out, const std::string& entity, const std::string& where,
                   const std::vector<TableResult>& results) {
   out.Flush();
-  std::string text = "tras: " + entity + " into " + where + ":\n";
+  // Names and errors come from the data: written visibly, so that none can
+  // end a line or command the terminal.
+  std::string text = "tras: " + VisibleText(entity) + " into " + VisibleText(where) + ":\n";
   for (const TableResult& r : results) {
     char line[64];
     std::snprintf(line, sizeof line, " %10llu  ", static_cast<unsigned long long>(r.rows));
-    std::string name = "  " + r.target_table;
+    std::string name = "  " + VisibleText(r.target_table);
     if (name.size() < 26) name.resize(26, ' ');
-    text += name + line + (r.ok ? "ok" : "failed: " + r.error) + "\n";
+    text += name + line + (r.ok ? "ok" : "failed: " + VisibleText(r.error)) + "\n";
   }
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
@@ -219,6 +222,9 @@ int RunExport(const ParsedArgs& args, OutputStream& out) {
       ThrowUsage(o.dest.path + " is no folder: with --all or --pending DEST is the folder for one file per entity");
     }
   }
+  // Values salvaged as null (--bad-values null, --missing-memo null) are
+  // counted per table in tras_tables; the program tells their number and
+  // exits with 1 when there are any.
   bool whole = true;
   for (const std::string& entity : entities) {
     if (!ExportEntity(o, entity, listed, out)) whole = false;

@@ -96,7 +96,7 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, bool with_delet
     sink.EndRows();
     std::uint64_t arrived = sink.CountRows(t.target);
     if (!damage.empty()) {
-      result.error = damage + " after " + std::to_string(result.rows) + " rows";
+      result.error = damage + "; the " + std::to_string(arrived) + " rows before it were exported";
     } else if (arrived != result.rows) {
       result.error = std::to_string(result.rows) + " rows were read but " + std::to_string(arrived) + " arrived";
     } else {

@@ -41,11 +41,13 @@ const char* DeclaredType(const ExportColumn& c) {
 // Writes the rows of one table through its prepared insert.
 class SqliteRows : public TableWriter {
  public:
-  void Start(sqlite3* db, sqlite3_stmt* insert, const std::vector<ExportColumn>* columns, const std::string* path) {
+  void Start(sqlite3* db, sqlite3_stmt* insert, const std::vector<ExportColumn>* columns, const std::string* path,
+             std::string* broken) {
     db_ = db;
     insert_ = insert;
     columns_ = columns;
     path_ = path;
+    broken_ = broken;
   }
   void Begin(const std::vector<Column>&) override {}
   void Row(const FieldValue* values) override;
@@ -57,6 +59,7 @@ class SqliteRows : public TableWriter {
   sqlite3_stmt* insert_ = nullptr;
   const std::vector<ExportColumn>* columns_ = nullptr;
   const std::string* path_ = nullptr;
+  std::string* broken_ = nullptr;
 };
 
 void SqliteRows::Bind(int index, const ExportColumn& column, const FieldValue& v) {
@@ -115,6 +118,7 @@ void SqliteRows::Row(const FieldValue* values) {
   int rc = sqlite3_step(insert_);
   sqlite3_reset(insert_);
   if (rc != SQLITE_DONE) {
+    *broken_ = std::string("writing a row failed: ") + sqlite3_errmsg(db_);
     ThrowDataError("writing a row into " + *path_ + " failed: " + sqlite3_errmsg(db_));
   }
 }
@@ -132,11 +136,25 @@ struct SqliteSink::State {
   std::vector<ExportColumn> columns;
   SqliteRows rows;
 
-  [[noreturn]] void Fail(const std::string& what) const {
-    ThrowDataError(what + " in the SQLite file for " + path + " failed: " + (db ? sqlite3_errmsg(db) : "no database"));
+  // Set by the first failed write. The file has no journal, so after a
+  // failed write (a full disk) nothing of it can be trusted: every later
+  // call fails and it never becomes the destination.
+  std::string broken;  // why, once it is
+
+  [[noreturn]] void Fail(const std::string& what) {
+    std::string why = what + " failed: " + (db ? sqlite3_errmsg(db) : "no database");
+    if (broken.empty()) broken = why;
+    ThrowDataError(why + " (the SQLite file for " + path + ")");
   }
-  void Exec(const std::string& sql, const std::string& what) const {
+  void Exec(const std::string& sql, const std::string& what) {
+    CheckWhole();
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(what);
+  }
+  void CheckWhole() const {
+    if (!broken.empty()) {
+      ThrowDataError("the SQLite file for " + path + " cannot be finished: " + broken + "; " + path +
+                     " is left as it was");
+    }
   }
   void FinishInsert() {
     if (insert != nullptr) sqlite3_finalize(insert);
@@ -215,7 +233,7 @@ void SqliteSink::CreateTable(const std::string& name, const std::vector<ExportCo
   }
   st_->table = name;
   st_->columns = columns;
-  st_->rows.Start(st_->db, st_->insert, &st_->columns, &st_->path);
+  st_->rows.Start(st_->db, st_->insert, &st_->columns, &st_->path, &st_->broken);
 }
 
 TableWriter& SqliteSink::Rows() { return st_->rows; }
@@ -223,6 +241,7 @@ TableWriter& SqliteSink::Rows() { return st_->rows; }
 void SqliteSink::EndRows() { st_->FinishInsert(); }
 
 std::uint64_t SqliteSink::CountRows(const std::string& name) {
+  st_->CheckWhole();
   sqlite3_stmt* count = nullptr;
   std::string sql = "SELECT count(*) FROM " + QuoteIdentifier(name);
   if (sqlite3_prepare_v2(st_->db, sql.c_str(), -1, &count, nullptr) != SQLITE_OK) st_->Fail("counting " + name);
@@ -236,6 +255,7 @@ std::uint64_t SqliteSink::CountRows(const std::string& name) {
 void SqliteSink::MarkTable() {}
 
 void SqliteSink::DropTable() {
+  st_->CheckWhole();
   st_->FinishInsert();
   if (!st_->table.empty()) st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(st_->table), "dropping " + st_->table);
 }
@@ -243,6 +263,7 @@ void SqliteSink::DropTable() {
 void SqliteSink::KeepTable() {}
 
 void SqliteSink::Commit() {
+  st_->CheckWhole();
   st_->Exec("COMMIT", "committing the export");
   st_->Close();
   int fd = ::open(st_->temp.c_str(), O_RDONLY);

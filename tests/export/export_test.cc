@@ -396,6 +396,44 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
             status);
 }
 
+TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
+  Install install;
+  for (const char* name : {"KSIEGA.DBF", "NOTATKI.DBF"}) {
+    fs::copy_file(Samples() + "/DAMAGED/" + name, install.Entity() + "/" + name);
+  }
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(fs::exists(file));
+
+  r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--bad-values", "null", "--missing-memo", "null"});
+  EXPECT_EQ(r.exit_code, 1) << "values salvaged as null are no clean export";
+  EXPECT_NE(r.err.find("4 values could not be read"), std::string::npos) << r.err;
+  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, rows, salvaged_values, status FROM tras_tables "
+                              "WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT data, przychod, zaplacono FROM ksiega ORDER BY _recno"),
+            (Rows{{"t:2024-01-05", "r:12300", "i:1"}, {"null", "r:4520.5", "i:0"}, {"t:2024-02-29", "null", "null"}}));
+
+  std::string schema = FreshSchema(TestName());
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--bad-values", "null",
+               "--missing-memo", "null"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(PgQuery("SELECT target_table, rows, salvaged_values, status FROM " + schema +
+                    ".tras_tables WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+}
+
+TEST(ExportDamageTest, TheCodePageOfEachTableIsRecordedWithWhetherItWasGuessed) {
+  dbf_testing::TempDir dir;
+  std::string file = dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", Samples() + "/LUMO", "firm0001", file});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // KSIEGA has no code-page mark: its page is told from its text.
+  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, code_page, code_page_guessed FROM tras_tables ORDER BY 1"),
+            (Rows{{"t:common_podmioty", "i:852", "i:0"}, {"t:ksiega", "i:852", "i:1"}, {"t:miesiace", "i:852", "i:0"}}));
+}
+
 TEST(ExportDestinationTest, AnExistingFileOrSchemaIsReplacedOnlyWithReplace) {
   Install install;
   std::string file = install.dir.WriteFile("out.sqlite", "not a database");
@@ -514,6 +552,27 @@ TEST(ExportAtomicTest, AKillHalfWayLeavesTheOldSqliteFileWhole) {
   ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "firm0001", file, "--replace"}, started));
   EXPECT_TRUE(dbf_testing::ReadFile(file) == before) << "the old file is unchanged";
   EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM duza"), (Rows{{"i:400000"}}));
+}
+
+TEST(ExportAtomicTest, AFullDiskHalfWayLeavesTheOldSqliteFileWhole) {
+  Install install;
+  WriteLarge(install.Entity(), 400000);
+  std::string file = install.dir.WriteFile("out.sqlite", "the old export");
+  // The disk fills up once the export has written 4 MB: a file size limit,
+  // with the signal it sends ignored, so that writes fail as on a full disk.
+  for (bool keep_going : {false, true}) {
+    std::vector<std::string> args = {"-c", "trap '' XFSZ; ulimit -f 8192; exec \"$0\" \"$@\"", TRAS_BINARY,
+                                     "export", "lumo", install.path(), "firm0001", file, "--replace"};
+    if (keep_going) args.push_back("--keep-going");
+    ProcessResult r = tras_testing::RunProcess("/bin/sh", args);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("failed"), std::string::npos) << r.err;
+    EXPECT_EQ(dbf_testing::ReadFile(file), "the old export");
+    for (const auto& entry : fs::directory_iterator(install.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".out.sqlite.tras-"), std::string::npos)
+          << "the temporary file is removed";
+    }
+  }
 }
 
 TEST(ExportAtomicTest, AKillHalfWayLeavesThePostgresSchemaAsItWas) {
