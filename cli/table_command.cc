@@ -82,7 +82,9 @@ const Command& TableCommand() {
       "carry its extension (KSIEGA.DBF), and the path of the table file may stand alone.",
       QueryOptionList(),
       {"tras table samples/LUMO/DBFS PODMIOTY",
-       "tras table samples/LUMO/DBFS/FIRM0001 KSIEGA --where \"PRZYCHOD > 0\" --format jsonl"},
+       "tras table samples/LUMO/DBFS/FIRM0001 KSIEGA --where \"PRZYCHOD > 0\" --format jsonl",
+       "tras table samples/LUMO/DBFS/FIRM0001 KSIEGA --fields LP,OPIS --recno --deleted",
+       "tras table samples/DAMAGED KSIEGA --bad-values null"},
   };
   return kCommand;
 }
