@@ -118,23 +118,13 @@ bool MemoFile::ReadPrefix(std::uint64_t block, std::size_t max_bytes, const Erro
 bool MemoFile::ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSite& site,
                        std::string* out) {
   if (offset < kFptHeaderSize) RaiseBadPointer(site, block, "which lies inside its header");
-  if (size_ - offset < kFptBlockHeaderSize) {
-    RaiseBadPointer(site, block, "whose block header runs past the end of the file");
-  }
   char raw[kFptBlockHeaderSize];
-  ReadRange(offset, sizeof raw, raw, site);
+  ReadBlockHeader(offset, block, site, raw, sizeof raw);
   ByteView head(raw, sizeof raw);
   std::uint32_t type = 0, length = 0;
   head.U32Be(kFptBlockTypeOffset, &type);
   head.U32Be(kFptBlockLengthOffset, &length);
-  if (length > size_ - offset - kFptBlockHeaderSize) {
-    RaiseBadPointer(site, block,
-                    "whose length of " + std::to_string(length) +
-                        " bytes runs past the end of the file");
-  }
-  std::size_t take = std::min<std::size_t>(length, limit_);
-  out->resize(take);
-  if (take > 0) ReadRange(offset + kFptBlockHeaderSize, take, &(*out)[0], site);
+  ReadBlockData(offset + kFptBlockHeaderSize, length, length, block, site, out);
   return type == kFptTextType;
 }
 
@@ -156,11 +146,8 @@ void MemoFile::ReadDbt3(std::uint64_t offset, const ErrorSite& site, std::string
 
 void MemoFile::ReadDbt4(std::uint64_t offset, std::uint64_t block, const ErrorSite& site,
                         std::string* out) {
-  if (size_ - offset < kDbt4BlockHeaderSize) {
-    RaiseBadPointer(site, block, "whose block header runs past the end of the file");
-  }
   char raw[kDbt4BlockHeaderSize];
-  ReadRange(offset, sizeof raw, raw, site);
+  ReadBlockHeader(offset, block, site, raw, sizeof raw);
   if (std::memcmp(raw, kDbt4Mark, sizeof kDbt4Mark) != 0) {
     RaiseBadPointer(site, block, "which does not start with the memo block mark FF FF 08 00");
   }
@@ -171,15 +158,25 @@ void MemoFile::ReadDbt4(std::uint64_t offset, std::uint64_t block, const ErrorSi
                     "whose length of " + std::to_string(length) +
                         " bytes is less than its own 8-byte block header");
   }
-  std::uint32_t data = length - static_cast<std::uint32_t>(kDbt4BlockHeaderSize);
-  if (data > size_ - offset - kDbt4BlockHeaderSize) {
+  const std::uint32_t data = length - static_cast<std::uint32_t>(kDbt4BlockHeaderSize);
+  ReadBlockData(offset + kDbt4BlockHeaderSize, data, length, block, site, out);
+}
+
+void MemoFile::ReadBlockHeader(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, char* raw,
+                               std::size_t n) {
+  if (size_ - offset < n) RaiseBadPointer(site, block, "whose block header runs past the end of the file");
+  ReadRange(offset, n, raw, site);
+}
+
+void MemoFile::ReadBlockData(std::uint64_t offset, std::uint64_t data, std::uint32_t stated_length,
+                             std::uint64_t block, const ErrorSite& site, std::string* out) {
+  if (data > size_ - offset) {
     RaiseBadPointer(site, block,
-                    "whose length of " + std::to_string(length) +
-                        " bytes runs past the end of the file");
+                    "whose length of " + std::to_string(stated_length) + " bytes runs past the end of the file");
   }
-  std::size_t take = std::min<std::size_t>(data, limit_);
+  std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(data, limit_));
   out->resize(take);
-  if (take > 0) ReadRange(offset + kDbt4BlockHeaderSize, take, &(*out)[0], site);
+  if (take > 0) ReadRange(offset, take, &(*out)[0], site);
 }
 
 std::string_view MemoFile::WindowAt(std::uint64_t offset, const ErrorSite& site) {

@@ -44,6 +44,15 @@ class MemoFile {
   bool ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, std::string* out);
   void ReadDbt3(std::uint64_t offset, const ErrorSite& site, std::string* out);
   void ReadDbt4(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, std::string* out);
+  // The n-byte header of block `block` at offset into raw; raises when it
+  // runs past the end of the file.
+  void ReadBlockHeader(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, char* raw,
+                       std::size_t n);
+  // The data of a block, `data` bytes at offset (at most limit_ of them),
+  // into *out; raises with the block's stated length when they run past the
+  // end of the file.
+  void ReadBlockData(std::uint64_t offset, std::uint64_t data, std::uint32_t stated_length,
+                     std::uint64_t block, const ErrorSite& site, std::string* out);
   // Copies n bytes at offset (inside the file) into dst, through the window.
   void ReadRange(std::uint64_t offset, std::size_t n, char* dst, const ErrorSite& site);
   // The window's bytes from offset (inside the file) on, loading the window
