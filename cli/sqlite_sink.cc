@@ -182,6 +182,10 @@ std::string SqliteSink::QuoteIdentifier(const std::string& name) {
 }
 
 SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<State>()) {
+  // Without the allocator's statistics, which take a lock on every
+  // allocation; refused (and harmless) once SQLite has started.
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
   st_->path = std::move(path);
   st_->replace = replace;
   struct stat info {};
@@ -204,7 +208,10 @@ SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<St
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   st_->temp = name.data();
-  if (sqlite3_open_v2(st_->temp.c_str(), &st_->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // One thread at a time uses the connection (the rows of a table on the
+  // pipeline's thread, everything else on the caller's), so it needs no
+  // locks of its own.
+  if (sqlite3_open_v2(st_->temp.c_str(), &st_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     st_->Fail("opening the database");
   }
   // The file becomes the destination only once it is whole, so it needs no
