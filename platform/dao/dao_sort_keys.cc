@@ -89,6 +89,13 @@ unsigned SortThreads(std::size_t count) {
   return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
 }
 
+// The depth of ParallelSort that uses SortThreads(count) threads.
+int SortDepth(std::size_t count) {
+  int depth = 0;
+  while ((1u << depth) < SortThreads(count)) ++depth;
+  return depth;
+}
+
 // std::sort of [begin, end) on up to 2^depth threads: a partition around a
 // median of three, then both sides at once.
 template <typename It>
@@ -209,9 +216,7 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
     load(&entries[id - 1], 0);
   }
   const unsigned threads = SortThreads(entries.size());
-  int depth = 0;
-  while ((1u << depth) < threads) ++depth;
-  ParallelSort(entries.begin(), entries.end(), depth);
+  ParallelSort(entries.begin(), entries.end(), SortDepth(entries.size()));
 
   // The runs that tie on their first bytes, each then sorted on by one
   // thread, the runs shared out among the threads.
@@ -311,7 +316,7 @@ std::vector<std::uint32_t> SortKeys::Ranks(Column& c, std::uint32_t* ranks) {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> by_key(c.keys.size());
     for (std::uint32_t row = 0; row < by_key.size(); ++row) by_key[row] = {c.keys[row], row};
     std::vector<std::uint64_t>().swap(c.keys);
-    std::sort(by_key.begin(), by_key.end());
+    ParallelSort(by_key.begin(), by_key.end(), SortDepth(by_key.size()));
     rank.resize(by_key.size());
     std::uint32_t next = 0;
     for (std::size_t i = 0; i < by_key.size(); ++i) {
