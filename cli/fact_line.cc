@@ -1,8 +1,6 @@
 #include "cli/fact_line.h"
 
-#include <cstdio>
-
-#include "cli/cli_error.h"
+#include "cli/jsonl_writer.h"
 #include "cli/number_format.h"
 #include "cli/output_stream.h"
 #include "cli/visible_text.h"
@@ -10,29 +8,6 @@
 namespace tras_cli {
 
 namespace {
-
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04X", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string NumberText(double value) {
   char buf[kMaxNumberChars];
@@ -42,14 +17,8 @@ std::string NumberText(double value) {
 
 }  // namespace
 
-ListingFormat ReadListingFormat(const std::string* value) {
-  if (value == nullptr || *value == "tsv") return ListingFormat::kTsv;
-  if (*value == "jsonl") return ListingFormat::kJsonl;
-  ThrowUsage("unknown output format '" + *value + "': use --format tsv or --format jsonl");
-}
-
 FactLine& FactLine::Text(std::string key, std::string_view value, bool in_tsv) {
-  cells_.push_back({std::move(key), JsonString(value), VisibleText(value), in_tsv});
+  cells_.push_back({std::move(key), std::string(value), VisibleText(value), in_tsv, true});
   return *this;
 }
 
@@ -75,8 +44,8 @@ FactLine& FactLine::Label(std::string_view text) {
 }
 
 void FactLine::Write(ListingFormat format, OutputStream& out) const {
-  std::string line;
-  if (format == ListingFormat::kTsv) {
+  if (format == ListingFormat::kTabSeparated) {
+    std::string line;
     bool first = true;
     for (const Cell& c : cells_) {
       if (!c.in_tsv) continue;
@@ -84,15 +53,23 @@ void FactLine::Write(ListingFormat format, OutputStream& out) const {
       first = false;
       line += c.tsv;
     }
-  } else {
-    for (const Cell& c : cells_) {
-      if (c.key.empty()) continue;
-      line += line.empty() ? "{" : ",";
-      line += JsonString(c.key) + ":" + c.json;
-    }
-    line += line.empty() ? "{}" : "}";
+    out.Write(line + "\n");
+    return;
   }
-  out.Write(line + "\n");
+  bool first = true;
+  for (const Cell& c : cells_) {
+    if (c.key.empty()) continue;
+    out.Put(first ? '{' : ',');
+    first = false;
+    JsonlWriter::WriteString(c.key, out);
+    out.Put(':');
+    if (c.quoted) {
+      JsonlWriter::WriteString(c.value, out);
+    } else {
+      out.Write(c.value);
+    }
+  }
+  out.Write(first ? "{}\n" : "}\n");
 }
 
 }  // namespace tras_cli

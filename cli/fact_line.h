@@ -8,14 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/listing_writer.h"
+
 namespace tras_cli {
 
 class OutputStream;
-
-enum class ListingFormat { kTsv, kJsonl };
-
-// --format tsv|jsonl (default tsv); anything else is a usage error.
-ListingFormat ReadListingFormat(const std::string* value);
 
 class FactLine {
  public:
@@ -33,9 +30,10 @@ class FactLine {
  private:
   struct Cell {
     std::string key;     // empty: a label, TSV only
-    std::string json;    // the value as JSON
+    std::string value;   // the text as stored, or the value as JSON (quoted false)
     std::string tsv;     // the value as a cell, escaped
     bool in_tsv = true;
+    bool quoted = false;  // value is text, written as a JSON string
   };
   std::vector<Cell> cells_;
 };

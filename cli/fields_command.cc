@@ -86,8 +86,8 @@ void WriteField(const CDaoFieldInfo& f, ListingFormat format, OutputStream& out)
 int RunFields(const ParsedArgs& args, OutputStream& out) {
   const std::string& folder = args.positionals[0];
   const std::string& table = args.positionals[1];
-  std::optional<std::string> format_name = args.Value("--format");
-  ListingFormat format = ReadListingFormat(format_name ? &*format_name : nullptr);
+  ListingFormat format = ListingFormat::kTabSeparated;
+  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
   BracketedTableName(table);  // refuses what can name no table
 
   CDaoDatabase db;
@@ -110,7 +110,7 @@ int RunFields(const ParsedArgs& args, OutputStream& out) {
     ThrowEngineError(e, "cannot read the header of table " + table + " of " + folder);
   }
   WriteFacts(info, format, out);
-  if (format == ListingFormat::kTsv) {
+  if (format == ListingFormat::kTabSeparated) {
     FactLine().Label("field").Label("type").Label("length").Label("decimals").Label("delivered_as").Write(format, out);
   }
   for (const CDaoFieldInfo& f : fields) WriteField(f, format, out);

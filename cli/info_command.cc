@@ -366,8 +366,8 @@ class Inventory {
 };
 
 int RunInfo(const ParsedArgs& args, OutputStream& out) {
-  std::optional<std::string> format_name = args.Value("--format");
-  ListingFormat format = ReadListingFormat(format_name ? &*format_name : nullptr);
+  ListingFormat format = ListingFormat::kTabSeparated;
+  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
   SourceKind kind;
   std::string install;
   if (args.positionals.size() == 2) {

@@ -3,6 +3,7 @@
 // of the three Polish code pages), and on damaged copies.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,7 +145,8 @@ TEST(FieldsTest, WrongUse) {
   };
   const Case cases[] = {
       {{"fields", Samples() + "/LUMO/DBFS", "NOPE"}, 1, "cannot read the header of table NOPE"},
-      {{"fields", Samples() + "/LUMO/DBFS", "PODMIOTY", "--format", "csv"}, 2, "use --format tsv or --format jsonl"},
+      {{"fields", Samples() + "/LUMO/DBFS", "PODMIOTY", "--format", "csv"}, 2, "unknown listing format 'csv': use --format tsv"},
+      {{"info", Samples() + "/LUMO", "--format", "csv"}, 2, "unknown listing format 'csv': use --format tsv"},
       {{"fields", Samples() + "/LUMO/DBFS", "../x"}, 2, "cannot be a table name"},
       {{"info", Samples()}, 1, "cannot tell which source"},
       {{"info", "nosuch", Samples() + "/LUMO"}, 2, "nosuch"},
@@ -154,6 +156,45 @@ TEST(FieldsTest, WrongUse) {
     EXPECT_EQ(r.exit_code, c.exit_code) << c.args[1] << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// --format takes its value in any case, as every listing does.
+TEST(FieldsTest, FormatInAnyCase) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"fields", Samples() + "/BRIX/DBFS", "PODMIOTY"},
+      {"info", Samples() + "/BRIX"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    for (std::string name : {"tsv", "jsonl"}) {
+      std::vector<std::string> lower = command, upper = command;
+      lower.insert(lower.end(), {"--format", name});
+      std::string shouted = name;
+      for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      upper.insert(upper.end(), {"--format", shouted});
+      ProcessResult a = RunTras(lower), b = RunTras(upper);
+      EXPECT_EQ(b.exit_code, 0) << command[0] << " " << shouted << ": " << b.err;
+      EXPECT_EQ(a.out, b.out) << command[0] << " " << shouted;
+    }
+  }
+}
+
+// A field name that holds TAB, LF or a terminal escape adds no cell, no line
+// and no control to the tab-separated facts; JSON Lines hold it as stored,
+// escaped as a dump's keys are.
+TEST(FieldsTest, NamesFromTheHeaderCannotForgeALine) {
+  dbf_testing::TempDir dir;
+  DbfWriter w;
+  w.CodePage(852).Field(dbf_testing::CharField("A\tB\nC\x1b", 5)).Record({"x"});
+  w.WriteTo(dir.path(), "T");
+  ProcessResult r = RunTras({"fields", dir.path(), "T"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\nA\\tB\\nC\\x1b\tC\t5\t0\ttext\n"), std::string::npos) << r.out;
+  r = RunTras({"fields", dir.path(), "T", "--format", "jsonl"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string key = "\"A\\tB\\nC\\u001b\"";
+  EXPECT_NE(r.out.find("{\"field\":" + key + ",\"type\":\"C\""), std::string::npos) << r.out;
+  ProcessResult dump = RunTras({"table", dir.path(), "T", "--format", "jsonl"});
+  EXPECT_EQ(dump.out, "{" + key + ":\"x\"}\n");
 }
 
 TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
