@@ -28,6 +28,8 @@ ProcessResult RunFenn(const std::vector<std::string>& extra, void (*user_acts)(X
     try {
       XDriver x(display);
       ScreenRect window = x.WaitForWindow(kCaption);
+      // tras gives its window the focus itself: no window manager runs here.
+      x.WaitForFocus(window.window);
       user_acts(x, window);
     } catch (const std::exception& e) {
       failure = e.what();
@@ -81,9 +83,11 @@ TEST(TrasWindowTest, OkWithoutAChoiceShowsTheMessageInAWindow) {
     x.Key("Return");
     // The message box, captioned with the program's name.
     ScreenRect box = x.WaitForWindow("tras");
+    x.WaitForFocus(box.window);
     x.Key("Return");
     x.WaitGone(box.window);
-    x.WaitForWindow(kCaption);
+    // The focus goes back to the dialog.
+    x.WaitForFocus(x.WaitForWindow(kCaption).window);
     x.Key("Down");
     x.Key("Return");
   });

@@ -98,7 +98,8 @@ int RunDialog(CDialog& dialog, UINT template_id, const std::string& caption, con
     try {
       XDriver x(window_testing::TestDisplay());
       screen.window = x.WaitForWindow(caption);
-      x.Focus(screen.window.window);
+      // The presenter gives its window the focus: no window manager runs here.
+      x.WaitForFocus(screen.window.window);
       act(x, screen);
     } catch (const std::exception& e) {
       failure = e.what();
@@ -252,13 +253,13 @@ TEST_F(DataSetWindowTest, OkWithNothingSelectedShowsTheMessageBoxAndTheDialogSta
                     }
                     ScreenRect box = user.WaitForWindow(kMessageTitle);
                     EXPECT_TRUE(user.HasWindow(kCaption));
-                    user.Focus(box.window);
+                    user.WaitForFocus(box.window);
                     user.Key("Return");
                     user.WaitGone(box.window);
                     // The dialog is still there and takes the choice (after a
                     // click on OK the focus is on OK: the list is clicked).
                     ScreenRect dialog = user.WaitForWindow(kCaption);
-                    user.Focus(dialog.window);
+                    user.WaitForFocus(dialog.window);
                     auto [x, y] = s.Row(IDC_ZESTAWY, 6);
                     user.Click(x, y);
                     user.Key("Return");
@@ -275,12 +276,13 @@ TEST_F(DataSetWindowTest, TheMessageBoxClosesByItsCloseBoxAndEscToo) {
                   ScreenRect box = user.WaitForWindow(kMessageTitle);
                   user.CloseBox(box.window);
                   user.WaitGone(box.window);
+                  user.WaitForFocus(s.window.window);
                   user.Key("Return");
                   box = user.WaitForWindow(kMessageTitle);
-                  user.Focus(box.window);
+                  user.WaitForFocus(box.window);
                   user.Key("Escape");
                   user.WaitGone(box.window);
-                  user.Focus(s.window.window);
+                  user.WaitForFocus(s.window.window);
                   user.Key("Escape");
                 }),
             IDCANCEL);

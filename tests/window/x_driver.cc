@@ -159,9 +159,16 @@ void XDriver::WaitGone(unsigned long window, int timeout_ms) {
   }
 }
 
-void XDriver::Focus(unsigned long window) {
-  XSetInputFocus(D(display_), window, RevertToParent, CurrentTime);
-  Sync();
+void XDriver::WaitForFocus(unsigned long window, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(D(display_), &focus, &revert);
+    if (focus == window) return;
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the window does not get the focus");
+    std::this_thread::sleep_for(kPoll);
+  }
 }
 
 void XDriver::Key(const std::string& keysym, bool alt, bool shift) {

@@ -1,5 +1,5 @@
 // The user at the X server: finds the top-level windows by their titles,
-// gives them the focus as a window manager does, and types and clicks
+// waits until they have the focus, and types and clicks
 // through the server's test extension (XTEST), so that the program under
 // test receives real input events. Waiting is by polling with a timeout.
 #pragma once
@@ -32,8 +32,10 @@ class XDriver {
   // Waits until window is no longer viewable; throws after timeout_ms.
   void WaitGone(unsigned long window, int timeout_ms = 20000);
 
-  // Gives window the keyboard focus.
-  void Focus(unsigned long window);
+  // Waits until window has the keyboard focus (a program gives it to its
+  // new window itself, or a window manager does); throws after timeout_ms.
+  // Keys typed before would go elsewhere.
+  void WaitForFocus(unsigned long window, int timeout_ms = 20000);
   // Presses and releases the key of an X keysym name ("Down", "Return",
   // "a"), with Alt or Shift held when asked.
   void Key(const std::string& keysym, bool alt = false, bool shift = false);
