@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -51,6 +52,23 @@ bool IsFolder(const std::string& path) {
 bool IsFile(const std::string& path) {
   std::optional<afx::fs::Resolved> r = afx::fs::Resolve(path);
   return r && !r->is_directory;
+}
+
+// The .dbf files of a folder (the extension in any case) that are not among
+// the tables its database lists: those whose names no table name can name.
+std::vector<std::string> UnlistedTableFiles(const std::string& folder, const std::vector<std::string>& tables) {
+  std::vector<std::string> unlisted;
+  std::optional<afx::fs::Resolved> dir = afx::fs::Resolve(folder);
+  std::vector<afx::fs::DirEntry> entries;
+  if (!dir || !afx::fs::CurrentEnv()->ListDirectory(dir->path, &entries)) return unlisted;
+  for (const afx::fs::DirEntry& e : entries) {
+    if (e.is_directory || e.name.size() <= 4 || !afx::fs::NamesEqualNoCase(e.name.substr(e.name.size() - 4), ".dbf")) {
+      continue;
+    }
+    std::string stem = e.name.substr(0, e.name.size() - 4);
+    if (std::find(tables.begin(), tables.end(), stem) == tables.end()) unlisted.push_back(e.name);
+  }
+  return unlisted;
 }
 
 // Which source an installation is, from its layout and tables: source 3
@@ -248,10 +266,17 @@ class Inventory {
       try {
         db.Open(places_[p].folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
         short n = db.GetTableDefCount();
+        std::vector<std::string> names;
         for (short i = 0; i < n; ++i) {
           CDaoTableDefInfo info;
           db.GetTableDefInfo(i, info);
-          tables.push_back({p, info.m_strName.str()});
+          names.push_back(info.m_strName.str());
+          tables.push_back({p, names.back()});
+        }
+        for (const std::string& file : UnlistedTableFiles(places_[p].folder, names)) {
+          Problem("table file " + file + " of " + places_[p].folder +
+                  " is left out: its name cannot name a table (it holds a control character, a separator or "
+                  "a colon); rename the file to check it");
         }
       } catch (CException* e) {
         std::string text = DescribeEngineError(e, "cannot list the tables of " + places_[p].folder);

@@ -346,6 +346,24 @@ TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
   EXPECT_NE(r.out.find("{\"kind\":\"summary\",\"tables\":6,\"rows\":15,\"damaged\":3,\"errors\":0}"), std::string::npos);
 }
 
+// A table file whose name no table name can name is not left out in
+// silence: the inventory names it (escaped) and fails.
+TEST(InfoTest, ATableFileThatNoNameCanOpenIsNamed) {
+  dbf_testing::TempDir dir;
+  std::string copy = CopyOf(Samples() + "/LUMO", dir);
+  const std::string firm1 = copy + "/DBFS/FIRM0001/";
+  fs::copy_file(firm1 + "MIESIACE.DBF", firm1 + "A\tB\x1b.DBF");
+  fs::copy_file(firm1 + "MIESIACE.DBF", firm1 + "lower.dbf");
+  ProcessResult r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  std::vector<std::string> errors = LinesOf(r.out, "error");
+  ASSERT_EQ(errors.size(), 1u) << r.out;
+  EXPECT_EQ(errors[0].rfind("error\ttable file A\\tB\\x1b.DBF of " + copy + "\\dbfs\\firm0001 is left out: ", 0), 0u)
+      << errors[0];
+  EXPECT_NE(r.out.find("table\tfirm0001\tlower\t5\t0\t852\tmark\tnone\treads\t0\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Lines(r.out).back(), "summary\t6 tables\t20 rows\t0 damaged\t1 other errors");
+}
+
 TEST(InfoTest, ProgressOnlyWhenStderrIsATerminalAndStdoutIsNot) {
   ProcessOptions options;
   options.stderr_terminal = true;
