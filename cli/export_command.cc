@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "bookkeeping/ksiegowosc_param.h"
@@ -211,6 +212,18 @@ int RunExport(const ParsedArgs& args, OutputStream& out) {
   } else {
     for (const CatalogEntity& e : listed) {
       if (!o.pending_only || e.row.pending) entities.push_back(e.row.folder);
+    }
+  }
+  // Two entities of one name would land in one file or schema, the second
+  // replacing the first: refused before anything is written.
+  std::map<std::string, std::string> keys;
+  for (const std::string& entity : entities) {
+    std::string key = EntityKey(entity);
+    if (key.empty()) ThrowDataError("entity " + entity + " has no folder name to name its export by");
+    auto [at, fresh] = keys.emplace(key, entity);
+    if (!fresh) {
+      ThrowDataError("entities " + at->second + " and " + entity + " would both be exported as " + key +
+                     "; export them one at a time, each with a DEST (and --schema) of its own");
     }
   }
   if (o.several && o.dest.kind == ExportDestination::Kind::kSqlite) {

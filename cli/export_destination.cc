@@ -62,7 +62,8 @@ ExportDestination ParseDestination(const std::string& text) {
     return dest;
   }
   Options options = ParseConnection(text);
-  if (!OptionValue(options.get(), "password").empty()) {
+  // sslpassword unlocks the client's key: as secret as the password.
+  if (!OptionValue(options.get(), "password").empty() || !OptionValue(options.get(), "sslpassword").empty()) {
     ThrowUsage("the PostgreSQL connection given as DEST holds a password, which every user of this machine can "
                "see on the command line: leave it out and put it in ~/.pgpass, in the file PGPASSFILE names, or "
                "in PGPASSWORD");

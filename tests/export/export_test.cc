@@ -460,12 +460,29 @@ TEST(ExportDestinationTest, APasswordOnTheCommandLineIsRefused) {
   Install install;
   for (const std::string& dest : {PgConnection() + " password=geheim",
                                   std::string("postgresql://tras:geheim@localhost/postgres"),
-                                  std::string("postgres://tras@localhost/postgres?password=geheim")}) {
+                                  std::string("postgres://tras@localhost/postgres?password=geheim"),
+                                  PgConnection() + " sslpassword=geheim"}) {
     ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", dest});
     EXPECT_EQ(r.exit_code, 2) << dest;
     EXPECT_NE(r.err.find("PGPASSWORD"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("geheim"), std::string::npos) << "the password is not repeated: " << r.err;
   }
+}
+
+TEST(ExportDestinationTest, TwoEntitiesOfOneNameAreNotExportedOverEachOther) {
+  // Source 2 names each entity's folder in its entity table, so two may
+  // differ in case only: as files or schemas they would be one.
+  dbf_testing::TempDir dir;
+  DbfWriter podmioty;
+  podmioty.Field(dbf_testing::CharField("PO_NAZWAK", 8)).Field(dbf_testing::CharField("PO_NAZWA", 60));
+  podmioty.Record({"FIRMA", "Pierwsza"}).Record({"firma", "Druga"});
+  podmioty.WriteTo(dir.Sub("BRIX/DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+  dir.Sub("BRIX/DBFS/FIRMA");
+  dir.Sub("BRIX/DBFS/firma");
+  ProcessResult r = RunTras({"export", "brix", dir.File("BRIX"), "--all", dir.File("out")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("would both be exported as firma"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("out")));
 }
 
 TEST(ExportDestinationTest, WrongCommandLinesSayWhatToType) {
