@@ -121,41 +121,44 @@ void ParallelSort(It begin, It end, int depth) {
 }  // namespace
 
 std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& bytes) {
-  // Texts before binary values, each kind in its own order.
-  key_.clear();
-  if (kind == xbase::ValueKind::kText) {
-    key_.push_back('\1');
-    sql::AppendSortKey(bytes, &key_);
-  } else {
-    key_.push_back('\2');
-    key_.append(bytes);
+  const char mark = kind == xbase::ValueKind::kText ? '\1' : '\2';
+  if (dedupe_ && ++calls_ == kSampleCalls && size() >= kSampleCalls * 9 / 10) {
+    // Nearly every value differs: looking them up costs more than keeping
+    // the few repeats, which ranking then finds equal.
+    dedupe_ = false;
+    std::vector<std::uint32_t>().swap(slots_);
+    std::vector<std::uint32_t>().swap(hashes_);
+    std::vector<std::uint32_t>().swap(lengths_);
   }
-  if (!dedupe_) return Append(0);
-  ++calls_;
-  const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(key_));
+  if (!dedupe_) return Append(mark, bytes, 0);
+  // Looked up by the value itself, which ends its key, so that a repeat
+  // costs no key.
+  const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(bytes)) ^ mark;
   if ((hashes_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint32_t id = slots_[i];
-    if (id == 0) {
-      slots_[i] = Append(hash);
-      if (calls_ == kSampleCalls && size() >= kSampleCalls * 9 / 10) {
-        // Nearly every value differs: looking them up costs more than
-        // keeping the few repeats, which ranking then finds equal.
-        dedupe_ = false;
-        std::vector<std::uint32_t>().swap(slots_);
-        std::vector<std::uint32_t>().swap(hashes_);
-      }
-      return slots_.empty() ? size() : slots_[i];
+    if (id == 0) return slots_[i] = Append(mark, bytes, hash);
+    if (hashes_[id - 1] == hash && lengths_[id - 1] == bytes.size()) {
+      const std::string_view key = Key(id);
+      if (key[0] == mark && key.substr(key.size() - bytes.size()) == bytes) return id;
     }
-    if (hashes_[id - 1] == hash && Key(id) == key_) return id;
   }
 }
 
-std::uint32_t SortKeys::Distinct::Append(std::uint32_t hash) {
-  arena_.append(key_);
+std::uint32_t SortKeys::Distinct::Append(char mark, const std::string& bytes, std::uint32_t hash) {
+  // Texts before binary values, each kind in its own order.
+  arena_.push_back(mark);
+  if (mark == '\1') {
+    sql::AppendSortKey(bytes, &arena_);
+  } else {
+    arena_.append(bytes);
+  }
   ends_.push_back(arena_.size());
-  if (dedupe_) hashes_.push_back(hash);
+  if (dedupe_) {
+    hashes_.push_back(hash);
+    lengths_.push_back(static_cast<std::uint32_t>(bytes.size()));
+  }
   return size();
 }
 
@@ -188,6 +191,7 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
   const std::uint32_t count = size();
   std::vector<std::uint32_t>().swap(slots_);
   std::vector<std::uint32_t>().swap(hashes_);
+  std::vector<std::uint32_t>().swap(lengths_);
   dedupe_ = false;
   // The keys sorted by 15 bytes at a time: all by their first 15, then each
   // run that ties there by the next 15, and so on, so that a comparison is

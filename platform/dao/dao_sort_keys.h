@@ -13,7 +13,7 @@
 //
 // Memory: per row 4 bytes per text column and 8 per other column while the
 // rows are added, plus each distinct text's key (about twice the text) and
-// 20 bytes of table; ranking a text column takes 24 bytes per distinct
+// 24 bytes of table; ranking a text column takes 24 bytes per distinct
 // value for 8 of those, a column of numbers 16 per row, and the order 4
 // bytes per row and column. A column's keys are freed once it is ranked.
 #pragma once
@@ -65,15 +65,16 @@ class SortKeys {
       return std::string_view(arena_).substr(ends_[id - 1], ends_[id] - ends_[id - 1]);
     }
     void Grow();
-    std::uint32_t Append(std::uint32_t hash);  // key_ as the next id
+    // The key of a value (marked as text or binary) as the next id.
+    std::uint32_t Append(char mark, const std::string& bytes, std::uint32_t hash);
 
     bool dedupe_ = true;
     std::uint64_t calls_ = 0;
     std::string arena_;                 // the keys, one after another
     std::vector<std::uint64_t> ends_{0};  // ends_[id]: where key id ends in arena_
-    std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_
+    std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_: of the value
+    std::vector<std::uint32_t> lengths_;  // per id - 1, while dedupe_: of the value
     std::vector<std::uint32_t> slots_;    // open addressing: an id, 0 when free
-    std::string key_;                   // scratch
   };
 
   struct Column {
