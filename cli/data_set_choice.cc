@@ -5,6 +5,7 @@
 #include "cli/cli_error.h"
 #include "cli/shell_words.h"
 #include "cli/source_session.h"
+#include "platform/afx/ascii.h"
 #include "platform/afx/dialog_presenter.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/terminal_presenter.h"
@@ -14,13 +15,6 @@
 
 namespace tras_cli {
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string EntryList(const std::vector<std::string>& entries) {
   std::string text;
@@ -36,7 +30,7 @@ std::string EntryList(const std::vector<std::string>& entries) {
 bool SameFolders(const std::string& a, const std::string& b) {
   const auto fold = [](char c) {
     if (c == '/') return '\\';
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return afx::AsciiLower(c);
   };
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -120,7 +114,7 @@ class DataSetPresenter : public afx::DialogPresenter {
 }  // namespace
 
 std::string DataSetKey(const std::string& folder) {
-  std::string key = Lower(folder);
+  std::string key = afx::AsciiLowered(folder);
   if (!key.empty() && (key.back() == '\\' || key.back() == '/')) key.pop_back();
   return key;
 }

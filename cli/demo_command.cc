@@ -7,21 +7,12 @@
 
 #include "cli/cli_error.h"
 #include "cli/program.h"
+#include "cli/shell_words.h"
 #include "cli/sqlite_listing.h"
 #include "platform/afx/file_system.h"
 
 namespace tras_cli {
 namespace {
-
-bool PlainShellWord(const std::string& arg) {
-  if (arg.empty()) return false;
-  for (char c : arg) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 std::string("_-./=:,@%+").find(c) != std::string::npos;
-    if (!plain) return false;
-  }
-  return true;
-}
 
 // Sends standard error to standard output for its lifetime.
 class StderrToStdout {
@@ -81,19 +72,7 @@ std::string ShellQuoted(const std::vector<std::string>& args) {
   std::string text;
   for (const std::string& a : args) {
     if (!text.empty()) text += ' ';
-    if (PlainShellWord(a)) {
-      text += a;
-      continue;
-    }
-    text += '\'';
-    for (char c : a) {
-      if (c == '\'') {
-        text += "'\\''";
-      } else {
-        text += c;
-      }
-    }
-    text += '\'';
+    text += ShellWord(a);
   }
   return text;
 }

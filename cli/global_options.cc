@@ -5,6 +5,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/salvage_report.h"
+#include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_code_page_info.h"
 #include "platform/dao/dao_engine.h"
@@ -53,7 +54,7 @@ void ApplyGlobalOptions(const ParsedArgs& args) {
     ReportSalvagedValues();
   }
   for (const std::string& mapping : args.Values("--drive")) {
-    if (mapping.size() < 3 || !std::isalpha(static_cast<unsigned char>(mapping[0])) || mapping[1] != '=') {
+    if (mapping.size() < 3 || !afx::IsAsciiLetter(mapping[0]) || mapping[1] != '=') {
       ThrowUsage("bad drive mapping '" + mapping + "': write --drive L=FOLDER, e.g. --drive C=samples");
     }
     std::string folder = mapping.substr(2);

@@ -5,6 +5,7 @@
 #include "cli/cli_error.h"
 #include "cli/engine_error.h"
 #include "cli/shell_words.h"
+#include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_constants.h"
@@ -161,8 +162,7 @@ void CheckSourceFields(SourceKind kind, const std::string& folder, const std::st
     bool found = false;
     for (const std::string& p : present) found = found || afx::fs::NamesEqualNoCase(p, field);
     if (found) continue;
-    std::string upper = field;
-    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    std::string upper = afx::AsciiUppered(field);
     ThrowDataError("table " + table + " of " + folder + " has no field " + upper + ", which source " +
                    SourceKindName(kind) + " reads from it: the installation may belong to another source (lumo, "
                    "brix or fenn); check the table with: tras table " + ShellPath(folder) + " " + ShellWord(table));

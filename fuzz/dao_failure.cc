@@ -4,6 +4,10 @@
 
 namespace fuzzing {
 
+// Written out again on purpose, not taken from dao::ErrorCodeOf
+// (platform/dao/dao_reader_error.cc): the fuzz targets check the recordset's
+// numbers against this second, independent copy of the map, so that a change
+// to either one shows as a finding. Keep the two alike when a kind is added.
 long DaoCodeOf(xbase::ErrorKind kind) {
   switch (kind) {
     case xbase::ErrorKind::kNotFound: return dao_error::kTableNotFound;

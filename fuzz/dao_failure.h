@@ -33,7 +33,8 @@ std::optional<DaoFailure> CatchDao(Call&& call) {
   }
 }
 
-// The engine error number that the recordset raises for a reader error.
+// The engine error number that the recordset raises for a reader error: an
+// independent copy of dao::ErrorCodeOf's map, to check the recordset against.
 long DaoCodeOf(xbase::ErrorKind kind);
 
 // "3049 table ... is damaged" for a message.

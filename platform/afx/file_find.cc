@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 
 namespace afx {
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Length of the character starting at s[i]: a UTF-8 lead byte with the
 // continuation bytes that follow it (at most three), else one byte.
@@ -41,7 +40,7 @@ bool MatchPlain(std::string_view pattern, std::string_view name) {
         continue;
       }
       std::size_t plen = CharLength(pattern, p);
-      bool same = plen == nlen && (plen == 1 ? LowerAscii(pattern[p]) == LowerAscii(name[n])
+      bool same = plen == nlen && (plen == 1 ? AsciiLower(pattern[p]) == AsciiLower(name[n])
                                              : pattern.substr(p, plen) == name.substr(n, nlen));
       if (same) {
         p += plen;

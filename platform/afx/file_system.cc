@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/afx/ascii.h"
+
 namespace afx::fs {
 
 ReadableFile::~ReadableFile() = default;
@@ -134,9 +136,6 @@ std::map<char, std::string>& DriveMap() {
   return map;
 }
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -155,12 +154,12 @@ Env* Env::Default() {
 Env* CurrentEnv() { return g_env ? g_env : Env::Default(); }
 void SetEnv(Env* env) { g_env = env; }
 
-void SetDriveMapping(char letter, const std::string& folder) { DriveMap()[UpperLetter(letter)] = folder; }
-void RemoveDriveMapping(char letter) { DriveMap().erase(UpperLetter(letter)); }
+void SetDriveMapping(char letter, const std::string& folder) { DriveMap()[AsciiUpper(letter)] = folder; }
+void RemoveDriveMapping(char letter) { DriveMap().erase(AsciiUpper(letter)); }
 void ClearDriveMap() { DriveMap().clear(); }
 
 std::optional<std::string> DriveFolder(char letter) {
-  auto it = DriveMap().find(UpperLetter(letter));
+  auto it = DriveMap().find(AsciiUpper(letter));
   if (it == DriveMap().end()) return std::nullopt;
   return it->second;
 }
@@ -168,7 +167,7 @@ std::optional<std::string> DriveFolder(char letter) {
 bool NamesEqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
 }
@@ -176,8 +175,8 @@ bool NamesEqualNoCase(std::string_view a, std::string_view b) {
 PathParts SplitPath(std::string_view path) {
   PathParts parts;
   std::size_t i = 0;
-  if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
-    parts.drive = UpperLetter(path[0]);
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') {
+    parts.drive = AsciiUpper(path[0]);
     i = 2;
   }
   if (i < path.size() && IsSeparator(path[i])) parts.absolute = true;

@@ -20,7 +20,7 @@ std::string_view Trim(std::string_view s) {
 
 std::string Upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = UpperAscii(c);
+  for (char& c : out) c = AsciiUpper(c);
   return out;
 }
 

@@ -174,7 +174,7 @@ TokenReader ReaderAt(std::string_view sql, std::size_t pos) {
 bool IsKeyword(const Token& token, std::string_view keyword) {
   if (token.kind != TokenKind::kName || token.text.size() != keyword.size()) return false;
   for (std::size_t i = 0; i < keyword.size(); ++i) {
-    if (UpperAscii(token.text[i]) != keyword[i]) return false;
+    if (AsciiUpper(token.text[i]) != keyword[i]) return false;
   }
   return true;
 }

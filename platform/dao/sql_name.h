@@ -5,18 +5,20 @@
 
 #include <string_view>
 
+#include "platform/afx/ascii.h"
+
 namespace dao::sql {
 
 // A character of a bare (unbracketed) name: an ASCII letter, digit or "_".
 // No byte of another character (a Polish letter in any code page) is one:
 // such names go in brackets.
 constexpr bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return afx::IsAsciiLetter(c) || afx::IsAsciiDigit(c) || c == '_';
 }
 
 // Keywords, names and the keys of a connect text compare without regard to
-// case: ASCII letters only, whatever the locale.
-constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// case: ASCII letters only, whatever the locale (afx::AsciiUpper).
+using afx::AsciiUpper;
 
 // Whether `text` is one table's name and nothing else, so that it stands for
 // all of that table: name characters alone ("KSIEGA", "dok23"), or one name
