@@ -168,6 +168,88 @@ void FinishTable(PendingTable& t) {
   if (!t.memo_file && !files.memo.empty()) fs::remove(files.memo);
 }
 
+// "field NAME TYPE [LENGTH [DECIMALS]]" inside a table.
+void AddField(PendingTable& table, const std::string& rest) {
+  std::vector<std::string> w = Words(rest);
+  if (w.size() < 2 || w.size() > 4 || w[1].size() != 1) throw DescriptionError("field NAME TYPE [LENGTH [DECIMALS]]");
+  char type = w[1][0];
+  int fixed = type == 'L' ? 1 : type == 'D' ? 8 : (type == 'M' || type == 'G' || type == 'P') ? 10 : 0;
+  if (w.size() < 3 && fixed == 0) throw DescriptionError("field " + w[0] + " needs a LENGTH");
+  int length = w.size() >= 3 ? std::atoi(w[2].c_str()) : fixed;
+  FieldSpec f{w[0], type, length, w.size() == 4 ? std::atoi(w[3].c_str()) : 0};
+  table.fields.push_back(f);
+  table.writer.Field(f);
+}
+
+// "row CELL | CELL | ..." or "deleted ..." inside a table.
+void AddRecord(PendingTable& table, const std::string& rest, bool deleted) {
+  std::vector<std::string> texts = SplitCells(rest);
+  if (texts.size() != table.fields.size()) {
+    throw DescriptionError("the row has " + std::to_string(texts.size()) + " cells for " +
+                           std::to_string(table.fields.size()) + " fields");
+  }
+  dbf_testing::Row cells;
+  for (std::size_t i = 0; i < texts.size(); ++i) cells.push_back(ParseCell(table.fields[i], texts[i]));
+  table.writer.Record(std::move(cells), deleted);
+}
+
+// "table PATH [cp=N] [nomark] [nomemofile]": the table that the next lines describe.
+std::unique_ptr<PendingTable> StartTable(const fs::path& root, const std::string& rest) {
+  std::vector<std::string> w = Words(rest);
+  if (w.empty()) throw DescriptionError("table PATH [cp=N] [nomark] [nomemofile]");
+  auto table = std::make_unique<PendingTable>();
+  table->path = OutputPath(root, w[0]);
+  int code_page = 852;
+  bool mark = true;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    if (w[i].rfind("cp=", 0) == 0) {
+      code_page = std::atoi(w[i].c_str() + 3);
+    } else if (w[i] == "nomark") {
+      mark = false;
+    } else if (w[i] == "nomemofile") {
+      table->memo_file = false;
+    } else {
+      throw DescriptionError("unknown table option '" + w[i] + "'");
+    }
+  }
+  if (xbase::FindCodePage(code_page) == nullptr) throw DescriptionError("no code page " + std::to_string(code_page));
+  table->writer.CodePage(code_page);
+  table->writer.CodePageMark(mark ? xbase::MarkOfCodePage(code_page) : 0);
+  return table;
+}
+
+// One line of a table's description (word its first word); the table is
+// written and let go at its "end".
+void TableLine(std::unique_ptr<PendingTable>& table, const std::string& word, const std::string& rest) {
+  if (word == "field") {
+    AddField(*table, rest);
+  } else if (word == "row" || word == "deleted") {
+    AddRecord(*table, rest, word == "deleted");
+  } else if (word == "end") {
+    FinishTable(*table);
+    table.reset();
+  } else {
+    throw DescriptionError("'" + word + "' inside a table: field, row, deleted or end");
+  }
+}
+
+// One line outside a table: a folder, a file, or the start of a table.
+void TopLine(const fs::path& root, std::unique_ptr<PendingTable>& table, const std::string& word,
+             const std::string& rest) {
+  if (word == "folder") {
+    fs::create_directories(OutputPath(root, rest));
+  } else if (word == "file") {
+    auto [name, text] = SplitWord(rest);
+    fs::path p = OutputPath(root, name);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+  } else if (word == "table") {
+    table = StartTable(root, rest);
+  } else {
+    throw DescriptionError("unknown line '" + word + "': folder, file or table");
+  }
+}
+
 void Generate(const fs::path& root, const std::string& description_path) {
   std::ifstream in(description_path);
   if (!in) throw DescriptionError("cannot read the description " + description_path);
@@ -180,67 +262,9 @@ void Generate(const fs::path& root, const std::string& description_path) {
       if (t.empty() || t[0] == '#') continue;
       auto [word, rest] = SplitWord(t);
       if (table) {
-        if (word == "field") {
-          std::vector<std::string> w = Words(rest);
-          if (w.size() < 2 || w.size() > 4 || w[1].size() != 1) {
-            throw DescriptionError("field NAME TYPE [LENGTH [DECIMALS]]");
-          }
-          char type = w[1][0];
-          int fixed = type == 'L' ? 1 : type == 'D' ? 8 : (type == 'M' || type == 'G' || type == 'P') ? 10 : 0;
-          if (w.size() < 3 && fixed == 0) throw DescriptionError("field " + w[0] + " needs a LENGTH");
-          int length = w.size() >= 3 ? std::atoi(w[2].c_str()) : fixed;
-          FieldSpec f{w[0], type, length, w.size() == 4 ? std::atoi(w[3].c_str()) : 0};
-          table->fields.push_back(f);
-          table->writer.Field(f);
-        } else if (word == "row" || word == "deleted") {
-          std::vector<std::string> texts = SplitCells(rest);
-          if (texts.size() != table->fields.size()) {
-            throw DescriptionError("the row has " + std::to_string(texts.size()) + " cells for " +
-                                   std::to_string(table->fields.size()) + " fields");
-          }
-          dbf_testing::Row cells;
-          for (std::size_t i = 0; i < texts.size(); ++i) cells.push_back(ParseCell(table->fields[i], texts[i]));
-          table->writer.Record(std::move(cells), word == "deleted");
-        } else if (word == "end") {
-          FinishTable(*table);
-          table.reset();
-        } else {
-          throw DescriptionError("'" + word + "' inside a table: field, row, deleted or end");
-        }
-        continue;
-      }
-      if (word == "folder") {
-        fs::create_directories(OutputPath(root, rest));
-      } else if (word == "file") {
-        auto [name, text] = SplitWord(rest);
-        fs::path p = OutputPath(root, name);
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-      } else if (word == "table") {
-        std::vector<std::string> w = Words(rest);
-        if (w.empty()) throw DescriptionError("table PATH [cp=N] [nomark] [nomemofile]");
-        table = std::make_unique<PendingTable>();
-        table->path = OutputPath(root, w[0]);
-        int code_page = 852;
-        bool mark = true;
-        for (std::size_t i = 1; i < w.size(); ++i) {
-          if (w[i].rfind("cp=", 0) == 0) {
-            code_page = std::atoi(w[i].c_str() + 3);
-          } else if (w[i] == "nomark") {
-            mark = false;
-          } else if (w[i] == "nomemofile") {
-            table->memo_file = false;
-          } else {
-            throw DescriptionError("unknown table option '" + w[i] + "'");
-          }
-        }
-        if (xbase::FindCodePage(code_page) == nullptr) {
-          throw DescriptionError("no code page " + std::to_string(code_page));
-        }
-        table->writer.CodePage(code_page);
-        table->writer.CodePageMark(mark ? xbase::MarkOfCodePage(code_page) : 0);
+        TableLine(table, word, rest);
       } else {
-        throw DescriptionError("unknown line '" + word + "': folder, file or table");
+        TopLine(root, table, word, rest);
       }
     } catch (const std::exception& e) {
       throw DescriptionError(description_path + ":" + std::to_string(line_no) + ": " + e.what());
