@@ -11,6 +11,7 @@
 #include "cli/code_page_notice.h"
 #include "cli/data_set_choice.h"
 #include "cli/engine_error.h"
+#include "cli/entity_rows.h"
 #include "cli/fact_line.h"
 #include "cli/output_stream.h"
 #include "cli/source_session.h"
@@ -157,40 +158,42 @@ class Inventory {
     FactLine().Label("error").Text("kind", "error", false).Text("error", text).Write(format_, out_);
   }
 
+  // Each entity with its state as `tras entities` shows it: an entity whose
+  // folder is missing or cannot be read is listed so, not as pending.
   void ListEntitiesOf(CKsiegowoscParam& book) {
     places_.push_back({"common", book.GetDbfsPath().str()});
-    EntityLists lists;
+    std::vector<EntityRow> rows;
     try {
-      ListEntities(book, install_, &lists);
+      rows = ListEntityRows(book, install_);
     } catch (const CliError& e) {
       Problem(e.what());
       return;
     }
-    for (int i = 0; i < lists.all.GetSize(); ++i) {
-      const std::string folder = lists.all[i].str();
-      bool pending = false;
-      for (int j = 0; j < lists.pending.GetSize(); ++j) pending = pending || lists.pending[j] == lists.all[i];
+    for (const EntityRow& row : rows) {
       std::string name;
       std::string path;
       try {
-        SelectEntity(book, kind_, install_, folder);
+        SelectEntity(book, kind_, install_, row.folder);
         name = book.GetPodmiotName().str();
         path = book.GetPodmiotPath().str();
       } catch (const CliError& e) {
         Problem(e.what());
       }
+      std::string state = row.pending ? "pending" : "transferred";
+      if (!row.folder_trouble.empty()) state = row.folder_trouble;
       FactLine()
           .Label("entity")
           .Text("kind", "entity", false)
-          .Text("folder", folder)
+          .Text("folder", row.folder)
           .Text("name", name)
-          .Text("status", pending ? "pending" : "transferred")
+          .Text("status", state)
           .Write(format_, out_);
       if (path.empty()) continue;
       if (IsFolder(path)) {
-        places_.push_back({folder, path});
+        places_.push_back({row.folder, path});
       } else {
-        Problem("the folder " + path + " of entity " + folder + " is missing");
+        Problem("the folder " + path + " of entity " + row.folder + " is " +
+                (row.folder_trouble.empty() ? "missing" : row.folder_trouble));
       }
     }
   }

@@ -364,6 +364,28 @@ TEST(InfoTest, ATableFileThatNoNameCanOpenIsNamed) {
   EXPECT_EQ(Lines(r.out).back(), "summary\t6 tables\t20 rows\t0 damaged\t1 other errors");
 }
 
+// An entity whose folder is gone, or is a file, has no marker to be found:
+// the inventory shows it as `tras entities` does, never as pending.
+TEST(InfoTest, AnEntityWithoutItsFolderIsNotPending) {
+  dbf_testing::TempDir dir;
+  std::string copy = CopyOf(Samples() + "/LUMO", dir);
+  fs::remove_all(copy + "/DBFS/FIRM0003");
+  fs::remove_all(copy + "/DBFS/FIRM0001");
+  dbf_testing::WriteFile(copy + "/DBFS/FIRM0001", "a file where the folder was");
+  ProcessResult r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  std::vector<std::string> entities = LinesOf(r.out, "entity");
+  ASSERT_EQ(entities.size(), 3u) << r.out;
+  EXPECT_EQ(Cells(entities[0]).back(), "unreadable") << r.out;
+  EXPECT_EQ(Cells(entities[1]).back(), "transferred") << r.out;
+  EXPECT_EQ(Cells(entities[2]).back(), "missing") << r.out;
+  EXPECT_EQ(LinesOf(r.out, "error").size(), 2u) << r.out;
+  ProcessResult listed = RunTras({"entities", "lumo", copy});
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    EXPECT_EQ(Cells(entities[i]).back(), Cells(Lines(listed.out)[i]).back()) << listed.out;
+  }
+}
+
 TEST(InfoTest, ProgressOnlyWhenStderrIsATerminalAndStdoutIsNot) {
   ProcessOptions options;
   options.stderr_terminal = true;
