@@ -13,13 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-missing=()
-for p in pgdbf hyperfine; do command -v "$p" >/dev/null || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+. bench/install_missing.sh
+install_missing pgdbf=pgdbf hyperfine=hyperfine
 
 tools/setup.sh
 cmake --preset release >/dev/null

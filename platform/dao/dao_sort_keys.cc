@@ -118,6 +118,67 @@ void ParallelSort(It begin, It end, int depth) {
   });
 }
 
+// One key in the sort of keys: 15 of its bytes at a time. The keys are
+// sorted all by their first 15 bytes, then each run that ties there by the
+// next 15, and so on, so that a comparison is one of integers and each key
+// is read once per round it takes part in. The last byte of `low` says how
+// much of the key is left after those bytes (up to 16, meaning more than
+// 15): of two keys that tie on the bytes the shorter comes first, and only
+// keys that both go on need another round.
+struct KeyEntry {
+  std::uint64_t high, low;
+  std::uint32_t id;
+  std::uint32_t same = 0;  // the key equals the one before it (only kept repeats)
+
+  bool operator<(const KeyEntry& o) const { return high != o.high ? high < o.high : low < o.low; }
+  bool GoesOn() const { return (low & 0xFF) > kStep; }
+  void Load(std::string_view key, std::size_t depth) {
+    std::string_view part = depth < key.size() ? key.substr(depth) : std::string_view();
+    high = Prefix(part);
+    low = (Prefix(part.size() > 8 ? part.substr(8) : std::string_view()) & ~std::uint64_t{0xFF}) |
+          std::min<std::size_t>(part.size(), kStep + 1);
+  }
+};
+
+// Sorts entries, loaded at depth 0, by their whole keys (key_of an id), and
+// marks the entries whose key equals the one before. The first round sorts
+// on several threads; the runs that tie after it are shared out among them.
+void SortKeyEntries(std::vector<KeyEntry>* all, const std::function<std::string_view(std::uint32_t)>& key_of) {
+  std::vector<KeyEntry>& entries = *all;
+  ParallelSort(entries.begin(), entries.end(), SortDepth(entries.size()));
+  struct Run {
+    std::size_t begin, end, depth;
+  };
+  auto ties = [&entries](const Run& run, std::vector<Run>* out) {
+    for (std::size_t i = run.begin; i < run.end;) {
+      std::size_t j = i + 1;
+      while (j < run.end && !(entries[i] < entries[j])) ++j;
+      if (j - i > 1 && entries[i].GoesOn()) {
+        out->push_back(Run{i, j, run.depth + kStep});
+      } else {
+        for (std::size_t k = i + 1; k < j; ++k) entries[k].same = 1;
+      }
+      i = j;
+    }
+  };
+  std::vector<Run> first_ties;
+  ties(Run{0, entries.size(), 0}, &first_ties);
+  std::atomic<std::size_t> next{0};
+  OnThreads(SortThreads(entries.size()), [&](unsigned) {
+    std::vector<Run> runs;
+    for (std::size_t k = next++; k < first_ties.size(); k = next++) {
+      runs.push_back(first_ties[k]);
+      while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        for (std::size_t i = run.begin; i < run.end; ++i) entries[i].Load(key_of(entries[i].id), run.depth);
+        std::sort(entries.begin() + run.begin, entries.begin() + run.end);
+        ties(run, &runs);
+      }
+    }
+  });
+}
+
 }  // namespace
 
 std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& bytes) {
@@ -193,71 +254,15 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
   std::vector<std::uint32_t>().swap(hashes_);
   std::vector<std::uint32_t>().swap(lengths_);
   dedupe_ = false;
-  // The keys sorted by 15 bytes at a time: all by their first 15, then each
-  // run that ties there by the next 15, and so on, so that a comparison is
-  // one of integers and each key is read once per round it takes part in.
-  // The last byte of `low` says how much of the key is left after those
-  // bytes (up to 16, meaning more than 15): of two keys that tie on the
-  // bytes the shorter comes first, and only keys that both go on need
-  // another round.
-  struct Entry {
-    std::uint64_t high, low;
-    std::uint32_t id;
-    std::uint32_t same = 0;  // the key equals the one before it (only kept repeats)
-    bool operator<(const Entry& o) const { return high != o.high ? high < o.high : low < o.low; }
-    bool GoesOn() const { return (low & 0xFF) > kStep; }
-  };
-  auto load = [this](Entry* e, std::size_t depth) {
-    std::string_view key = Key(e->id);
-    std::string_view part = depth < key.size() ? key.substr(depth) : std::string_view();
-    e->high = Prefix(part);
-    e->low = (Prefix(part.size() > 8 ? part.substr(8) : std::string_view()) & ~std::uint64_t{0xFF}) |
-             std::min<std::size_t>(part.size(), kStep + 1);
-  };
-  std::vector<Entry> entries(count);
+  std::vector<KeyEntry> entries(count);
   for (std::uint32_t id = 1; id <= count; ++id) {
     entries[id - 1].id = id;
-    load(&entries[id - 1], 0);
+    entries[id - 1].Load(Key(id), 0);
   }
-  const unsigned threads = SortThreads(entries.size());
-  ParallelSort(entries.begin(), entries.end(), SortDepth(entries.size()));
-
-  // The runs that tie on their first bytes, each then sorted on by one
-  // thread, the runs shared out among the threads.
-  struct Run {
-    std::size_t begin, end, depth;
-  };
-  auto ties = [&entries](const Run& run, std::vector<Run>* out) {
-    for (std::size_t i = run.begin; i < run.end;) {
-      std::size_t j = i + 1;
-      while (j < run.end && !(entries[i] < entries[j])) ++j;
-      if (j - i > 1 && entries[i].GoesOn()) {
-        out->push_back(Run{i, j, run.depth + kStep});
-      } else {
-        for (std::size_t k = i + 1; k < j; ++k) entries[k].same = 1;
-      }
-      i = j;
-    }
-  };
-  std::vector<Run> first_ties;
-  ties(Run{0, entries.size(), 0}, &first_ties);
-  std::atomic<std::size_t> next{0};
-  OnThreads(threads, [&](unsigned) {
-    std::vector<Run> runs;
-    for (std::size_t k = next++; k < first_ties.size(); k = next++) {
-      runs.push_back(first_ties[k]);
-      while (!runs.empty()) {
-        const Run run = runs.back();
-        runs.pop_back();
-        for (std::size_t i = run.begin; i < run.end; ++i) load(&entries[i], run.depth);
-        std::sort(entries.begin() + run.begin, entries.begin() + run.end);
-        ties(run, &runs);
-      }
-    }
-  });
+  SortKeyEntries(&entries, [this](std::uint32_t id) { return Key(id); });
   std::vector<std::uint32_t> rank(static_cast<std::size_t>(count) + 1, 0);
   std::uint32_t r = 0;
-  for (const Entry& e : entries) rank[e.id] = e.same ? r : ++r;
+  for (const KeyEntry& e : entries) rank[e.id] = e.same ? r : ++r;
   std::string().swap(arena_);
   std::vector<std::uint64_t>{0}.swap(ends_);
   return rank;
