@@ -8,15 +8,11 @@
 
 namespace tras_cli {
 
-namespace {
-
-std::string Hex(int byte) {
+std::string HexByte(int byte) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%02X", byte & 0xFF);
   return buf;
 }
-
-}  // namespace
 
 std::string CodePageText(int code_page) {
   std::string name = dao::CodePageName(code_page);
@@ -25,9 +21,9 @@ std::string CodePageText(int code_page) {
 
 std::string MarkText(const CDaoCodePageInfo& info) {
   if (info.m_nMark == 0) return "no mark";
-  if (info.HasUnknownMark()) return Hex(info.m_nMark) + " (unknown)";
+  if (info.HasUnknownMark()) return HexByte(info.m_nMark) + " (unknown)";
   std::string name = dao::CodePageName(info.m_nMarkCodePage);
-  return Hex(info.m_nMark) + " (" + std::to_string(info.m_nMarkCodePage) + (name.empty() ? "" : ", " + name) + ")";
+  return HexByte(info.m_nMark) + " (" + std::to_string(info.m_nMarkCodePage) + (name.empty() ? "" : ", " + name) + ")";
 }
 
 std::string SourceText(const CDaoCodePageInfo& info) {
@@ -47,7 +43,7 @@ int ConfidencePercent(const CDaoCodePageInfo& info) {
 
 std::string CodePageWarning(const CDaoCodePageInfo& info, const std::string& table) {
   std::string header = info.HasUnknownMark()
-                           ? "table " + table + " has the code-page mark " + Hex(info.m_nMark) +
+                           ? "table " + table + " has the code-page mark " + HexByte(info.m_nMark) +
                                  ", which the engine does not know"
                            : "table " + table + " has no code-page mark";
   std::string page = std::to_string(info.m_nCodePage);

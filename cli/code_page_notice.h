@@ -14,6 +14,8 @@ namespace tras_cli {
 
 class OutputStream;
 
+// A byte of a table header as the listings write it: "0x64", "0xF5".
+std::string HexByte(int byte);
 // "852 (MS-DOS Latin 2)".
 std::string CodePageText(int code_page);
 // The header's mark for people: "0x64 (852, MS-DOS Latin 2)", "no mark",

@@ -12,10 +12,6 @@
 namespace tras_cli {
 namespace {
 
-char HexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
-
-std::string Hex(int byte) { return std::string("0x") + HexDigit(byte >> 4) + HexDigit(byte); }
-
 void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream& out) {
   const CDaoCodePageInfo& cp = info.m_codePage;
   if (format == ListingFormat::kJsonl) {
@@ -51,7 +47,7 @@ void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream
     return;
   }
   FactLine().Label("table").Text("table", info.m_strName.str()).Write(format, out);
-  FactLine().Label("version").Label(Hex(info.m_nVersion)).Label(info.m_strVersion.str()).Write(format, out);
+  FactLine().Label("version").Label(HexByte(info.m_nVersion)).Label(info.m_strVersion.str()).Write(format, out);
   FactLine().Label("code_page").Label(CodePageText(cp.m_nCodePage)).Label(CodePageHow(cp)).Write(format, out);
   FactLine records;
   records.Label("records").Label(std::to_string(info.m_lRecordCount));
