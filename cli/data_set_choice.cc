@@ -111,6 +111,47 @@ class DataSetPresenter : public afx::DialogPresenter {
   std::vector<std::string> offered_;
 };
 
+// The dialog ran and chose nothing: why, in the words of where it ran.
+// Returns only where the answer given was among the entries offered (the
+// failure then lies in the tables, ThrowChoiceFailed).
+void ThrowNothingChosen(const DataSetPresenter& presenter, const std::string& install,
+                        const std::optional<std::string>& answer) {
+  std::string entries = EntryList(presenter.offered());
+  if (presenter.no_display()) {
+    ThrowDataError("cannot show the data sets of " + install + " in a window: no X display is reachable (DISPLAY); "
+                   "use --dialog terminal, or give one of " + entries + " with --data-set FOLDER");
+  }
+  switch (presenter.mode()) {
+    case DataSetPresenter::Mode::kAnswer:
+      if (!presenter.matched()) {
+        ThrowDataError("no data set '" + *answer + "' in " + install + ": the data sets are " + entries +
+                       "; give one of them to --data-set");
+      }
+      break;
+    case DataSetPresenter::Mode::kWindow:
+    case DataSetPresenter::Mode::kTerminal:
+      ThrowDataError("no data set of " + install + " was chosen; the data sets are " + entries);
+    case DataSetPresenter::Mode::kAutomatic:
+    case DataSetPresenter::Mode::kNone:
+      ThrowDataError("cannot choose a data set of " + install + ": there are several (" + entries +
+                     ") and no terminal to ask on; give one with --data-set FOLDER");
+  }
+}
+
+// The choice failed without a dialog: what of the installation's tables
+// stood in the way.
+[[noreturn]] void ThrowChoiceFailed(const std::string& install, const std::string& folder) {
+  std::string users = install + "\\cfg";
+  std::string why = ProbeTable(users, "USERS");
+  if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
+  CheckSourceFields(SourceKind::kFenn, users, "USERS");
+  CheckSourceFields(SourceKind::kFenn, folder, "OWNER");
+  why = ProbeTable(folder, "OWNER");
+  if (!why.empty()) ThrowDataError("cannot read the company of data set " + folder + ": " + why);
+  ThrowDataError("choosing the data set of " + install + " failed; check its tables with: tras table " +
+                 ShellPath(folder) + " OWNER");
+}
+
 }  // namespace
 
 std::string DataSetKey(const std::string& folder) {
@@ -148,39 +189,8 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
   DataSetChoice choice;
   choice.folder = param.GetDbfsPath().str();
   choice.offered = presenter.offered();
-  if (presenter.ran() && result != 0) {
-    std::string entries = EntryList(presenter.offered());
-    if (presenter.no_display()) {
-      ThrowDataError("cannot show the data sets of " + install + " in a window: no X display is reachable (DISPLAY); "
-                     "use --dialog terminal, or give one of " + entries + " with --data-set FOLDER");
-    }
-    switch (presenter.mode()) {
-      case DataSetPresenter::Mode::kAnswer:
-        if (!presenter.matched()) {
-          ThrowDataError("no data set '" + *answer + "' in " + install + ": the data sets are " + entries +
-                         "; give one of them to --data-set");
-        }
-        break;
-      case DataSetPresenter::Mode::kWindow:
-      case DataSetPresenter::Mode::kTerminal:
-        ThrowDataError("no data set of " + install + " was chosen; the data sets are " + entries);
-      case DataSetPresenter::Mode::kAutomatic:
-      case DataSetPresenter::Mode::kNone:
-        ThrowDataError("cannot choose a data set of " + install + ": there are several (" + entries +
-                       ") and no terminal to ask on; give one with --data-set FOLDER");
-    }
-  }
-  if (result != 0) {
-    std::string users = install + "\\cfg";
-    std::string why = ProbeTable(users, "USERS");
-    if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
-    CheckSourceFields(SourceKind::kFenn, users, "USERS");
-    CheckSourceFields(SourceKind::kFenn, choice.folder, "OWNER");
-    why = ProbeTable(choice.folder, "OWNER");
-    if (!why.empty()) ThrowDataError("cannot read the company of data set " + choice.folder + ": " + why);
-    ThrowDataError("choosing the data set of " + install + " failed; check its tables with: tras table " +
-                   ShellPath(choice.folder) + " OWNER");
-  }
+  if (presenter.ran() && result != 0) ThrowNothingChosen(presenter, install, answer);
+  if (result != 0) ThrowChoiceFailed(install, choice.folder);
   if (answer && !presenter.ran() && !SameFolders(DataSetKey(choice.folder), DataSetKey(*answer))) {
     ThrowDataError("no data set '" + *answer + "' in " + install + ": the only data set is '" + choice.folder +
                    "' (folders named in CFG/USERS that do not open are left out; a path with a drive letter needs "
