@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/data_set_choice.h"
 #include "cli/entity_rows.h"
+#include "cli/listing_options.h"
 #include "cli/listing_writer.h"
 #include "cli/source_session.h"
 #include "cli/warning.h"
@@ -28,8 +29,7 @@ int ListDataSet(const ParsedArgs& args, const std::string& install, ListingWrite
 int RunEntities(const ParsedArgs& args, OutputStream& out) {
   SourceKind kind = ParseSourceKind(args.positionals[0], true);
   const std::string& install = args.positionals[1];
-  ListingFormat format = ListingFormat::kTabSeparated;
-  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
+  const ListingFormat format = ListingFormatOf(args);
   if (kind == SourceKind::kFenn) {
     ListingWriter listing(out, format, {"folder", "name"}, false);
     return ListDataSet(args, install, listing);
@@ -83,7 +83,7 @@ const Command& EntitiesCommand() {
           {"--data-set", "FOLDER", "answer the data-set choice of fenn with this folder, as the list shows it", false},
           {"--dialog", "PLACE", "where fenn asks for the data set: window, terminal or none (default: a window when "
                                 "a display is reachable, else a terminal, else none)", false},
-          {"--format", "tsv|jsonl", "tab-separated lines (the default) or JSON Lines", false},
+          ListingFormatOption(),
       },
       {"tras entities lumo samples/LUMO", "tras entities brix samples/BRIX --pending",
        "tras entities fenn 'C:\\FENN' --drive C=samples --data-set 'c:\\fenn\\dane\\firma2'"},

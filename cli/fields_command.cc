@@ -3,6 +3,8 @@
 #include "cli/code_page_notice.h"
 #include "cli/engine_error.h"
 #include "cli/fact_line.h"
+#include "cli/folder_database.h"
+#include "cli/listing_options.h"
 #include "cli/query_options.h"
 #include "cli/table_facts.h"
 #include "platform/afx/exception.h"
@@ -82,16 +84,11 @@ void WriteField(const CDaoFieldInfo& f, ListingFormat format, OutputStream& out)
 int RunFields(const ParsedArgs& args, OutputStream& out) {
   const std::string& folder = args.positionals[0];
   const std::string& table = args.positionals[1];
-  ListingFormat format = ListingFormat::kTabSeparated;
-  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
+  const ListingFormat format = ListingFormatOf(args);
   BracketedTableName(table);  // refuses what can name no table
 
   CDaoDatabase db;
-  try {
-    db.Open(folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
-  } catch (CException* e) {
-    ThrowEngineError(e, "cannot open folder " + folder);
-  }
+  OpenFolderOrFail(db, folder);
   CDaoTableDef def(&db);
   CDaoTableDefInfo info;
   std::vector<CDaoFieldInfo> fields;
@@ -126,7 +123,7 @@ const Command& FieldsCommand() {
         "its record count, its deleted records, the date of its last update and its memo file;\n"
         "then one line per field: name, type letter, length, decimals and what the engine\n"
         "delivers it as.";
-    c.options = {{"--format", "tsv|jsonl", "output format (default tsv)", false}};
+    c.options = {ListingFormatOption()};
     c.min_args = 2;
     c.max_args = 2;
     c.run = RunFields;

@@ -13,6 +13,8 @@
 #include "cli/engine_error.h"
 #include "cli/entity_rows.h"
 #include "cli/fact_line.h"
+#include "cli/folder_database.h"
+#include "cli/listing_options.h"
 #include "cli/output_stream.h"
 #include "cli/source_session.h"
 #include "cli/table_facts.h"
@@ -87,7 +89,7 @@ SourceKind DetectSource(const std::string& install) {
   CDaoTableDef def(&db);
   bool symbol = false, folder = false;
   try {
-    db.Open(dbfs.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+    OpenFolder(db, dbfs);
     def.Open("podmioty");
     for (short i = 0; i < def.GetFieldCount(); ++i) {
       CDaoFieldInfo f;
@@ -204,7 +206,7 @@ class Inventory {
     std::string drives;
     try {
       CDaoDatabase db;
-      db.Open((install_ + "\\cfg").c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+      OpenFolder(db, install_ + "\\cfg");
       CDaoRecordset users(&db);
       users.Open(AFX_DAO_USE_DEFAULT_TYPE, "SELECT US_PTH2DBF FROM [USERS]", dbReadOnly);
       for (; !users.IsEOF(); users.MoveNext()) {
@@ -267,7 +269,7 @@ class Inventory {
     for (std::size_t p = 0; p < places_.size(); ++p) {
       CDaoDatabase db;
       try {
-        db.Open(places_[p].folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+        OpenFolder(db, places_[p].folder);
         short n = db.GetTableDefCount();
         std::vector<std::string> names;
         for (short i = 0; i < n; ++i) {
@@ -305,7 +307,7 @@ class Inventory {
     CDaoDatabase db;
     CDaoTableDef def(&db);
     try {
-      db.Open(place.folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+      OpenFolder(db, place.folder);
       def.Open(name.c_str());
       def.GetInfo(r.info);
       def.Verify(r.check);
@@ -394,8 +396,7 @@ class Inventory {
 };
 
 int RunInfo(const ParsedArgs& args, OutputStream& out) {
-  ListingFormat format = ListingFormat::kTabSeparated;
-  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
+  const ListingFormat format = ListingFormatOf(args);
   SourceKind kind;
   std::string install;
   if (args.positionals.size() == 2) {
@@ -421,7 +422,7 @@ const Command& InfoCommand() {
         "opens (common, each entity, archive, config): rows, deleted rows, code page (and how it\n"
         "was chosen), memo file, and whether every record reads, or where the first damage is.\n"
         "A summary line ends it. Exit status 1 when some table is damaged.";
-    c.options = {{"--format", "tsv|jsonl", "output format (default tsv)", false}};
+    c.options = {ListingFormatOption()};
     c.min_args = 1;
     c.max_args = 2;
     c.run = RunInfo;

@@ -6,6 +6,7 @@
 #include "bookkeeping/ksiegowosc_param.h"
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
+#include "cli/listing_options.h"
 #include "cli/listing_writer.h"
 #include "cli/shell_words.h"
 #include "cli/source_session.h"
@@ -32,8 +33,7 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
   SourceKind kind = ParseSourceKind(args.positionals[0], false);
   const std::string& install = args.positionals[1];
   const std::string& entity = args.positionals[2];
-  ListingFormat format = ListingFormat::kTabSeparated;
-  if (auto f = args.Value("--format")) format = ParseListingFormat(*f);
+  const ListingFormat format = ListingFormatOf(args);
   LONG from_year = 0;
   bool filter = false;
   if (auto y = args.Value("--from-year")) {
@@ -81,7 +81,7 @@ const Command& PeriodsCommand() {
       "empty for a blank day), variant, and the locked and approved flags (true/false), separated\n"
       "by tabs; --format jsonl gives one object per period with the header's names as keys.",
       {{"--from-year", "YEAR", "leave out the periods of years before YEAR", false},
-       {"--format", "tsv|jsonl", "tab-separated lines (the default) or JSON Lines", false}},
+       ListingFormatOption()},
       {"tras periods lumo samples/LUMO firm0001", "tras periods brix samples/BRIX HURT01 --from-year 2023"},
   };
   return kCommand;

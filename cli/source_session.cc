@@ -4,6 +4,7 @@
 #include "bookkeeping/lumo_param.h"
 #include "cli/cli_error.h"
 #include "cli/engine_error.h"
+#include "cli/folder_database.h"
 #include "cli/shell_words.h"
 #include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
@@ -146,7 +147,7 @@ void CheckSourceFields(SourceKind kind, const std::string& folder, const std::st
   std::vector<std::string> present;
   try {
     CDaoDatabase db;
-    db.Open(folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+    OpenFolder(db, folder);
     CDaoRecordset rs(&db);
     rs.Open(AFX_DAO_USE_DEFAULT_TYPE, ("SELECT * FROM [" + table + "]").c_str(), dbReadOnly);
     for (short i = 0; i < rs.GetFieldCount(); ++i) {
@@ -172,7 +173,7 @@ void CheckSourceFields(SourceKind kind, const std::string& folder, const std::st
 std::string ProbeTable(const std::string& folder, const std::string& table) {
   CDaoDatabase db;
   try {
-    db.Open(folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
+    OpenFolder(db, folder);
     CDaoRecordset rs(&db);
     rs.Open(AFX_DAO_USE_DEFAULT_TYPE, ("SELECT * FROM [" + table + "]").c_str(), dbReadOnly);
     COleVariant v;

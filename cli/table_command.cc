@@ -8,6 +8,7 @@
 #include "cli/cli_error.h"
 #include "cli/code_page_notice.h"
 #include "cli/engine_error.h"
+#include "cli/folder_database.h"
 #include "cli/query_options.h"
 #include "cli/recordset_dump.h"
 #include "cli/row_shape.h"
@@ -51,13 +52,7 @@ int RunTable(const ParsedArgs& args, OutputStream& out) {
   std::unique_ptr<TableWriter> writer = MakeTableWriter(query.format, out);
 
   CDaoDatabase db;
-  try {
-    // The folder goes in as the database's name, not into the connect text,
-    // so that no character of it can change what the connect text says.
-    db.Open(folder.c_str(), FALSE, TRUE, "FOXPRO 2.6;");
-  } catch (CException* e) {
-    ThrowEngineError(e, "cannot open folder " + folder);
-  }
+  OpenFolderOrFail(db, folder);
   CDaoRecordset rs(&db);
   rs.m_strFilter = query.where.c_str();
   rs.m_strSort = query.order.c_str();
