@@ -226,6 +226,28 @@ int RunExport(const ParsedArgs& args, OutputStream& out) {
                      "; export them one at a time, each with a DEST (and --schema) of its own");
     }
   }
+  // Without --replace, a destination that exists already refuses the whole
+  // run before any entity is written.
+  if (!o.replace && !keys.empty()) {
+    std::vector<std::string> names;
+    for (const auto& [key, entity] : keys) names.push_back(o.schema.value_or(key));
+    if (o.dest.kind == ExportDestination::Kind::kPostgres) {
+      std::string taken = PostgresSink::FirstExistingSchema(o.dest, names);
+      if (!taken.empty()) {
+        ThrowUsage("schema " + taken + " exists in " + DescribeDestination(o.dest) +
+                   ": give --replace to replace it" + (o.several ? "" : ", or another name with --schema") +
+                   "; nothing was exported");
+      }
+    } else if (o.several) {
+      for (const std::string& name : names) {
+        struct stat info {};
+        std::string file = o.dest.path + "/" + name + ".sqlite";
+        if (::stat(file.c_str(), &info) == 0) {
+          ThrowUsage(file + " exists: give --replace to replace it; nothing was exported");
+        }
+      }
+    }
+  }
   if (o.several && o.dest.kind == ExportDestination::Kind::kSqlite) {
     if (::mkdir(o.dest.path.c_str(), 0777) != 0 && errno != EEXIST) {
       ThrowDataError("cannot make the folder " + o.dest.path + " for the entities' files: " + std::strerror(errno));

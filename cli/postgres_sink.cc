@@ -227,27 +227,68 @@ struct PostgresSink::State {
   }
 };
 
+namespace {
+
+// Connects *conn (which the caller frees) in UTF-8. Throws a data error when
+// that fails; the message names the destination without its connection text.
+void Connect(const ExportDestination& dest, const std::string& where, PGconn** conn) {
+  *conn = PQconnectdb(dest.conninfo.c_str());
+  if (*conn == nullptr || PQstatus(*conn) != CONNECTION_OK) {
+    std::string why = *conn ? Trimmed(PQerrorMessage(*conn)) : "out of memory";
+    ThrowDataError("cannot connect to " + where + ": " + why +
+                   "; a password comes from ~/.pgpass, the file PGPASSFILE names, or PGPASSWORD");
+  }
+  if (PQsetClientEncoding(*conn, "UTF8") != 0) {
+    ThrowDataError("the connection to " + where + " does not take UTF-8: " + Trimmed(PQerrorMessage(*conn)));
+  }
+}
+
+// Whether a schema of that name exists; -1 when the question failed.
+int SchemaExists(PGconn* conn, const std::string& schema) {
+  const char* values[1] = {schema.c_str()};
+  PGresult* r = PQexecParams(conn, "SELECT 1 FROM pg_namespace WHERE nspname = $1", 1, nullptr, values, nullptr,
+                             nullptr, 0);
+  int answer = PQresultStatus(r) != PGRES_TUPLES_OK ? -1 : PQntuples(r) > 0 ? 1 : 0;
+  PQclear(r);
+  return answer;
+}
+
+}  // namespace
+
+std::string PostgresSink::FirstExistingSchema(const ExportDestination& dest, const std::vector<std::string>& schemas) {
+  PGconn* conn = nullptr;
+  std::string where = DescribeDestination(dest);
+  std::string found;
+  try {
+    Connect(dest, where, &conn);
+    for (const std::string& schema : schemas) {
+      int exists = SchemaExists(conn, schema);
+      if (exists < 0) ThrowDataError("looking for schema " + schema + " in " + where + " failed: " + Trimmed(PQerrorMessage(conn)));
+      if (exists > 0) {
+        found = schema;
+        break;
+      }
+    }
+  } catch (...) {
+    if (conn != nullptr) PQfinish(conn);
+    throw;
+  }
+  PQfinish(conn);
+  return found;
+}
+
 PostgresSink::PostgresSink(const ExportDestination& dest, const std::string& schema, bool replace)
     : st_(std::make_unique<State>()) {
   st_->where = DescribeDestination(dest);
   st_->schema = schema;
-  st_->conn = PQconnectdb(dest.conninfo.c_str());
-  if (st_->conn == nullptr || PQstatus(st_->conn) != CONNECTION_OK) {
-    std::string why = st_->conn ? Trimmed(PQerrorMessage(st_->conn)) : "out of memory";
-    ThrowDataError("cannot connect to " + st_->where + ": " + why +
-                   "; a password comes from ~/.pgpass, the file PGPASSFILE names, or PGPASSWORD");
-  }
-  if (PQsetClientEncoding(st_->conn, "UTF8") != 0) {
-    ThrowDataError("the connection to " + st_->where + " does not take UTF-8: " + Trimmed(PQerrorMessage(st_->conn)));
-  }
+  Connect(dest, st_->where, &st_->conn);
   st_->quoted_schema = st_->Quote(schema);
   st_->Exec("BEGIN", "starting the export");
-  const char* values[1] = {schema.c_str()};
-  PGresult* r = PQexecParams(st_->conn, "SELECT 1 FROM pg_namespace WHERE nspname = $1", 1, nullptr, values, nullptr,
-                             nullptr, 0);
-  if (PQresultStatus(r) != PGRES_TUPLES_OK) st_->Check(r, PGRES_TUPLES_OK, "looking for schema " + schema);
-  bool exists = PQntuples(r) > 0;
-  PQclear(r);
+  int found = SchemaExists(st_->conn, schema);
+  if (found < 0) {
+    ThrowDataError("looking for schema " + schema + " in " + st_->where + " failed: " + Trimmed(PQerrorMessage(st_->conn)));
+  }
+  bool exists = found > 0;
   if (exists && !replace) {
     ThrowUsage("schema " + schema + " exists in " + st_->where +
                ": give --replace to replace it, or another name with --schema");

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/export_destination.h"
 #include "cli/export_sink.h"
@@ -31,6 +32,11 @@ class PostgresSink : public ExportSink {
   void DropTable() override;
   void KeepTable() override;
   void Commit() override;
+
+  // The first of these schemas that exists in the destination, or "" when
+  // none does; for refusing an export of several entities before any of
+  // them is written. Throws a data error when the connection fails.
+  static std::string FirstExistingSchema(const ExportDestination& dest, const std::vector<std::string>& schemas);
 
  private:
   struct State;

@@ -210,8 +210,21 @@ TEST(ExportSamplesTest, AllAndPendingExportOneFileOrSchemaPerEntity) {
   for (const auto& entry : fs::directory_iterator(dir.File("out"))) files.insert(entry.path().filename().string());
   EXPECT_EQ(files, (std::set<std::string>{"firm0001.sqlite", "firm0003.sqlite"}));
 
+  // Once one of the files exists, a run without --replace writes none.
+  fs::remove(dir.File("out/firm0001.sqlite"));
+  std::string kept = dbf_testing::ReadFile(dir.File("out/firm0003.sqlite"));
+  r = RunTras({"export", "lumo", Samples() + "/LUMO", "--pending", dir.File("out")});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("nothing was exported"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("out/firm0001.sqlite")));
+  EXPECT_TRUE(dbf_testing::ReadFile(dir.File("out/firm0003.sqlite")) == kept);
+
   for (const char* s : {"firma1", "firma2", "dbfs"}) PgQuery(std::string("DROP SCHEMA IF EXISTS ") + s + " CASCADE");
+  PgQuery("CREATE SCHEMA firma2");
   r = RunTras({"export", "fenn", "C:\\FENN", "--all", PgConnection(), "--drive=C=" + Samples()});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_FALSE(PgSchemaExists("firma1")) << "nothing is exported while one schema stands in the way";
+  r = RunTras({"export", "fenn", "C:\\FENN", "--all", PgConnection(), "--drive=C=" + Samples(), "--replace"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   for (const char* s : {"firma1", "firma2", "dbfs"}) {
     EXPECT_TRUE(PgSchemaExists(s)) << s;
