@@ -78,6 +78,15 @@ std::vector<std::string> UnlistedTableFiles(const std::string& folder, const std
 // names its users in CFG/USERS; sources 1 and 2 keep their entities in
 // DBFS/PODMIOTY, source 1 by number (SYMBOL), source 2 by folder (PO_NAZWAK).
 SourceKind DetectSource(const std::string& install) {
+  afx::fs::Error error;
+  std::optional<afx::fs::Resolved> where = afx::fs::Resolve(install, &error);
+  if (!where && error.failure != afx::fs::Failure::kNotFound) {
+    ThrowDataError("cannot tell which source " + install + " is: " + FileFailureText(error));
+  }
+  if (!where || !where->is_directory) {
+    ThrowDataError("cannot tell which source " + install + " is: there is no folder " + install +
+                   "; name the installation folder");
+  }
   if (IsFile(install + "\\cfg\\users.dbf")) return SourceKind::kFenn;
   const std::string dbfs = install + "\\dbfs";
   if (!IsFile(dbfs + "\\podmioty.dbf")) {

@@ -149,6 +149,7 @@ TEST(FieldsTest, WrongUse) {
       {{"info", Samples() + "/LUMO", "--format", "csv"}, 2, "unknown listing format 'csv': use --format tsv"},
       {{"fields", Samples() + "/LUMO/DBFS", "../x"}, 2, "cannot be a table name"},
       {{"info", Samples()}, 1, "cannot tell which source"},
+      {{"info", Samples() + "/NOPE"}, 1, "/NOPE is: there is no folder " + Samples() + "/NOPE; name the installation"},
       {{"info", "nosuch", Samples() + "/LUMO"}, 2, "nosuch"},
   };
   for (const Case& c : cases) {

@@ -51,6 +51,10 @@ TEST(PermissionsTest, RefusedAccessIsNamedAsSuch) {
       {{"entities", "lumo", locked},
        "cannot open the lumo installation " + locked + ": its folder " + locked + "\\dbfs cannot be read: access to \"" +
            locked + "\" is not permitted (Permission denied)" + advice + "\n"},
+      // Nor does an inventory call a folder that cannot be looked into missing.
+      {{"info", locked + "/INSTALL"},
+       "tras: cannot tell which source " + locked + "/INSTALL is: access to \"" + locked +
+           "\" is not permitted (Permission denied)" + advice + "\n"},
   };
   const std::string answer = dbf_testing::WhereAccessIsChecked([&]() -> std::string {
     // Without root, tras must still be found: a build below a folder that
@@ -61,8 +65,9 @@ TEST(PermissionsTest, RefusedAccessIsNamedAsSuch) {
       try {
         ProcessResult r = RunTras(c.args);
         if (r.exit_code != 1 || r.err.find(c.message) == std::string::npos || !r.out.empty()) {
-          wrong += "tras " + c.args[0] + " " + c.args[1] + " " + c.args[2] + " exited " + std::to_string(r.exit_code) + " with \"" +
-                   r.err + "\"; ";
+          wrong += "tras";
+          for (const std::string& a : c.args) wrong += " " + a;
+          wrong += " exited " + std::to_string(r.exit_code) + " with \"" + r.err + "\"; ";
         }
       } catch (const std::exception& e) {
         wrong += e.what();
