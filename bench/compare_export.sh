@@ -19,15 +19,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-missing=()
-command -v ogr2ogr >/dev/null || missing+=(gdal-bin)
-command -v pgdbf >/dev/null || missing+=(pgdbf)
-command -v hyperfine >/dev/null || missing+=(hyperfine)
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+. bench/install_missing.sh
+. bench/write_bench_table.sh
+install_missing ogr2ogr=gdal-bin pgdbf=pgdbf hyperfine=hyperfine
 
 tools/setup.sh
 cmake --preset release >/dev/null
@@ -47,21 +41,7 @@ trap cleanup EXIT
 build/release/cli/gen_samples "$work/samples" samples/lumo.txt >/dev/null
 install="$work/samples/LUMO"
 entity="$install/DBFS/FIRM0001"
-cat >"$work/write_table.cc" <<'CC'
-#include <filesystem>
-#include "bench/bench_tables.h"
-int main(int argc, char** argv) {
-  const bench_tables::BenchTable& t = bench_tables::PlainTable();
-  std::filesystem::copy_file(t.folder + "/" + t.name + ".dbf", std::string(argv[1]) + "/BENCH.DBF");
-  return argc == 2 ? 0 : 2;
-}
-CC
-lib=build/release/platform
-g++ -std=c++17 -O2 -I. "$work/write_table.cc" bench/bench_tables.cc tests/support/dbf_writer.cc \
-  tests/support/temp_dir.cc -L"$lib/xbase" -L"$lib/afx" -lplatform_xbase -lplatform_afx \
-  -Wl,-rpath,"$PWD/$lib/xbase:$PWD/$lib/afx" -o "$work/write_table"
-"$work/write_table" "$entity"
-ls -l "$entity/BENCH.DBF"
+write_bench_table "$work" "$entity"
 
 tests/support/pg_server.sh start "$pg"
 conn="host=$pg user=tras dbname=postgres"

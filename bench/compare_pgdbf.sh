@@ -14,6 +14,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-7}
 
 . bench/install_missing.sh
+. bench/write_bench_table.sh
 install_missing pgdbf=pgdbf hyperfine=hyperfine
 
 tools/setup.sh
@@ -23,23 +24,7 @@ cmake --build --preset release --target tras platform_xbase
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The table comes from the benchmarks' own generator; this small program
-# copies it out of the generator's temporary folder before that goes.
-cat >"$work/write_table.cc" <<'CC'
-#include <filesystem>
-#include "bench/bench_tables.h"
-int main(int argc, char** argv) {
-  const bench_tables::BenchTable& t = bench_tables::PlainTable();
-  std::filesystem::copy_file(t.folder + "/" + t.name + ".dbf", std::string(argv[1]) + "/BENCH.DBF");
-  return argc == 2 ? 0 : 2;
-}
-CC
-lib=build/release/platform
-g++ -std=c++17 -O2 -I. "$work/write_table.cc" bench/bench_tables.cc tests/support/dbf_writer.cc \
-  tests/support/temp_dir.cc -L"$lib/xbase" -L"$lib/afx" -lplatform_xbase -lplatform_afx \
-  -Wl,-rpath,"$PWD/$lib/xbase:$PWD/$lib/afx" -o "$work/write_table"
-"$work/write_table" "$work"
-ls -l "$work/BENCH.DBF"
+write_bench_table "$work" "$work"
 
 tras=build/release/cli/tras
 hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" \
