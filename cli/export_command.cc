@@ -21,6 +21,7 @@
 #include "cli/sqlite_sink.h"
 #include "cli/visible_text.h"
 #include "cli/warning.h"
+#include "platform/afx/file_system.h"
 #include "sales/fenn_param.h"
 
 namespace tras_cli {
@@ -146,6 +147,16 @@ bool ExportEntity(const ExportOptions& o, const std::string& entity, const std::
   }
   CatalogEntity fenn_row;
   std::unique_ptr<CTrasParam> param = OpenEntity(o, entity, &fenn_row);
+  // An entity listed without its folder (deleted, or not copied) has none
+  // of its own tables: no export of it would be whole.
+  const std::string own_folder = param->GetPodmiotPath().str();
+  auto folder = afx::fs::Resolve(own_folder);
+  if (!folder || !folder->is_directory) {
+    std::string why = "entity " + entity + " has no folder " + own_folder + ", so it has no tables of its own";
+    if (!o.keep_going) ThrowDataError(why + "; nothing was exported to " + where);
+    Warn(out, why + "; it is left out");
+    return false;
+  }
   std::unique_ptr<ExportSink> sink = OpenSink(o, key);
 
   std::vector<TableResult> results;

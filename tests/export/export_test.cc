@@ -498,6 +498,23 @@ TEST(ExportDestinationTest, TwoEntitiesOfOneNameAreNotExportedOverEachOther) {
   EXPECT_FALSE(fs::exists(dir.File("out")));
 }
 
+TEST(ExportDamageTest, AnEntityWithoutItsFolderIsNoWholeExport) {
+  Install install;
+  DbfWriter podmioty;
+  podmioty.Field(dbf_testing::NumField("SYMBOL", 4)).Field(dbf_testing::CharField("NAZWA", 50));
+  podmioty.Record({1, "Zakład Próbny Łódź"}).Record({2, "Bez folderu"});
+  podmioty.WriteTo(install.dir.Sub("DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+  std::string out = install.dir.File("out");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("has no folder"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
+  EXPECT_EQ(r.exit_code, 1) << "not every entity arrived";
+  EXPECT_TRUE(fs::exists(out + "/firm0001.sqlite"));
+  EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
+}
+
 TEST(ExportDestinationTest, WrongCommandLinesSayWhatToType) {
   Install install;
   struct Case {
