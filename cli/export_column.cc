@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/afx/ascii.h"
 #include "platform/dao/dao_field_info.h"
 #include "platform/dao/dao_recordset.h"
 
@@ -16,13 +17,6 @@ std::string UniqueName(const std::string& wanted, std::set<std::string>* taken) 
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 ColumnKind KindOfField(char type, int length, int decimals) {
   switch (type) {
@@ -55,7 +49,7 @@ std::vector<ExportColumn> ExportColumns(CDaoRecordset& rs, bool with_deleted) {
     CDaoFieldInfo info;
     rs.GetFieldInfo(i, info);
     ExportColumn c;
-    c.name = UniqueName(LowerAscii(info.m_strName.str()), &taken);
+    c.name = UniqueName(afx::AsciiLowered(info.m_strName.str()), &taken);
     c.type = info.m_chXbaseType;
     c.length = static_cast<int>(info.m_lLength);
     c.decimals = info.m_nDecimals;

@@ -61,7 +61,4 @@ std::vector<ExportColumn> ExportColumns(CDaoRecordset& rs, bool with_deleted);
 // The same as the rows' writers see them (name and type letter).
 std::vector<Column> AsColumns(const std::vector<ExportColumn>& columns);
 
-// ASCII letters lowered; other bytes kept.
-std::string LowerAscii(std::string text);
-
 }  // namespace tras_cli

@@ -21,6 +21,7 @@
 #include "cli/sqlite_sink.h"
 #include "cli/visible_text.h"
 #include "cli/warning.h"
+#include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 #include "sales/fenn_param.h"
 
@@ -46,7 +47,7 @@ std::string EntityKey(const std::string& folder) {
   while (!key.empty() && (key.back() == '\\' || key.back() == '/')) key.pop_back();
   std::size_t cut = key.find_last_of("\\/:");
   if (cut != std::string::npos) key = key.substr(cut + 1);
-  return LowerAscii(key);
+  return afx::AsciiLowered(key);
 }
 
 // Whether a name from the data can be a file name in the destination folder.

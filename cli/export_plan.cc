@@ -5,6 +5,7 @@
 
 #include "cli/export_column.h"
 #include "core/tras_param.h"
+#include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 
 namespace tras_cli {
@@ -67,7 +68,7 @@ std::vector<PlannedTable> PlanEntityTables(CTrasParam& param, const std::string&
       t.table = name.substr(0, name.size() - 4);
       t.folder = folder.text;
       t.source_file = Relative(real->path + "/" + name, base);
-      t.target = folder.prefix + LowerAscii(t.table);
+      t.target = folder.prefix + afx::AsciiLowered(t.table);
       if (!taken.insert(t.target).second) {
         t.problem = "another table of the export has the name " + t.target +
                     " already (file names that differ in case only, or one of the export's own tables)";

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/afx/ascii.h"
+
 namespace tras_cli {
 namespace {
 
@@ -13,7 +15,6 @@ constexpr double kFirstSerial = -657434;
 constexpr double kLastSerial = 2958465;
 constexpr double kSerial2000 = 36526;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -49,12 +50,12 @@ bool PgBinaryCopy::Numeric(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   std::size_t int_begin = i;
-  while (i < text.size() && IsDigit(text[i])) ++i;
+  while (i < text.size() && afx::IsAsciiDigit(text[i])) ++i;
   std::string_view int_part = text.substr(int_begin, i - int_begin);
   std::string_view frac_part;
   if (i < text.size() && text[i] == '.') {
     std::size_t frac_begin = ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
+    while (i < text.size() && afx::IsAsciiDigit(text[i])) ++i;
     frac_part = text.substr(frac_begin, i - frac_begin);
   }
   if (i != text.size() || (int_part.empty() && frac_part.empty())) return false;

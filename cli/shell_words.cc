@@ -1,10 +1,12 @@
 #include "cli/shell_words.h"
 
+#include "platform/afx/ascii.h"
+
 namespace tras_cli {
 namespace {
 
 bool IsPlain(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+  return afx::IsAsciiLetter(c) || afx::IsAsciiDigit(c) ||
          std::string_view("_-./:=@%+,").find(c) != std::string_view::npos;
 }
 

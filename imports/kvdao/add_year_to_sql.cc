@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/afx/ascii.h"
 #include "platform/dao/sql_name.h"
 
 namespace {
@@ -28,10 +29,10 @@ size_t EndOfTableName(const std::string& s, bool* bracketed) {
     if (c == '[') { in_bracket = true; continue; }
     bool starts_word = i == 0 || !IsNameChar(s[i - 1]);
     if (!starts_word || i + 4 > s.size()) continue;
-    if (std::toupper(static_cast<unsigned char>(s[i])) != 'F' ||
-        std::toupper(static_cast<unsigned char>(s[i + 1])) != 'R' ||
-        std::toupper(static_cast<unsigned char>(s[i + 2])) != 'O' ||
-        std::toupper(static_cast<unsigned char>(s[i + 3])) != 'M') {
+    if (afx::AsciiUpper(s[i]) != 'F' ||
+        afx::AsciiUpper(s[i + 1]) != 'R' ||
+        afx::AsciiUpper(s[i + 2]) != 'O' ||
+        afx::AsciiUpper(s[i + 3]) != 'M') {
       continue;
     }
     if (i + 4 < s.size() && IsNameChar(s[i + 4])) continue;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/afx/ascii.h"
+
 namespace {
 
 constexpr std::uint64_t kMagnitudeLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
@@ -77,7 +79,6 @@ char UserDecimalMark() {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -110,7 +111,7 @@ bool COleCurrency::ParseCurrency(const char* lpszCurrency, DWORD /*dwFlags*/, LC
   std::uint64_t magnitude = 0;
   bool any_digit = false;
   bool overflow = false;
-  for (; IsDigit(*p); ++p) {
+  for (; afx::IsAsciiDigit(*p); ++p) {
     any_digit = true;
     const unsigned digit = static_cast<unsigned>(*p - '0');
     if (magnitude > (kMagnitudeLimit - digit) / 10) overflow = true;
@@ -124,7 +125,7 @@ bool COleCurrency::ParseCurrency(const char* lpszCurrency, DWORD /*dwFlags*/, LC
   if (*p == '.' || *p == other_mark) {
     ++p;
     int decimals = 0;
-    for (; IsDigit(*p); ++p, ++decimals) {
+    for (; afx::IsAsciiDigit(*p); ++p, ++decimals) {
       any_digit = true;
       const unsigned digit = static_cast<unsigned>(*p - '0');
       if (decimals < 4) {

@@ -1,10 +1,10 @@
 #include "platform/dao/dao_database.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_exception.h"
@@ -98,12 +98,8 @@ std::vector<std::string> TableNames(const std::string& folder) {
       names.push_back(stem);
     }
   }
-  auto upper = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
   std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-    std::string ua = upper(a), ub = upper(b);
+    std::string ua = afx::AsciiUppered(a), ub = afx::AsciiUppered(b);
     return ua != ub ? ua < ub : a < b;
   });
   return names;

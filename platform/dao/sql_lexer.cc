@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/afx/ascii.h"
 #include "platform/afx/calendar.h"
 #include "platform/dao/sql_name.h"
 
@@ -11,16 +12,15 @@ namespace dao::sql {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A bare name starts with a name character that is no digit (a digit starts a number).
-bool IsNameStart(char c) { return IsNameChar(c) && !IsDigit(c); }
+bool IsNameStart(char c) { return IsNameChar(c) && !afx::IsAsciiDigit(c); }
 
 // Parses up to `max_digits` (at least one) decimal digits at s[*pos].
 bool ReadDigits(std::string_view s, std::size_t* pos, std::size_t min_digits,
                 std::size_t max_digits, int* out) {
   std::size_t i = *pos;
   int v = 0;
-  while (i < s.size() && IsDigit(s[i]) && i - *pos < max_digits) v = v * 10 + (s[i++] - '0');
+  while (i < s.size() && afx::IsAsciiDigit(s[i]) && i - *pos < max_digits) v = v * 10 + (s[i++] - '0');
   if (i - *pos < min_digits) return false;
   *pos = i;
   *out = v;
@@ -84,10 +84,10 @@ std::optional<std::size_t> ReadName(std::string_view sql, std::size_t pos, Token
 std::optional<std::size_t> ReadNumber(std::string_view sql, std::size_t pos, Token* t,
                                       const char** why) {
   std::size_t end = pos;
-  while (end < sql.size() && IsDigit(sql[end])) ++end;
+  while (end < sql.size() && afx::IsAsciiDigit(sql[end])) ++end;
   if (end < sql.size() && sql[end] == '.') {
     ++end;
-    while (end < sql.size() && IsDigit(sql[end])) ++end;
+    while (end < sql.size() && afx::IsAsciiDigit(sql[end])) ++end;
   }
   if (end < sql.size() && (IsNameChar(sql[end]) || sql[end] == '.')) {
     *why = "malformed number";
@@ -162,7 +162,7 @@ std::optional<std::size_t> ReadSymbol(std::string_view sql, std::size_t pos, Tok
 TokenReader ReaderAt(std::string_view sql, std::size_t pos) {
   const char c = sql[pos];
   if (IsNameStart(c)) return &ReadName;
-  if (IsDigit(c) || (c == '.' && pos + 1 < sql.size() && IsDigit(sql[pos + 1]))) return &ReadNumber;
+  if (afx::IsAsciiDigit(c) || (c == '.' && pos + 1 < sql.size() && afx::IsAsciiDigit(sql[pos + 1]))) return &ReadNumber;
   if (c == '\'' || c == '"') return &ReadText;
   if (c == '[') return &ReadBracketed;
   if (c == '#') return &ReadDate;

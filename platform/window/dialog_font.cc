@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/afx/ascii.h"
+
 namespace afx::window_internal {
 namespace {
 
@@ -10,10 +12,7 @@ bool Has(const std::string& lower_name, const char* part) { return lower_name.fi
 }  // namespace
 
 DialogFont FontOf(const CString& name, int point_size) {
-  std::string lower = name.str();
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = AsciiLowered(name.str());
   DialogFont font;
   if (Has(lower, "courier") || Has(lower, "fixed") || Has(lower, "mono") || Has(lower, "terminal")) {
     font.face = FL_COURIER;

@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/afx/ascii.h"
 #include "platform/afx/calendar.h"
 
 namespace xbase {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TrimBlanks(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -73,12 +72,12 @@ NumberParse ScanStoredNumber(std::string_view text, StoredNumber* out) {
   // The digits, as one integer mantissa; it is exact up to 19 of them.
   std::uint64_t mantissa = 0;
   const char* digits = p;
-  while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  while (p < end && afx::IsAsciiDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
   out->whole = std::string_view(digits, static_cast<std::size_t>(p - digits));
   out->fraction = std::string_view();
   if (p < end && (*p == '.' || *p == ',')) {
     const char* fraction_digits = ++p;
-    while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    while (p < end && afx::IsAsciiDigit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
     out->fraction = std::string_view(fraction_digits, static_cast<std::size_t>(p - fraction_digits));
   }
   out->mantissa = mantissa;
@@ -91,7 +90,7 @@ NumberParse ScanStoredNumber(std::string_view text, StoredNumber* out) {
     if (++p < end && (*p == '-' || *p == '+')) negative_exponent = *p++ == '-';
     const char* exponent_digits = p;
     std::int64_t exponent = 0;
-    while (p < end && IsDigit(*p)) {
+    while (p < end && afx::IsAsciiDigit(*p)) {
       // Beyond a million the value is out of any double's range anyway
       // (or zero, whatever the exponent).
       exponent = std::min<std::int64_t>(exponent * 10 + (*p++ - '0'), 1000000);
@@ -326,7 +325,7 @@ void DecodeMemo(const DecodeContext& ctx, std::string_view raw, Value* out) {
   std::string_view s = TrimBlanks(raw);
   std::uint64_t block = 0;
   for (char c : s) {
-    if (!IsDigit(c)) RaiseBadValue(ctx, raw, "not a memo block number");
+    if (!afx::IsAsciiDigit(c)) RaiseBadValue(ctx, raw, "not a memo block number");
     block = block * 10 + static_cast<std::uint64_t>(c - '0');  // at most 10 digits
   }
   if (block == 0) {
