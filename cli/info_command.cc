@@ -23,6 +23,8 @@
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
+#include "platform/dao/dao_error_codes.h"
+#include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_recordset.h"
 #include "platform/dao/dao_table_def.h"
 #include "sales/fenn_param.h"
@@ -43,9 +45,16 @@ struct TableReport {
   std::string name;
   bool opened = false;
   std::string open_error;
+  // The file system stopped the table (access refused, a failing disk): no
+  // damage of the table itself, so it counts among the other errors.
+  bool file_failure = false;
   CDaoTableDefInfo info;
   CDaoTableCheck check;
 };
+
+// Whether an engine error tells of the file system (refused access, a
+// failing disk) rather than of damage in a table.
+bool IsFileFailure(long code) { return code == dao_error::kAccessDenied || code == dao_error::kDiskError; }
 
 bool IsFolder(const std::string& path) {
   std::optional<afx::fs::Resolved> r = afx::fs::Resolve(path);
@@ -323,6 +332,8 @@ class Inventory {
       r.opened = true;
     } catch (CException* e) {
       r.open_error = DescribeEngineError(e, "table " + name + " of " + place.folder + " does not open");
+      const auto* dao = dynamic_cast<const CDaoException*>(e);
+      if (dao != nullptr && dao->m_pErrorInfo != nullptr) r.file_failure = IsFileFailure(dao->m_pErrorInfo->m_lErrorCode);
       e->Delete();
     }
     return r;
@@ -338,8 +349,11 @@ class Inventory {
   }
 
   void WriteTable(const TableReport& r) {
-    bool damaged = !r.opened || r.check.m_bDamaged;
-    if (damaged) ++damaged_;
+    if (r.file_failure || (r.check.m_bDamaged && IsFileFailure(r.check.m_nErrorCode))) {
+      ++failures_;
+    } else if (!r.opened || r.check.m_bDamaged) {
+      ++damaged_;
+    }
     FactLine line;
     line.Label("table")
         .Text("kind", "table", false)
@@ -364,7 +378,7 @@ class Inventory {
           .Number("confidence", cp.m_dConfidence, false)
           .Text("memo", memo);
     }
-    line.Bool("reads", !damaged, false).Text("check", CheckText(r));
+    line.Bool("reads", r.opened && !r.check.m_bDamaged, false).Text("check", CheckText(r));
     if (r.opened && r.check.m_bDamaged && r.check.m_lDamagedRecord > 0) {
       line.Number("damaged_record", r.check.m_lDamagedRecord, false);
     } else {

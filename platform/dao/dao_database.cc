@@ -84,14 +84,7 @@ namespace {
 // The table names of a folder: its files ending in ".dbf" in any case.
 std::vector<std::string> TableNames(const std::string& folder) {
   std::vector<std::string> names;
-  const std::string real = dao::ResolveDataFolder(folder);
-  std::vector<afx::fs::DirEntry> entries;
-  if (!afx::fs::CurrentEnv()->ListDirectory(real, &entries)) {
-    CString msg;
-    msg.Format("\"%s\" cannot be listed: the folder cannot be read.", folder.c_str());
-    AfxThrowDaoError(dao_error::kDiskError, msg);
-  }
-  for (const afx::fs::DirEntry& e : entries) {
+  for (const afx::fs::DirEntry& e : dao::ListDataFolder(folder)) {
     if (e.is_directory || e.name.size() <= 4) continue;
     std::string stem = e.name.substr(0, e.name.size() - 4);
     if (afx::fs::NamesEqualNoCase(e.name.substr(e.name.size() - 4), ".dbf") && xbase::IsPlainFileName(stem)) {

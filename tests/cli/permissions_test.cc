@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,6 +77,42 @@ TEST(PermissionsTest, RefusedAccessIsNamedAsSuch) {
     return wrong;
   });
   ::chmod(locked.c_str(), 0755);
+  if (answer == kCannotRun) GTEST_SKIP() << answer;
+  EXPECT_EQ(answer, "");
+}
+
+// In an inventory, a table or an entity folder that access is refused to is
+// said to be so, and counted among the other errors, not as damage.
+TEST(PermissionsTest, AnInventoryTellsRefusedAccessFromDamage) {
+  dbf_testing::TempDir dir;
+  const std::string install = dir.path() + "/LUMO";
+  std::filesystem::copy(std::string(TRAS_SOURCE_DIR) + "/samples/LUMO", install,
+                        std::filesystem::copy_options::recursive);
+  dbf_testing::OpenForOthers(dir.path());
+  const std::string table = install + "/DBFS/FIRM0001/KSIEGA.DBF";
+  const std::string folder = install + "/DBFS/FIRM0003";
+  ASSERT_EQ(::chmod(table.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
+  const std::string answer = dbf_testing::WhereAccessIsChecked([&]() -> std::string {
+    if (::access(TRAS_BINARY, X_OK) != 0) return kCannotRun;
+    ProcessResult r = RunTras({"info", install});
+    std::string wrong;
+    auto expect = [&](bool ok, const std::string& what) {
+      if (!ok) wrong += what + "; ";
+    };
+    expect(r.exit_code == 1, "exit status " + std::to_string(r.exit_code));
+    expect(r.out.find("summary\t4 tables\t9 rows\t0 damaged\t2 other errors\n") != std::string::npos,
+           "no summary of 2 other errors");
+    expect(r.out.find("entity\tfirm0003\tUsługi Transportowe Łukasz Żółć\tunreadable\n") != std::string::npos,
+           "firm0003 not unreadable");
+    expect(r.out.find("error\tcannot list the tables of " + install + "\\dbfs\\firm0003: ") != std::string::npos &&
+               r.out.find("is not permitted (Permission denied) (error 3051)") != std::string::npos,
+           "firm0003's folder not refused");
+    expect(r.out.find("\tKSIEGA\t\t\t\t\t\t") != std::string::npos, "KSIEGA opened");
+    return wrong.empty() ? "" : wrong + "in:\n" + r.out;
+  });
+  ::chmod(folder.c_str(), 0755);
+  ::chmod(table.c_str(), 0644);
   if (answer == kCannotRun) GTEST_SKIP() << answer;
   EXPECT_EQ(answer, "");
 }
