@@ -13,6 +13,7 @@
 #include "cli/cli_error.h"
 #include "cli/date_format.h"
 #include "cli/number_format.h"
+#include "cli/temp_file_guard.h"
 
 namespace tras_cli {
 namespace {
@@ -140,6 +141,7 @@ struct SqliteSink::State {
   // failed write (a full disk) nothing of it can be trusted: every later
   // call fails and it never becomes the destination.
   std::string broken;  // why, once it is
+  std::unique_ptr<TempFileGuard> guard;  // the temporary file goes also on Ctrl-C
 
   [[noreturn]] void Fail(const std::string& what) {
     std::string why = what + " failed: " + (db ? sqlite3_errmsg(db) : "no database");
@@ -208,6 +210,7 @@ SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<St
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   st_->temp = name.data();
+  st_->guard = std::make_unique<TempFileGuard>(st_->temp);
   // One thread at a time uses the connection (the rows of a table on the
   // pipeline's thread, everything else on the caller's), so it needs no
   // locks of its own.
@@ -288,6 +291,7 @@ void SqliteSink::Commit() {
     ThrowDataError("putting the SQLite file in place as " + st_->path + " failed: " + std::strerror(e));
   }
   st_->committed = true;
+  st_->guard.reset();
   int dir = ::open(FolderOf(st_->path).c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     ::fsync(dir);

@@ -548,7 +548,7 @@ void WriteLarge(const std::string& folder, int rows) {
 
 // Starts tras and kills it (SIGKILL) once `started` says the export is
 // under way; returns whether it was caught before it finished.
-bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool()>& started) {
+bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool()>& started, int signal_number = SIGKILL) {
   pid_t pid = fork();
   if (pid == 0) {
     int null_fd = open("/dev/null", O_RDWR);
@@ -571,7 +571,7 @@ bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool(
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  kill(pid, SIGKILL);
+  kill(pid, signal_number);
   int status = 0;
   waitpid(pid, &status, 0);
   return caught && WIFSIGNALED(status);
@@ -599,6 +599,18 @@ TEST(ExportAtomicTest, AKillHalfWayLeavesTheOldSqliteFileWhole) {
   ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "firm0001", file, "--replace"}, started));
   EXPECT_TRUE(dbf_testing::ReadFile(file) == before) << "the old file is unchanged";
   EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM duza"), (Rows{{"i:400000"}}));
+
+  // Ctrl-C or a plain kill: the same, and the temporary file goes too.
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    for (const auto& entry : fs::directory_iterator(install.path())) {
+      if (entry.path().filename().string().rfind(".out.sqlite.tras-", 0) == 0) fs::remove(entry.path());
+    }
+    ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "firm0001", file, "--replace"}, started, signal_number));
+    EXPECT_TRUE(dbf_testing::ReadFile(file) == before);
+    for (const auto& entry : fs::directory_iterator(install.path())) {
+      EXPECT_NE(entry.path().filename().string().rfind(".out.sqlite.tras-", 0), 0u) << "signal " << signal_number;
+    }
+  }
 }
 
 TEST(ExportAtomicTest, AFullDiskHalfWayLeavesTheOldSqliteFileWhole) {
