@@ -337,6 +337,27 @@ TEST(ExportTypesTest, NumbersKeepTheirValueAcrossTheGroupsOfFourDigits) {
   EXPECT_EQ(PgQuery("SELECT liczba::text FROM " + schema + ".liczby ORDER BY _recno"), expected);
 }
 
+TEST(ExportTypesTest, ABinaryBlockInATextMemoIsABlobInSqliteAndFailsItsTableInPostgres) {
+  Install install;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("NR", 3)).Field(dbf_testing::MemoField("ZALACZNIK"));
+  w.Record({1, "tekst"}).Record({2, Cell::Binary(std::string("\x00\xff", 2))});
+  w.WriteTo(install.Entity(), "MIESZANE", dbf_testing::NameCase::kUpper);
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(SqliteQuery(file, "SELECT zalacznik FROM mieszane ORDER BY _recno"), (Rows{{"t:tekst"}, {"b:00ff"}}));
+
+  std::string schema = FreshSchema(TestName());
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("binary memo block"), std::string::npos) << r.err;
+  EXPECT_EQ(PgQuery("SELECT rows, status FROM " + schema + ".tras_tables WHERE target_table = 'mieszane'"),
+            (Rows{{"i:0", "t:failed"}}));
+  EXPECT_EQ(PgQuery("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema + "' AND tablename = 'mieszane'"),
+            (Rows{{"i:0"}}));
+}
+
 TEST(ExportTypesTest, DeletedRowsArriveWithTheirMarkWhenAskedFor) {
   Install install;
   EveryType().WriteTo(install.Entity(), "WSZYSTKO", dbf_testing::NameCase::kUpper);
