@@ -1,6 +1,5 @@
 #include "cli/global_options.h"
 
-#include <cctype>
 #include <charconv>
 
 #include "cli/cli_error.h"
