@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,75 @@ TEST(InfoTest, UnmarkedInstallationsInEachPolishCodePage) {
     ProcessResult marked_names = RunTras(marked);
     EXPECT_EQ(unmarked_names.exit_code, 0) << unmarked_names.err;
     EXPECT_EQ(unmarked_names.out, marked_names.out);
+  }
+}
+
+// The sample description of a source with every table in code page
+// code_page, with or without its mark: letters that the DOS pages lack
+// (typographic quotes, the dash) become their ASCII forms.
+std::string DescriptionIn(const std::string& source, int code_page, bool mark) {
+  std::string text = dbf_testing::ReadFile(std::string(TRAS_SOURCE_DIR) + "/samples/" + source + ".txt");
+  text = std::regex_replace(text, std::regex("cp=[0-9]+( nomark)?"),
+                            "cp=" + std::to_string(code_page) + (mark ? "" : " nomark"));
+  if (code_page != 1250) {
+    text = std::regex_replace(text, std::regex("\xE2\x80\x9E|\xE2\x80\x9D"), "\"");
+    text = std::regex_replace(text, std::regex("\xE2\x80\x93"), "-");
+  }
+  return text;
+}
+
+// Each source's installation with no mark on any table, in each of the three
+// Polish code pages: every table with letters outside ASCII is read in its
+// page, told from its text, and reads as the same installation with marks.
+TEST(InfoTest, EverySourceUnmarkedInEachPolishCodePage) {
+  for (const std::string source : {"lumo", "brix", "fenn"}) {
+    for (int code_page : {852, 620, 1250}) {
+      SCOPED_TRACE(source + " in " + std::to_string(code_page));
+      dbf_testing::TempDir marked, unmarked;
+      for (auto [dir, mark] : {std::pair{&marked, true}, std::pair{&unmarked, false}}) {
+        dbf_testing::WriteFile(dir->File("d.txt"), DescriptionIn(source, code_page, mark));
+        ProcessResult g = RunProcess(GEN_SAMPLES_BINARY, {dir->path(), dir->File("d.txt")});
+        ASSERT_EQ(g.exit_code, 0) << g.err;
+      }
+      auto args_for = [&](const dbf_testing::TempDir& dir, std::vector<std::string> args) {
+        std::string install = source == "fenn" ? "C:\\FENN" : dir.path() + "/" + (source == "lumo" ? "LUMO" : "BRIX");
+        for (std::string& a : args) {
+          if (a == "INSTALL") a = install;
+        }
+        args.insert(args.end(), {"--drive", "C=" + dir.path()});
+        return args;
+      };
+      ProcessResult info = RunTras(args_for(unmarked, {"info", "INSTALL"}));
+      EXPECT_EQ(info.exit_code, 0) << info.err << info.out;
+      std::vector<std::string> tables = LinesOf(info.out, "table");
+      ASSERT_GE(tables.size(), 5u) << info.out;
+      for (const std::string& t : tables) {
+        std::vector<std::string> cells = Cells(t);
+        if (cells[6] == "undecided") {
+          EXPECT_EQ(cells[5], "852") << t;
+        } else {
+          EXPECT_EQ(cells[5], std::to_string(code_page)) << t;
+          EXPECT_EQ(cells[6].rfind("guessed ", 0), 0u) << t;
+        }
+      }
+      // What every table holds, read from both installations alike.
+      ProcessResult listing = RunTras(args_for(unmarked, {"info", "INSTALL", "--format", "jsonl"}));
+      std::smatch m;
+      const std::regex table_line("\"folder\":\"([^\"]*)\",\"table\":\"([^\"]*)\"");
+      int compared = 0;
+      for (const std::string& line : Lines(listing.out)) {
+        if (!std::regex_search(line, m, table_line)) continue;
+        std::string folder = std::regex_replace(m[1].str(), std::regex("\\\\\\\\"), "\\");
+        std::string place = folder.rfind(unmarked.path(), 0) == 0 ? folder.substr(unmarked.path().size()) : folder;
+        std::string other = folder.rfind(unmarked.path(), 0) == 0 ? marked.path() + place : folder;
+        ProcessResult a = RunTras(args_for(marked, {"table", other, m[2].str(), "--format", "jsonl"}));
+        ProcessResult b = RunTras(args_for(unmarked, {"table", folder, m[2].str(), "--format", "jsonl"}));
+        EXPECT_EQ(a.exit_code, 0) << a.err;
+        EXPECT_EQ(a.out, b.out) << folder << " " << m[2].str();
+        ++compared;
+      }
+      EXPECT_EQ(compared, static_cast<int>(tables.size()));
+    }
   }
 }
 
