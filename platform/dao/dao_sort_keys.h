@@ -2,14 +2,12 @@
 // built so that a sort of a large table costs neither whole records nor a
 // text comparison per step. A text (or binary value) becomes a binary sort
 // key (sql::AppendSortKey) once per distinct value, kept in one arena and
-// found again through a hash of the key (a column whose values nearly all
-// differ keeps its few repeats instead of looking every value up); numbers, dates and logicals become
-// 64-bit keys that order as their values. Order() ranks each column's
-// distinct values once and sorts the rows by those ranks with stable
-// counting sorts, last column first, so that the rows are never compared
-// one with another at all.
-//
-// Ranking sorts on several threads when there are many distinct values.
+// found again through a hash of the value (a column whose values nearly all
+// differ keeps its few repeats instead of looking every value up); numbers,
+// dates and logicals become 64-bit keys that order as their values. Order()
+// ranks each column's distinct values once, on several threads when there
+// are many, and sorts the rows by those ranks with stable counting sorts,
+// last column first, so that the rows are never compared one with another.
 //
 // Memory: per row 4 bytes per text column and 8 per other column while the
 // rows are added, plus each distinct text's key (about twice the text) and
