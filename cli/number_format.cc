@@ -2,8 +2,56 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace tras_cli {
+namespace {
+
+constexpr int kShortDecimals = 7;
+constexpr double kPowersOfTen[kShortDecimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr std::uint64_t kIntegerPowersOfTen[kShortDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+constexpr double kShortLimit = 1e15;  // below it, 15 digits at most
+
+// The fast way for the usual amount: a value that a decimal of at most 15
+// significant digits and at most kShortDecimals decimals reads as. Such a
+// decimal is the only one of at most 15 digits that reads as the value
+// (doubles keep 15 digits apart), so, with its trailing zeros dropped, it is
+// the shortest text that reads back as the value: what to_chars writes. It
+// is found as m / 10^k for the fewest decimals k, m an integer below 10^15:
+// both are exact doubles, and IEEE division rounds m / 10^k exactly as
+// reading the decimal does, so the test below is exact. Writes nothing and
+// returns 0 for any other value.
+std::size_t FormatShortDecimal(double value, char* out) {
+  const double magnitude = value < 0 ? -value : value;
+  if (!(magnitude >= 1e-7 && magnitude < kShortLimit)) return 0;
+  for (int k = 0; k <= kShortDecimals; ++k) {
+    const double scaled = magnitude * kPowersOfTen[k];
+    if (scaled >= kShortLimit) return 0;
+    const auto m = static_cast<std::uint64_t>(scaled + 0.5);
+    if (static_cast<double>(m) / kPowersOfTen[k] != magnitude) continue;
+    char* p = out;
+    if (value < 0) *p++ = '-';
+    p = std::to_chars(p, p + 20, m / kIntegerPowersOfTen[k]).ptr;
+    std::uint64_t fraction = m % kIntegerPowersOfTen[k];
+    int digits = k;
+    while (digits > 0 && fraction % 10 == 0) {  // not met for the fewest decimals; kept as a guard
+      fraction /= 10;
+      --digits;
+    }
+    if (digits > 0) {
+      *p = '.';
+      for (int i = digits; i > 0; --i) {
+        p[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+      }
+      p += digits + 1;
+    }
+    return static_cast<std::size_t>(p - out);
+  }
+  return 0;
+}
+
+}  // namespace
 
 std::size_t FormatNumber(double value, char* out) {
   if (!std::isfinite(value)) return 0;
@@ -11,6 +59,7 @@ std::size_t FormatNumber(double value, char* out) {
     out[0] = '0';
     return 1;
   }
+  if (std::size_t n = FormatShortDecimal(value, out)) return n;
   std::to_chars_result r;
   if (IsPlainNumber(value)) {
     r = std::to_chars(out, out + kMaxNumberChars, value, std::chars_format::fixed);

@@ -7,18 +7,7 @@
 namespace afx {
 namespace {
 
-// The allocation starts 8 bytes before the text: capacity, then length.
-constexpr std::size_t kHeader = 8;
-constexpr std::size_t kCapacityAt = 0;
-constexpr std::size_t kLengthAt = 4;
-
-char* AllocationOf(char* bstr) { return bstr - kHeader; }
-
-std::uint32_t ReadWord(const char* at) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
+char* AllocationOf(char* bstr) { return bstr - kBstrHeader; }
 
 void WriteWord(char* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
@@ -70,10 +59,10 @@ char* NewBstr(const char* src, std::uint32_t length, std::uint32_t capacity) {
     BlockCache* cache = Cache();
     if (cache && cache->counts[cls] > 0) block = cache->blocks[cls][--cache->counts[cls]];
   }
-  if (!block) block = static_cast<char*>(std::malloc(kHeader + capacity + 1));
+  if (!block) block = static_cast<char*>(std::malloc(kBstrHeader + capacity + 1));
   if (!block) return nullptr;
-  char* bstr = block + kHeader;
-  WriteWord(block + kCapacityAt, capacity);
+  char* bstr = block + kBstrHeader;
+  WriteWord(block + kBstrCapacityAt, capacity);
   if (src) {
     std::memcpy(bstr, src, length);
   } else {
@@ -94,15 +83,6 @@ void FreeBstr(char* bstr) {
     }
   }
   std::free(AllocationOf(bstr));
-}
-
-std::uint32_t BstrCapacity(const char* bstr) { return ReadWord(bstr - kHeader + kCapacityAt); }
-
-std::uint32_t BstrLength(const char* bstr) { return ReadWord(bstr - kHeader + kLengthAt); }
-
-void SetBstrLength(char* bstr, std::uint32_t length) {
-  WriteWord(bstr - kHeader + kLengthAt, length);
-  bstr[length] = '\0';
 }
 
 }  // namespace afx

@@ -306,16 +306,6 @@ void COleVariant::SetText(std::string_view text) {
   bstrVal = fresh;
 }
 
-std::string_view COleVariant::TextView() const {
-  if (vt != VT_BSTR || !bstrVal) return {};
-  return std::string_view(bstrVal, SysStringByteLen(bstrVal));
-}
-
-std::string_view COleVariant::BinaryView() const {
-  if (vt != (VT_ARRAY | VT_UI1) || !parray || parray->cDims != 1 || !parray->pvData) return {};
-  return std::string_view(static_cast<const char*>(parray->pvData), ArrayBytes(parray));
-}
-
 bool COleVariant::operator==(const VARIANT& other) const {
   if (vt != other.vt) return false;
   if (vt & VT_ARRAY) {

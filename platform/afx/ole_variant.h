@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/afx/bstr_cache.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/ole_currency.h"
 #include "platform/afx/ole_date_time.h"
@@ -177,11 +178,18 @@ class AFX_EXPORT COleVariant : public tagVARIANT {
   bool IsNull() const { return vt == VT_NULL; }
   bool IsEmpty() const { return vt == VT_EMPTY; }
   // The text bytes of a VT_BSTR; empty for other kinds. Valid until the
-  // variant changes.
-  std::string_view TextView() const;
+  // variant changes. Inline, as BinaryView: a scan calls them once per value.
+  std::string_view TextView() const {
+    if (vt != VT_BSTR || !bstrVal) return {};
+    return std::string_view(bstrVal, afx::BstrLength(bstrVal));
+  }
   // The bytes of a VT_ARRAY | VT_UI1; empty for other kinds. Valid until the
   // variant changes.
-  std::string_view BinaryView() const;
+  std::string_view BinaryView() const {
+    if (vt != (VT_ARRAY | VT_UI1) || !parray || parray->cDims != 1 || !parray->pvData) return {};
+    return std::string_view(static_cast<const char*>(parray->pvData),
+                            static_cast<std::size_t>(parray->cbElements) * parray->rgsabound[0].cElements);
+  }
 
   // Same type and same value (text and arrays by their bytes; VT_EMPTY and
   // VT_NULL equal their kind).

@@ -81,6 +81,44 @@ TEST(FormatNumberTest, ReadsBackAsTheSameDouble) {
   }
 }
 
+// What to_chars writes for a value in plain notation: FormatNumber's text
+// in every case, whichever way it was found.
+std::string ToCharsText(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
+}
+
+TEST(FormatNumberTest, AmountsOfFewDecimalsAsToCharsWritesThem) {
+  // Decimals of up to 15 digits and up to 9 decimals as a table stores
+  // them, read as doubles, and the neighbours of each, then doubles of
+  // any digits across the plain range.
+  std::mt19937_64 random(20261225);
+  const std::uint64_t limits[] = {10, 1000, 100000, 10000000, 1000000000, 999999999999999, 1000000000000000};
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t m = random() % limits[i % 7];
+    const int k = static_cast<int>(random() % 10);
+    std::string text = std::to_string(m);
+    if (k > 0) {
+      if (text.size() <= static_cast<std::size_t>(k)) text.insert(0, k + 1 - text.size(), '0');
+      text.insert(text.size() - k, ".");
+    }
+    if (i % 2) text.insert(0, "-");
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    for (double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) {
+      if (x == 0 || !IsPlainNumber(x)) continue;
+      ASSERT_EQ(Number(x), ToCharsText(x)) << text;
+    }
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const double mantissa = 1.0 + static_cast<double>(random() >> 11) * 0x1p-53;
+    const double v = std::ldexp(i % 2 ? -mantissa : mantissa, static_cast<int>(random() % 93) - 23);
+    if (!IsPlainNumber(v)) continue;
+    ASSERT_EQ(Number(v), ToCharsText(v));
+  }
+}
+
 TEST(FormatNumberTest, IntegersAndCurrency) {
   char buf[kMaxNumberChars];
   EXPECT_EQ(std::string(buf, FormatInteger(-32768, buf)), "-32768");
