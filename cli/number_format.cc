@@ -17,38 +17,35 @@ constexpr double kShortLimit = 1e15;  // below it, 15 digits at most
 // decimal is the only one of at most 15 digits that reads as the value
 // (doubles keep 15 digits apart), so, with its trailing zeros dropped, it is
 // the shortest text that reads back as the value: what to_chars writes. It
-// is found as m / 10^k for the fewest decimals k, m an integer below 10^15:
-// both are exact doubles, and IEEE division rounds m / 10^k exactly as
-// reading the decimal does, so the test below is exact. Writes nothing and
-// returns 0 for any other value.
+// is found as m / 10^k for the most decimals k that keep m, an integer,
+// below 10^15: both are exact doubles, and IEEE division rounds m / 10^k
+// exactly as reading the decimal does, so the test below is exact. Writes
+// nothing and returns 0 for any other value.
 std::size_t FormatShortDecimal(double value, char* out) {
   const double magnitude = value < 0 ? -value : value;
   if (!(magnitude >= 1e-7 && magnitude < kShortLimit)) return 0;
-  for (int k = 0; k <= kShortDecimals; ++k) {
-    const double scaled = magnitude * kPowersOfTen[k];
-    if (scaled >= kShortLimit) return 0;
-    const auto m = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(m) / kPowersOfTen[k] != magnitude) continue;
-    char* p = out;
-    if (value < 0) *p++ = '-';
-    p = std::to_chars(p, p + 20, m / kIntegerPowersOfTen[k]).ptr;
-    std::uint64_t fraction = m % kIntegerPowersOfTen[k];
-    int digits = k;
-    while (digits > 0 && fraction % 10 == 0) {  // not met for the fewest decimals; kept as a guard
-      fraction /= 10;
-      --digits;
-    }
-    if (digits > 0) {
-      *p = '.';
-      for (int i = digits; i > 0; --i) {
-        p[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-      }
-      p += digits + 1;
-    }
-    return static_cast<std::size_t>(p - out);
+  int k = kShortDecimals;
+  while (k > 0 && magnitude * kPowersOfTen[k] >= kShortLimit) --k;
+  const auto m = static_cast<std::uint64_t>(magnitude * kPowersOfTen[k] + 0.5);
+  if (static_cast<double>(m) / kPowersOfTen[k] != magnitude) return 0;
+  char* p = out;
+  if (value < 0) *p++ = '-';
+  p = std::to_chars(p, p + 20, m / kIntegerPowersOfTen[k]).ptr;
+  std::uint64_t fraction = m % kIntegerPowersOfTen[k];
+  int digits = k;
+  while (digits > 0 && fraction % 10 == 0) {
+    fraction /= 10;
+    --digits;
   }
-  return 0;
+  if (digits > 0) {
+    *p = '.';
+    for (int i = digits; i > 0; --i) {
+      p[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    p += digits + 1;
+  }
+  return static_cast<std::size_t>(p - out);
 }
 
 }  // namespace

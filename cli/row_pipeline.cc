@@ -10,30 +10,15 @@ RowPipeline::RowPipeline(TableWriter& writer, std::vector<Column> columns, std::
 }
 
 std::unique_ptr<RowBatch> RowPipeline::NewBatch() const {
-  // Every value costs its variant; a text costs its storage too: a block
-  // header and the text, some two bytes of UTF-8 for each declared byte
-  // (kTextBytesPerByte; without a declared length, kTextBytesUnknown).
-  std::size_t row_bytes = 0;
+  std::vector<char> digits;
   std::vector<std::size_t> memo_columns;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& c = columns_[i];
-    row_bytes += sizeof(COleVariant);
-    switch (c.type) {
-      case 'C':
-      case 'N':
-      case 'F':
-        row_bytes += kTextBlockBytes +
-                     (c.length > 0 ? kTextBytesPerByte * static_cast<std::size_t>(c.length) : kTextBytesUnknown);
-        break;
-      case 'D':
-      case 'L':
-        break;
-      default:  // memos and anything else that may be large: measured
-        memo_columns.push_back(i);
-        break;
-    }
+    digits.push_back(c.digits());
+    // Memos and anything else that may be large.
+    if (c.type != 'C' && c.type != 'N' && c.type != 'F' && c.type != 'D' && c.type != 'L') memo_columns.push_back(i);
   }
-  return std::make_unique<RowBatch>(columns_.size(), row_bytes, std::move(memo_columns), kBatchRows, kBatchBytes);
+  return std::make_unique<RowBatch>(std::move(digits), std::move(memo_columns), kBatchRows, kBatchBytes);
 }
 
 RowPipeline::~RowPipeline() {
@@ -78,21 +63,16 @@ void RowPipeline::Finish() {
 }
 
 void RowPipeline::WriteBatch(const RowBatch& batch, std::vector<FieldValue>& values) {
-  const std::size_t rows = batch.rows();
-  for (std::size_t r = 0; r < rows; ++r) {
-    const COleVariant* row = batch.Row(r);
+  batch.ForEachRow(values, [&](const FieldValue* row, VARTYPE unexpected, std::size_t field) {
     ++rows_written_;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const Column& column = columns_[i];
-      if (!FromVariant(row[i], column.digits(), &values[i])) {
-        ThrowUnexpectedValue(label_, column, rows_written_, row[i].vt);
-      }
-      if (values[i].kind == FieldValue::Kind::kDate && !IsWritableDate(values[i].number)) {
-        ThrowBadDate(label_, column, rows_written_, values[i].number);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (unexpected != VT_EMPTY && i == field) ThrowUnexpectedValue(label_, columns_[i], rows_written_, unexpected);
+      if (row[i].kind == FieldValue::Kind::kDate && !IsWritableDate(row[i].number)) {
+        ThrowBadDate(label_, columns_[i], rows_written_, row[i].number);
       }
     }
-    writer_.Row(values.data());
-  }
+    writer_.Row(row);
+  });
 }
 
 void RowPipeline::Work() {

@@ -53,10 +53,6 @@ class RowPipeline {
   static constexpr std::size_t kBatchRows = 2048;
   static constexpr std::size_t kBatchBytes = 4 << 20;
   static constexpr std::size_t kMaxQueued = 3;
-  // What a text value is counted at beyond its variant (RowBatch's weight).
-  static constexpr std::size_t kTextBlockBytes = 48;
-  static constexpr std::size_t kTextBytesPerByte = 2;
-  static constexpr std::size_t kTextBytesUnknown = 256;
 
  private:
   std::unique_ptr<RowBatch> NewBatch() const;
