@@ -36,6 +36,7 @@ namespace {
 struct Place {
   std::string label;   // "common", an entity's folder, "archive", "config", a data set
   std::string folder;  // as the library names it
+  std::string real;    // the folder it is on this machine, empty when it cannot be found
 };
 
 // What the inventory found of one table.
@@ -165,7 +166,7 @@ class Inventory {
       ListEntitiesOf(static_cast<CKsiegowoscParam&>(*param));
     }
     std::string config = install_ + "\\cfg";
-    if (IsFolder(config)) places_.push_back({"config", config});
+    if (IsFolder(config)) AddPlace("config", config);
     std::vector<TableReport> reports = CheckTables();
     for (const TableReport& r : reports) WriteTable(r);
     WriteSummary(reports);
@@ -173,6 +174,17 @@ class Inventory {
   }
 
  private:
+  // A folder whose tables the inventory checks, once: a folder that an
+  // earlier place names already (source 2's entity of the empty folder text
+  // is the common folder itself) keeps its tables under that place.
+  void AddPlace(const std::string& label, const std::string& folder) {
+    std::optional<afx::fs::Resolved> real = afx::fs::Resolve(folder);
+    for (const Place& p : places_) {
+      if (real && p.real == real->path) return;
+    }
+    places_.push_back({label, folder, real ? real->path : std::string()});
+  }
+
   void Problem(const std::string& text) {
     ++failures_;
     FactLine().Label("error").Text("kind", "error", false).Text("error", text).Write(format_, out_);
@@ -181,7 +193,7 @@ class Inventory {
   // Each entity with its state as `tras entities` shows it: an entity whose
   // folder is missing or cannot be read is listed so, not as pending.
   void ListEntitiesOf(CKsiegowoscParam& book) {
-    places_.push_back({"common", book.GetDbfsPath().str()});
+    AddPlace("common", book.GetDbfsPath().str());
     std::vector<EntityRow> rows;
     try {
       rows = ListEntityRows(book, install_);
@@ -210,7 +222,7 @@ class Inventory {
           .Write(format_, out_);
       if (path.empty()) continue;
       if (IsFolder(path)) {
-        places_.push_back({row.folder, path});
+        AddPlace(row.folder, path);
       } else {
         Problem("the folder " + path + " of entity " + row.folder + " is " +
                 (row.folder_trouble.empty() ? "missing" : row.folder_trouble));
@@ -272,9 +284,9 @@ class Inventory {
           .Text("folder", choice.folder)
           .Text("name", choice.company)
           .Write(format_, out_);
-      places_.push_back({choice.folder, one.GetDbfsPath().str()});
+      AddPlace(choice.folder, one.GetDbfsPath().str());
       std::string archive = one.GetArchiwPath().str();
-      if (IsFolder(archive)) places_.push_back({choice.folder + " archive", archive});
+      if (IsFolder(archive)) AddPlace(choice.folder + " archive", archive);
     }
   }
 

@@ -457,6 +457,26 @@ TEST(InfoTest, AnEntityWithoutItsFolderIsNotPending) {
   }
 }
 
+// Source 2's entity of the empty folder text keeps its tables in the common
+// folder: they are checked and counted once, under common.
+TEST(InfoTest, AnEntityInTheCommonFolderHasItsTablesCountedOnce) {
+  dbf_testing::TempDir dir;
+  std::string copy = CopyOf(Samples() + "/BRIX", dir);
+  const std::string entities = copy + "/DBFS/PODMIOTY.DBF";
+  std::string bytes = dbf_testing::ReadFile(entities);
+  std::uint16_t header = static_cast<std::uint8_t>(bytes[8]) | static_cast<std::uint8_t>(bytes[9]) << 8;
+  std::uint16_t record = static_cast<std::uint8_t>(bytes[10]) | static_cast<std::uint8_t>(bytes[11]) << 8;
+  dbf_testing::PutBytes(&bytes, header + record + 1, "        ");  // APTEKA's folder: the empty text
+  dbf_testing::WriteFile(entities, bytes);
+  fs::copy_file(copy + "/DBFS/HURT01/LATA.DBF", copy + "/DBFS/LATA.DBF");
+  ProcessResult r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+  std::vector<std::string> tables = LinesOf(r.out, "table");
+  EXPECT_EQ(tables.size(), 5u) << r.out;
+  for (const std::string& t : tables) EXPECT_NE(Cells(t)[1], "") << t;
+  EXPECT_EQ(Lines(r.out).back(), "summary\t5 tables\t9 rows\t0 damaged\t0 other errors") << r.out;
+}
+
 TEST(InfoTest, ProgressOnlyWhenStderrIsATerminalAndStdoutIsNot) {
   ProcessOptions options;
   options.stderr_terminal = true;
