@@ -456,7 +456,7 @@ const Command& InfoCommand() {
         "unless given), its entities or data sets, and every table of every folder the library\n"
         "opens (common, each entity, archive, config): rows, deleted rows, code page (and how it\n"
         "was chosen), memo file, and whether every record reads, or where the first damage is.\n"
-        "A summary line ends it. Exit status 1 when some table is damaged.";
+        "A summary line ends it. Exit status 1 when a table is damaged or cannot be read.";
     c.options = {ListingFormatOption()};
     c.min_args = 1;
     c.max_args = 2;
