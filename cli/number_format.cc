@@ -11,6 +11,7 @@ constexpr int kShortDecimals = 7;
 constexpr double kPowersOfTen[kShortDecimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 constexpr std::uint64_t kIntegerPowersOfTen[kShortDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 constexpr double kShortLimit = 1e15;  // below it, 15 digits at most
+constexpr int kZeroSteps[] = {4, 2, 1};  // trailing zeros dropped at a time
 
 // The fast way for the usual amount: a value that a decimal of at most 15
 // significant digits and at most kShortDecimals decimals reads as. Such a
@@ -32,19 +33,21 @@ std::size_t FormatShortDecimal(double value, char* out) {
   if (value < 0) *p++ = '-';
   p = std::to_chars(p, p + 20, m / kIntegerPowersOfTen[k]).ptr;
   std::uint64_t fraction = m % kIntegerPowersOfTen[k];
+  if (fraction == 0) return static_cast<std::size_t>(p - out);
+  // Trailing zeros dropped: at most kShortDecimals - 1 of them.
   int digits = k;
-  while (digits > 0 && fraction % 10 == 0) {
-    fraction /= 10;
-    --digits;
-  }
-  if (digits > 0) {
-    *p = '.';
-    for (int i = digits; i > 0; --i) {
-      p[i] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
+  for (const int zeros : kZeroSteps) {
+    if (fraction % kIntegerPowersOfTen[zeros] == 0) {
+      fraction /= kIntegerPowersOfTen[zeros];
+      digits -= zeros;
     }
-    p += digits + 1;
   }
+  *p = '.';
+  for (int i = digits; i > 0; --i) {
+    p[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  p += digits + 1;
   return static_cast<std::size_t>(p - out);
 }
 
