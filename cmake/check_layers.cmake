@@ -3,9 +3,11 @@
 # Every .h and .cc file below the root, outside the folders that the table
 # leaves out, must lie in a folder of the table, and each of its
 # #include "..." lines must name a header of its own folder or of a folder
-# that its entry lists, written from the root. Any other include, and a
-# file in a folder that the table does not know, fails with one line per
-# fault.
+# that its entry lists, written from the root. An #include <...> whose first
+# folder is a folder of the tree is held to the same rule; every other one
+# (<vector>, <sys/stat.h>, <gtest/gtest.h>) is a system header. Any other
+# include, and a file in a folder that the table does not know, fails with
+# one line per fault.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "check_layers: give -DROOT=<source tree>")
@@ -19,7 +21,10 @@ foreach(entry IN LISTS TRAS_LAYERS)
   string(STRIP "${CMAKE_MATCH_2}" below)
   string(REGEX REPLACE "[ \t]+" ";" below "${below}")
   list(APPEND layer_folders "${folder}")
-  set("may_include_${folder}" "${folder};${below}")
+  set("may_include_${folder}" "${folder}")
+  if(below)
+    list(APPEND "may_include_${folder}" ${below})
+  endif()
 endforeach()
 
 # The folder of the table that holds a path of the tree (the longest one
@@ -40,6 +45,14 @@ function(layer_of path result)
 endfunction()
 
 file(GLOB top_entries RELATIVE "${ROOT}" "${ROOT}/*")
+# The folders at the top of the tree: an angle-bracket include that starts
+# with one of them names a header of the tree, not of the system.
+set(tree_folders "")
+foreach(top IN LISTS top_entries)
+  if(IS_DIRECTORY "${ROOT}/${top}" AND NOT top MATCHES "^\\.")
+    list(APPEND tree_folders "${top}")
+  endif()
+endforeach()
 set(faults "")
 foreach(top IN LISTS top_entries)
   if(NOT IS_DIRECTORY "${ROOT}/${top}" OR top MATCHES "^\\." OR top IN_LIST TRAS_LAYERS_OUTSIDE)
@@ -53,21 +66,31 @@ foreach(top IN LISTS top_entries)
       list(APPEND faults "${file}: the folder ${file_folder} is not in the layer table (cmake/layers.cmake)")
       continue()
     endif()
-    file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS lines)
-      string(REGEX MATCH "\"([^\"]*)\"" _ "${line}")
-      set(header "${CMAKE_MATCH_1}")
+      if(line MATCHES "include[ \t]*<([^>]*)>")
+        set(header "${CMAKE_MATCH_1}")
+        set(shown "<${header}>")
+        string(REGEX MATCH "^[^/]*" first "${header}")
+        if(NOT header MATCHES "/" OR NOT first IN_LIST tree_folders)
+          continue()
+        endif()
+      else()
+        string(REGEX MATCH "\"([^\"]*)\"" _ "${line}")
+        set(header "${CMAKE_MATCH_1}")
+        set(shown "\"${header}\"")
+      endif()
       get_filename_component(header_folder "${header}" DIRECTORY)
       if(header_folder STREQUAL "" OR header MATCHES "(^|/)\\.\\.?/")
-        list(APPEND faults "${file}: #include \"${header}\" is not written from the root")
+        list(APPEND faults "${file}: #include ${shown} is not written from the root")
         continue()
       endif()
       layer_of("${header_folder}" target)
       if(target STREQUAL "")
-        list(APPEND faults "${file}: #include \"${header}\" reaches ${header_folder}, which is no layer")
+        list(APPEND faults "${file}: #include ${shown} reaches ${header_folder}, which is no layer")
       elseif(NOT target IN_LIST "may_include_${own}")
         list(JOIN "may_include_${own}" ", " allowed)
-        list(APPEND faults "${file}: #include \"${header}\" runs against the layers: ${own} may include only ${allowed}")
+        list(APPEND faults "${file}: #include ${shown} runs against the layers: ${own} may include only ${allowed}")
       endif()
     endforeach()
   endforeach()
