@@ -9,6 +9,7 @@
 #include "cli/recordset_dump.h"
 #include "cli/row_shape.h"
 #include "cli/source_session.h"
+#include "cli/table_argument.h"
 #include "core/tras_recordset.h"
 #include "sales/fenn_param.h"
 
@@ -62,7 +63,7 @@ int RunDump(const ParsedArgs& args, OutputStream& out) {
   SourceKind kind = ParseSourceKind(args.positionals[0], true);
   const std::string& install = args.positionals[1];
   const std::string& entity = args.positionals[2];
-  const std::string& table = args.positionals[3];
+  const std::string table = TableNameOf(args.positionals[3]);
   Place place = ReadPlace(args);
   std::optional<std::string> year = args.Value("--year");
   if (year && place != Place::kEntity) ThrowUsage("--year applies to the tables of the entity's own folder only");

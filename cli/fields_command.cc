@@ -6,6 +6,7 @@
 #include "cli/folder_database.h"
 #include "cli/listing_options.h"
 #include "cli/query_options.h"
+#include "cli/table_argument.h"
 #include "cli/table_facts.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_database.h"
@@ -82,8 +83,7 @@ void WriteField(const CDaoFieldInfo& f, ListingFormat format, OutputStream& out)
 }
 
 int RunFields(const ParsedArgs& args, OutputStream& out) {
-  const std::string& folder = args.positionals[0];
-  const std::string& table = args.positionals[1];
+  const auto [folder, table] = FolderAndTable(args.positionals, "fields");
   const ListingFormat format = ListingFormatOf(args);
   BracketedTableName(table);  // refuses what can name no table
 
@@ -116,15 +116,16 @@ const Command& FieldsCommand() {
   static const Command kCommand = [] {
     Command c;
     c.name = "fields";
-    c.synopsis = "FOLDER TABLE [--format tsv|jsonl]";
+    c.synopsis = "FOLDER TABLE|FILE.DBF [--format tsv|jsonl]";
     c.description =
         "Shows what the header of a table (TABLE.DBF of FOLDER) says: its version byte, its\n"
         "code page (the header's mark, or the page the engine chose for a table without one),\n"
         "its record count, its deleted records, the date of its last update and its memo file;\n"
         "then one line per field: name, type letter, length, decimals and what the engine\n"
-        "delivers it as.";
+        "delivers it as. TABLE may carry its extension (KSIEGA.DBF), and the path of the table\n"
+        "file may stand alone.";
     c.options = {ListingFormatOption()};
-    c.min_args = 2;
+    c.min_args = 1;
     c.max_args = 2;
     c.run = RunFields;
     c.examples = {"tras fields samples/LUMO/DBFS/FIRM0001 KSIEGA",

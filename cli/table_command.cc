@@ -12,8 +12,8 @@
 #include "cli/query_options.h"
 #include "cli/recordset_dump.h"
 #include "cli/row_shape.h"
+#include "cli/table_argument.h"
 #include "platform/afx/exception.h"
-#include "platform/afx/file_system.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_recordset.h"
@@ -21,31 +21,8 @@
 namespace tras_cli {
 namespace {
 
-// Whether a name ends in ".dbf", in any case.
-bool HasDbfExtension(const std::string& name) {
-  return name.size() > 4 && afx::fs::NamesEqualNoCase(std::string_view(name).substr(name.size() - 4), ".dbf");
-}
-
-// FOLDER and TABLE from the command line: "FOLDER TABLE", "FOLDER
-// TABLE.DBF", or the path of the table file alone.
-std::pair<std::string, std::string> FolderAndTable(const std::vector<std::string>& positionals) {
-  if (positionals.size() == 2) {
-    const std::string& table = positionals[1];
-    return {positionals[0], HasDbfExtension(table) ? table.substr(0, table.size() - 4) : table};
-  }
-  const std::string& path = positionals[0];
-  if (!HasDbfExtension(path)) {
-    ThrowUsage("'" + path + "' names no table: give the folder and the table (tras table FOLDER TABLE) or the path "
-               "of a .dbf file");
-  }
-  std::size_t slash = path.find_last_of("\\/");
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  return {folder, file.substr(0, file.size() - 4)};
-}
-
 int RunTable(const ParsedArgs& args, OutputStream& out) {
-  const auto [folder, table] = FolderAndTable(args.positionals);
+  const auto [folder, table] = FolderAndTable(args.positionals, "table");
   QueryOptions query = ReadQueryOptions(args);
   const RowShape shape = ReadRowShape(args);
   std::string statement = "SELECT * FROM " + BracketedTableName(table);

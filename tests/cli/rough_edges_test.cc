@@ -78,21 +78,37 @@ TEST_F(OddInstallTest, TheTablesOfAnotherSourceAreNamed) {
 }
 
 TEST(TableNamesTest, ATableMayBeNamedWithItsExtensionOrByItsFile) {
-  ProcessResult plain = RunTras({"table", "samples/LUMO/DBFS", "PODMIOTY"}, FromTheTree());
-  ASSERT_EQ(plain.exit_code, 0) << plain.err;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"table", "samples/LUMO/DBFS", "PODMIOTY.DBF"},
-        std::vector<std::string>{"table", "samples/LUMO/DBFS", "podmioty.dbf"},
-        std::vector<std::string>{"table", "samples/LUMO/DBFS/PODMIOTY.DBF"},
-        std::vector<std::string>{"table", "samples\\LUMO\\DBFS\\podmioty.DBF", "--format", "CSV"}}) {
-    SCOPED_TRACE(args[1]);
-    ProcessResult r = RunTras(args, FromTheTree());
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, plain.out);
+  // Every command that names a table by folder and name takes the same forms
+  // (tras fields shows the table's name as given on its first line).
+  auto facts = [](const std::string& command, const std::string& out) {
+    return command == "fields" ? out.substr(out.find('\n')) : out;
+  };
+  for (const std::string command : {"table", "fields"}) {
+    SCOPED_TRACE(command);
+    ProcessResult plain = RunTras({command, "samples/LUMO/DBFS", "PODMIOTY"}, FromTheTree());
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{command, "samples/LUMO/DBFS", "PODMIOTY.DBF"},
+          std::vector<std::string>{command, "samples/LUMO/DBFS", "podmioty.dbf"},
+          std::vector<std::string>{command, "samples/LUMO/DBFS/PODMIOTY.DBF"},
+          std::vector<std::string>{command, "samples\\LUMO\\DBFS\\podmioty.DBF", "--format",
+                                   command == "table" ? "CSV" : "TSV"}}) {
+      SCOPED_TRACE(args[1]);
+      ProcessResult r = RunTras(args, FromTheTree());
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(facts(command, r.out), facts(command, plain.out));
+    }
+    ProcessResult r = RunTras({command, "samples/LUMO/DBFS"}, FromTheTree());
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("names no table: give the folder and the table (tras " + command + " FOLDER TABLE)"),
+              std::string::npos)
+        << r.err;
   }
-  ProcessResult r = RunTras({"table", "samples/LUMO/DBFS"}, FromTheTree());
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("names no table"), std::string::npos) << r.err;
+  ProcessResult plain = RunTras({"dump", "lumo", "samples/LUMO", "firm0001", "KSIEGA"}, FromTheTree());
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  ProcessResult r = RunTras({"dump", "lumo", "samples/LUMO", "firm0001", "KSIEGA.DBF"}, FromTheTree());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, plain.out);
 }
 
 TEST(OptionsTest, ShortHelpAndFormatsInAnyCase) {
