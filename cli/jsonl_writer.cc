@@ -3,16 +3,52 @@
 #include "cli/base64.h"
 #include "cli/text_scan.h"
 #include "cli/value_text.h"
+#include "platform/afx/utf8.h"
 
 namespace tras_cli {
 namespace {
 
+// The length of the valid UTF-8 character at text[i], or 0 when text[i]
+// is a stray byte, one that is no part of valid UTF-8.
+std::size_t CharLength(std::string_view text, std::size_t i) {
+  if (static_cast<unsigned char>(text[i]) < 0x80) return 1;
+  return afx::DecodeUtf8(text.substr(i)).length;
+}
+
+// Whether text holds a stray byte. Values decoded through a code page never
+// do; names from the file system and raw bytes may.
+bool HasStrayByte(std::string_view text) {
+  for (std::size_t i = text_scan::FirstHighByte(text); i < text.size(); i = text_scan::FirstHighByte(text, i)) {
+    std::size_t length = CharLength(text, i);
+    if (length == 0) return true;
+    i += length;
+  }
+  return false;
+}
+
 // The escaped form of text appended to a std::string: for the keys, built
-// once, and for the odd character that needs escaping.
+// once, for the odd character that needs escaping and for text with stray
+// bytes. A stray byte XX is written as the lone surrogate \udcXX (U+DC80
+// to U+DCFF), which no valid UTF-8 text holds: the line stays valid UTF-8,
+// and a reader that decodes surrogates as escaped bytes (os.fsencode in
+// Python) gets the stored bytes back, so that a file name can be opened.
 void AppendEscaped(std::string_view text, std::string* out) {
   static const char kHex[] = "0123456789abcdef";
-  for (char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      std::size_t length = CharLength(text, i);
+      if (length == 0) {
+        *out += "\\udc";
+        *out += kHex[c >> 4];
+        *out += kHex[c & 15];
+      } else {
+        out->append(text.substr(i, length));
+        i += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"': *out += "\\\""; break;
       case '\\': *out += "\\\\"; break;
@@ -37,6 +73,13 @@ void AppendEscaped(std::string_view text, std::string* out) {
 
 void JsonlWriter::WriteString(std::string_view text, OutputStream& out) {
   out.Put('"');
+  if (HasStrayByte(text)) {
+    std::string escaped;
+    AppendEscaped(text, &escaped);
+    out.Write(escaped);
+    out.Put('"');
+    return;
+  }
   std::size_t start = 0;
   for (std::size_t i = text_scan::FirstJsonEscape(text); i < text.size();
        i = text_scan::FirstJsonEscape(text, start)) {

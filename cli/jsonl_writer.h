@@ -23,7 +23,9 @@ class JsonlWriter : public TableWriter {
   void Row(const FieldValue* values) override;
 
   // Appends text as a JSON string, quotes included, to out: quote, backslash
-  // and control characters escaped, everything else (UTF-8) as it is.
+  // and control characters escaped, valid UTF-8 as it is, and a byte that
+  // is no part of valid UTF-8 (a name from the file system may hold one) as
+  // the lone surrogate \udcXX, XX its value: every line is valid UTF-8.
   static void WriteString(std::string_view text, OutputStream& out);
 
  private:

@@ -57,5 +57,22 @@ inline std::size_t FirstJsonEscape(std::string_view text, std::size_t from = 0) 
   return n;
 }
 
+// The index of the first byte of 0x80 or above (a byte of a multi-byte
+// character, or a stray one), or text.size() when text is ASCII.
+inline std::size_t FirstHighByte(std::string_view text, std::size_t from = 0) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  std::size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & kHighs) break;
+  }
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+  }
+  return n;
+}
+
 }  // namespace text_scan
 }  // namespace tras_cli

@@ -15,6 +15,7 @@
 #include "cli/output_stream.h"
 #include "cli/progress.h"
 #include "cli/shell_words.h"
+#include "platform/afx/utf8.h"
 #include "tests/cli/tras_process.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
@@ -109,6 +110,44 @@ TEST(TableNamesTest, ATableMayBeNamedWithItsExtensionOrByItsFile) {
   ProcessResult r = RunTras({"dump", "lumo", "samples/LUMO", "firm0001", "KSIEGA.DBF"}, FromTheTree());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, plain.out);
+}
+
+// Whether text is valid UTF-8 throughout.
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = afx::DecodeUtf8(std::string_view(text).substr(i)).length;
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+TEST(FileNamesTest, ANameThatIsNoUtf8KeepsEveryOutputUtf8) {
+  dbf_testing::TempDir dir;
+  const std::string name = "KSI\xa8GA";
+  dbf_testing::DbfWriter().Field(dbf_testing::CharField("A", 4)).Record({"x"}).WriteTo(dir.path(), name,
+                                                                                       dbf_testing::NameCase::kUpper);
+  const std::string file = dir.File(name + ".DBF");
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"fields", file, "--format", "jsonl"}, "{\"table\":\"KSI\\udca8GA\","},
+      {{"fields", file}, "table\tKSI\\xa8GA\n"},
+      {{"table", file, "--format", "jsonl"}, "{\"A\":\"x\"}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    ProcessResult r = RunTras(c.args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+    EXPECT_TRUE(IsUtf8(r.out)) << r.out;
+    EXPECT_TRUE(IsUtf8(r.err)) << r.err;
+  }
+  ProcessResult missing = RunTras({"table", dir.path(), std::string("N\xa8")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("Table \"N\\xa8\" was not found"), std::string::npos) << missing.err;
+  EXPECT_TRUE(IsUtf8(missing.err)) << missing.err;
 }
 
 TEST(OptionsTest, ShortHelpAndFormatsInAnyCase) {

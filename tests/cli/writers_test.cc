@@ -86,6 +86,31 @@ TEST(TableWritersTest, EveryValueKind) {
   }
 }
 
+TEST(JsonStringTest, BytesThatAreNoPartOfUtf8BecomeLoneSurrogates) {
+  // A name from the file system may hold any byte; the line stays UTF-8, and
+  // each stray byte XX reads back as U+DCXX (the bytes again through
+  // os.fsencode, say).
+  const struct {
+    std::string text, json;
+  } cases[] = {
+      {"KSI\xa8GA", "\"KSI\\udca8GA\""},
+      {"\xff", "\"\\udcff\""},
+      {"\xc5\x82\xc5", "\"\xc5\x82\\udcc5\""},          // a character cut short after a whole one
+      {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},   // an encoded surrogate is no UTF-8
+      {"\xc0\xaf\"\n", "\"\\udcc0\\udcaf\\\"\\n\""},  // an overlong form, then escapes
+      {"Wąsik", "\"Wąsik\""},
+  };
+  for (const auto& c : cases) {
+    tras_testing::StreamCapture capture;
+    {
+      OutputStream out(capture.fd());
+      JsonlWriter::WriteString(c.text, out);
+    }
+    EXPECT_EQ(capture.Text(), c.json) << c.text;
+  }
+  EXPECT_EQ(Write(OutputFormat::kJsonl, {{"N\xa8", 'C'}}, {{COleVariant("x")}}), "{\"N\\udca8\":\"x\"}\n");
+}
+
 TEST(TableWritersTest, NumbersThatNoFormatHolds) {
   COleVariant inf(std::numeric_limits<double>::infinity());
   EXPECT_EQ(OneValue(OutputFormat::kCsv, inf), "");
