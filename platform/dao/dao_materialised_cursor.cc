@@ -1,6 +1,11 @@
 #include "platform/dao/dao_materialised_cursor.h"
 
 #include <algorithm>
+#include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/dao/dao_sort_keys.h"
 #include "platform/dao/sql_binder.h"
@@ -43,7 +48,7 @@ std::vector<std::uint32_t> Sorted(const std::vector<std::uint32_t>& rows, SortKe
 
 // The records read ahead at most, in bytes, and the rows of the first read
 // ahead after a jump.
-constexpr std::size_t kAheadBytes = 32 * 1024 * 1024;
+constexpr std::size_t kAheadBytes = 64 * 1024 * 1024;
 constexpr std::size_t kFirstAheadRows = 64;
 
 MaterialisedCursor::MaterialisedCursor(xbase::Table& table, std::vector<std::uint32_t> rows)
@@ -75,7 +80,8 @@ std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& tabl
   for (const sql::OrderItem& item : statement.order_by) order_names.push_back(item.column);
   const std::vector<int> order_fields = sql::ResolveColumns(order_names, fields);
   // The sort keys, one column per ORDER BY item; the records stay in the file.
-  SortKeys keys(order_fields, statement.order_by, table.stored_record_count());
+  std::optional<SortKeys> keys;
+  keys.emplace(order_fields, statement.order_by, table.stored_record_count());
 
   std::vector<std::uint32_t> rows;
   LazyRow row(table);
@@ -84,9 +90,17 @@ std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& tabl
     row.Reset();
     if (where && !sql::Matches(*where, row)) continue;
     rows.push_back(static_cast<std::uint32_t>(r));
-    if (!order_fields.empty()) keys.Add(row);
+    if (!order_fields.empty()) keys->Add(row);
   }
-  if (!order_fields.empty()) rows = Sorted(rows, keys);
+  if (!order_fields.empty()) {
+    rows = Sorted(rows, *keys);
+    keys.reset();
+#if defined(__GLIBC__)
+    // The keys' memory goes back to the system before the walk reads its
+    // records ahead into memory of its own.
+    malloc_trim(0);
+#endif
+  }
   return std::unique_ptr<MaterialisedCursor>(new MaterialisedCursor(table, std::move(rows)));
 }
 

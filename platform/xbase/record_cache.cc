@@ -13,6 +13,9 @@ RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
       jump_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kJumpBytes / record_length))) {}
 
 void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count) {
+  // A larger buffer replaces the old one instead of growing it, so that the
+  // two are never held at once.
+  if (ahead_.capacity() < count * record_length_) std::string().swap(ahead_);
   ahead_.resize(count * record_length_);
   ahead_read_.assign(count, 0);
   ahead_order_.resize(count);
