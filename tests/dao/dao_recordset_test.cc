@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -230,6 +231,51 @@ TEST_F(DaoTest, ALargeSortDeliversTheReferenceOrderInEveryDirection) {
       ASSERT_EQ(nr, ref[k].nr) << k;
     }
     EXPECT_GT(failed, 0);  // 600 KB: far more than the reader's one block
+  }
+}
+
+// Numbers of many distinct values and of few: each order is the reference
+// order, ties in file order, Null first (last for DESC).
+TEST_F(DaoTest, NumbersOfManyAndFewDistinctValuesSortByValue) {
+  const int kRows = 3000;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("SYMBOL", 5)).Field(dbf_testing::NumField("KWOTA", 9, 2))
+      .Field(dbf_testing::NumField("GRUPA", 2));
+  struct Ref {
+    int nr;
+    double amount;  // NaN: blank
+    int group;
+  };
+  std::vector<Ref> rows;
+  for (int i = 0; i < kRows; ++i) {
+    Ref r{i, i % 97 == 0 ? std::nan("") : ((i * 7919) % 100003) / 100.0 - 400, (i * 13) % 4};
+    rows.push_back(r);
+    w.Record({r.nr, std::isnan(r.amount) ? Cell() : Cell(r.amount), r.group});
+  }
+  w.WriteTo(dbs_, "KWOTY");
+  auto less_amount = [](const Ref& a, const Ref& b) {
+    if (std::isnan(a.amount) || std::isnan(b.amount)) return std::isnan(a.amount) && !std::isnan(b.amount);
+    return a.amount < b.amount;
+  };
+  const struct {
+    const char* sort;
+    std::function<bool(const Ref&, const Ref&)> less;
+  } cases[] = {
+      {"KWOTA", less_amount},
+      {"KWOTA DESC", [&](const Ref& a, const Ref& b) { return less_amount(b, a); }},
+      {"GRUPA DESC, KWOTA", [&](const Ref& a, const Ref& b) {
+         return a.group != b.group ? a.group > b.group : less_amount(a, b);
+       }},
+  };
+  for (const auto& c : cases) {
+    std::vector<Ref> ref = rows;
+    std::stable_sort(ref.begin(), ref.end(), c.less);
+    CDaoRecordset rs(&db_);
+    rs.m_strSort = c.sort;
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "kwoty");
+    std::vector<double> got = Symbols(rs);
+    ASSERT_EQ(got.size(), ref.size()) << c.sort;
+    for (int k = 0; k < kRows; ++k) ASSERT_EQ(got[k], ref[k].nr) << c.sort << " row " << k;
   }
 }
 
