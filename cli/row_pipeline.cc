@@ -63,16 +63,20 @@ void RowPipeline::Finish() {
 }
 
 void RowPipeline::WriteBatch(const RowBatch& batch, std::vector<FieldValue>& values) {
+  // Counted in a local and stored once a batch: the engine's thread reads
+  // the members beside it for every row.
+  std::uint64_t row_number = rows_written_;
   batch.ForEachRow(values, [&](const FieldValue* row, VARTYPE unexpected, std::size_t field) {
-    ++rows_written_;
+    ++row_number;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      if (unexpected != VT_EMPTY && i == field) ThrowUnexpectedValue(label_, columns_[i], rows_written_, unexpected);
+      if (unexpected != VT_EMPTY && i == field) ThrowUnexpectedValue(label_, columns_[i], row_number, unexpected);
       if (row[i].kind == FieldValue::Kind::kDate && !IsWritableDate(row[i].number)) {
-        ThrowBadDate(label_, columns_[i], rows_written_, row[i].number);
+        ThrowBadDate(label_, columns_[i], row_number, row[i].number);
       }
     }
     writer_.Row(row);
   });
+  rows_written_ = row_number;
 }
 
 void RowPipeline::Work() {
