@@ -20,11 +20,14 @@ constexpr int kZeroSteps[] = {4, 2, 1};  // trailing zeros dropped at a time
 // the shortest text that reads back as the value: what to_chars writes. It
 // is found as m / 10^k for the most decimals k that keep m, an integer,
 // below 10^15: both are exact doubles, and IEEE division rounds m / 10^k
-// exactly as reading the decimal does, so the test below is exact. Writes
-// nothing and returns 0 for any other value.
+// exactly as reading the decimal does, so the test below is exact. A whole
+// number is its integer's digits. Writes nothing and returns 0 for any other
+// value.
 std::size_t FormatShortDecimal(double value, char* out) {
   const double magnitude = value < 0 ? -value : value;
   if (!(magnitude >= 1e-7 && magnitude < kShortLimit)) return 0;
+  const auto whole = static_cast<std::int64_t>(value);
+  if (static_cast<double>(whole) == value) return static_cast<std::size_t>(std::to_chars(out, out + 21, whole).ptr - out);
   int k = kShortDecimals;
   while (k > 0 && magnitude * kPowersOfTen[k] >= kShortLimit) --k;
   const auto m = static_cast<std::uint64_t>(magnitude * kPowersOfTen[k] + 0.5);
