@@ -33,6 +33,7 @@ void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream
         .Number("confidence", cp.m_dConfidence)
         .Number("records", info.m_lRecordCount)
         .Number("stored_records", info.m_lStoredRecordCount)
+        .Number("records_beyond_count", info.m_lRecordsBeyondCount)
         .Number("deleted", info.m_lDeletedCount);
     std::string date = LastUpdateIso(info);
     if (date.empty()) {
@@ -57,6 +58,7 @@ void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream
   if (info.m_lStoredRecordCount < info.m_lRecordCount) {
     records.Label("cut short: the file holds " + std::to_string(info.m_lStoredRecordCount));
   }
+  if (info.m_lRecordsBeyondCount > 0) records.Label(RecordsBeyondCountText(info.m_lRecordsBeyondCount));
   records.Write(format, out);
   FactLine().Label("deleted").Label(std::to_string(info.m_lDeletedCount)).Write(format, out);
   FactLine().Label("last_update").Label(LastUpdateText(info)).Write(format, out);

@@ -342,6 +342,14 @@ class Inventory {
       def.GetInfo(r.info);
       def.Verify(r.check);
       r.opened = true;
+      if (!r.check.m_bDamaged && r.info.m_lRecordsBeyondCount > 0) {
+        // The table reads to its header's count, but records of the file
+        // stay unread: a migration that trusts the count would lose them.
+        r.check.m_bDamaged = TRUE;
+        r.check.m_lDamagedRecord = r.info.m_lRecordCount + 1;
+        r.check.m_strDamage = CString("table \"" + r.info.m_strPath.str() + "\": " +
+                                      RecordsBeyondCountText(r.info.m_lRecordsBeyondCount));
+      }
     } catch (CException* e) {
       r.open_error = DescribeEngineError(e, "table " + name + " of " + place.folder + " does not open");
       const auto* dao = dynamic_cast<const CDaoException*>(e);
@@ -402,6 +410,11 @@ class Inventory {
       line.Null("damaged_field", false);
     }
     line.Number("salvaged", r.opened ? r.check.m_lSalvaged : 0);
+    if (r.opened) {
+      line.Number("records_beyond_count", r.info.m_lRecordsBeyondCount, false);
+    } else {
+      line.Null("records_beyond_count", false);
+    }
     line.Write(format_, out_);
   }
 

@@ -8,6 +8,8 @@
 #include "cli/progress.h"
 #include "cli/row_pipeline.h"
 #include "cli/row_shape.h"
+#include "cli/table_facts.h"
+#include "cli/warning.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_field_info.h"
 #include "platform/dao/dao_recordset.h"
@@ -128,6 +130,10 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
 void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,
                const std::string& folder, const RowShape& shape) {
   WarnAboutCodePage(rs, table + " of " + folder, out);
+  if (DWORD beyond = rs.GetRecordsBeyondCount(); beyond > 0) {
+    Warn(out, "warning: table " + table + " of " + folder + ": " + RecordsBeyondCountText(beyond) +
+                  " (its header counts " + std::to_string(rs.GetStoredRecordCount()) + ")");
+  }
   // Before any row: a field name that the table lacks writes nothing.
   const DumpLayout layout = LayoutOf(rs, shape, table + " of " + folder);
   try {

@@ -58,4 +58,9 @@ std::string CodePageHow(const CDaoCodePageInfo& info) {
   }
 }
 
+std::string RecordsBeyondCountText(long records) {
+  return "the file holds " + std::to_string(records) + (records == 1 ? " more record" : " more records") +
+         " after the header's count, which " + (records == 1 ? "is" : "are") + " not read";
+}
+
 }  // namespace tras_cli

@@ -21,5 +21,9 @@ std::string LastUpdateIso(const CDaoTableDefInfo& info);
 // How the page was chosen, for people: "mark 0x64 (852, MS-DOS Latin 2)",
 // "no mark; guessed from the text (confidence 100%)", ...
 std::string CodePageHow(const CDaoCodePageInfo& info);
+// "the file holds 3 more records after the header's count, which are not
+// read": the whole records beyond the count (CDaoTableDefInfo::
+// m_lRecordsBeyondCount), which no dump delivers.
+std::string RecordsBeyondCountText(long records);
 
 }  // namespace tras_cli

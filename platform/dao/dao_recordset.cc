@@ -234,6 +234,10 @@ DWORD CDaoRecordset::GetStoredRecordCount() const {
   return st_ ? static_cast<DWORD>(st_->table->stored_record_count()) : 0;
 }
 
+DWORD CDaoRecordset::GetRecordsBeyondCount() const {
+  return st_ ? static_cast<DWORD>(st_->table->records_beyond_count()) : 0;
+}
+
 CString CDaoRecordset::GetTablePath() const { return st_ ? CString(st_->table->path()) : CString(); }
 
 void CDaoRecordset::GetCodePageInfo(CDaoCodePageInfo& info) const {

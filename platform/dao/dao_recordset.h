@@ -121,6 +121,9 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   // measure of how far a scan has come. The real path of the table file that
   // the open read (empty when closed).
   DWORD GetStoredRecordCount() const;
+  // The whole records that the table file holds after its header's count,
+  // which no result delivers (0 when closed).
+  DWORD GetRecordsBeyondCount() const;
   CString GetTablePath() const;
   // Our own additions for hosts that keep rows as stored: the number of the
   // current row's record in the table file (from 1), and whether that record

@@ -130,6 +130,7 @@ void CDaoTableDef::GetInfo(CDaoTableDefInfo& info, DWORD dwInfoOptions) const {
   info.m_nUpdateDay = t.update_day();
   info.m_codePage = dao::CodePageInfoOf(t);
   info.m_lStoredRecordCount = static_cast<long>(t.stored_record_count());
+  info.m_lRecordsBeyondCount = static_cast<long>(t.records_beyond_count());
   info.m_nFieldCount = static_cast<short>(t.fields().size());
   if (const xbase::MemoFile* memo = t.memo()) {
     info.m_nMemoKind = MemoKindOf(memo->kind());

@@ -37,6 +37,7 @@ struct AFX_EXPORT CDaoTableDefInfo {
   int m_nUpdateDay = 0;
   CDaoCodePageInfo m_codePage;
   long m_lStoredRecordCount = 0;   // whole records the file holds (fewer than counted: cut short)
+  long m_lRecordsBeyondCount = 0;  // whole records the file holds after the header's count (never read)
   long m_lDeletedCount = -1;       // records flagged deleted; -1 when not counted
   short m_nFieldCount = 0;
   short m_nMemoKind = dbMemoNone;

@@ -176,6 +176,7 @@ class Table::Impl {
   };
   std::vector<Slot> slots;
   std::uint32_t stored_count = 0;
+  std::uint32_t beyond_count = 0;  // whole records after the header's count
   const char* record = nullptr;  // current record's bytes; null before a Seek
   std::uint32_t current = 0;
   mutable std::string scratch;
@@ -346,6 +347,9 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   if (h.has_memo_fields) impl->OpenMemo();
   std::uint64_t whole = (size - h.header_length) / h.record_length;
   impl->stored_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(h.record_count, whole));
+  if (whole > h.record_count) {
+    impl->beyond_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole - h.record_count, UINT32_MAX));
+  }
   impl->cache = std::make_unique<RecordCache>(impl->file.get(), h.header_length, h.record_length,
                                               impl->stored_count);
   if (impl->choice.source == CodePageSource::kUndecided) impl->GuessCodePage(ByteView(head), size);
@@ -388,6 +392,7 @@ int Table::FieldIndex(std::string_view field_name) const {
 std::size_t Table::record_length() const { return impl_->header.record_length; }
 std::uint32_t Table::header_record_count() const { return impl_->header.record_count; }
 std::uint32_t Table::stored_record_count() const { return impl_->stored_count; }
+std::uint32_t Table::records_beyond_count() const { return impl_->beyond_count; }
 
 void Table::Seek(std::uint32_t recno) {
   Impl& t = *impl_;

@@ -136,6 +136,10 @@ class Table {
   // The whole records that the file really holds: min(header count, what fits).
   std::uint32_t stored_record_count() const;
   bool is_cut_short() const { return stored_record_count() < header_record_count(); }
+  // The whole records that the file holds after the header's count: never
+  // read (the header's count is what the file says), but a sign of a count
+  // that was not brought up to date.
+  std::uint32_t records_beyond_count() const;
 
   // Positions on physical record `recno` (0-based, < stored_record_count();
   // std::out_of_range otherwise). Throws Error kIo on a failed read, after

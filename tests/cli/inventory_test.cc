@@ -105,7 +105,7 @@ TEST(FieldsTest, HeaderFactsThenOneLinePerField) {
   EXPECT_EQ(lines[0],
             "{\"table\":\"OWNER\",\"version\":245,\"version_text\":\"FoxPro 2.x table with memo\",\"mark\":105,"
             "\"mark_code_page\":620,\"code_page\":620,\"code_page_source\":\"mark\",\"confidence\":1,\"records\":1,"
-            "\"stored_records\":1,\"deleted\":0,\"last_update\":\"2005-06-30\",\"memo\":\"fpt\","
+            "\"stored_records\":1,\"records_beyond_count\":0,\"deleted\":0,\"last_update\":\"2005-06-30\",\"memo\":\"fpt\","
             "\"memo_block_size\":64,\"memo_present\":true}");
   EXPECT_EQ(lines[3], "{\"field\":\"FI_LOGO\",\"type\":\"G\",\"length\":10,\"decimals\":0,\"delivered_as\":\"binary memo\"}");
 }
@@ -136,6 +136,54 @@ TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
   EXPECT_EQ(Lines(r.out)[2], "code_page\t852 (MS-DOS Latin 2)\t0x7B (unknown); set by --codepage");
   r = RunTras({"fields", dir.path(), "T", "--force-codepage", "1250"});
   EXPECT_EQ(Lines(r.out)[2], "code_page\t1250 (Windows Central European)\t0x7B (unknown); set for every table by --force-codepage");
+}
+
+// Whole records after the header's count: the engine reads to the count,
+// and every fact and dump says that more records stay unread.
+TEST(FieldsTest, RecordsBeyondTheHeadersCountAreToldOf) {
+  dbf_testing::TempDir dir;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("N", 2));
+  for (int n = 1; n <= 5; ++n) w.Record({n});
+  dbf_testing::Files files = w.WriteTo(dir.path(), "M", dbf_testing::NameCase::kUpper);
+  std::string bytes = dbf_testing::ReadFile(files.dbf);
+  dbf_testing::PutLe32(&bytes, 4, 2);  // counts 2 records, holds 5
+  dbf_testing::WriteFile(files.dbf, bytes);
+
+  ProcessResult r = RunTras({"fields", dir.path(), "M"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[3], "records\t2\tthe file holds 3 more records after the header's count, which are not read");
+  r = RunTras({"fields", dir.path(), "M", "--format", "jsonl"});
+  EXPECT_NE(r.out.find("\"records\":2,\"stored_records\":2,\"records_beyond_count\":3,"), std::string::npos) << r.out;
+
+  r = RunTras({"table", dir.path(), "M"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "N\r\n1\r\n2\r\n");
+  EXPECT_EQ(r.err, "tras: warning: table M of " + dir.path() +
+                       ": the file holds 3 more records after the header's count, which are not read (its header "
+                       "counts 2)\n");
+
+  // tras info counts the table as damaged, with its facts.
+  std::string copy = CopyOf(Samples() + "/LUMO", dir);
+  const std::string months = copy + "/DBFS/FIRM0003/MIESIACE.DBF";
+  bytes = dbf_testing::ReadFile(months);
+  dbf_testing::PutLe32(&bytes, 4, 1);  // holds 2
+  dbf_testing::WriteFile(months, bytes);
+  r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.out.find("table\tfirm0003\tMIESIACE\t1\t0\t852\tmark\tnone\tdamaged at record 2: table \""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("MIESIACE.DBF\": the file holds 1 more record after the header's count, which is not read\t0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\t1 damaged\t"), std::string::npos) << r.out;
+  r = RunTras({"info", copy, "--format", "jsonl"});
+  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":null,\"salvaged\":0,\"records_beyond_count\":1}"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(FieldsTest, WrongUse) {
@@ -413,7 +461,7 @@ TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
                        "\"confidence\":1,\"memo\":\"fpt\",\"reads\":false,"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0,\"records_beyond_count\":0}"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("{\"kind\":\"summary\",\"tables\":6,\"rows\":15,\"damaged\":3,\"errors\":0}"), std::string::npos);
 }
 
