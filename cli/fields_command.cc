@@ -44,8 +44,15 @@ void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream
     line.Text("memo", MemoKindText(info.m_nMemoKind));
     if (info.m_nMemoKind == dbMemoNone) {
       line.Null("memo_block_size").Null("memo_present");
+    } else if (!info.m_strMemoDamage.IsEmpty()) {
+      line.Null("memo_block_size").Bool("memo_present", true);
     } else {
       line.Number("memo_block_size", info.m_lMemoBlockSize).Bool("memo_present", !info.m_bMemoMissing);
+    }
+    if (info.m_strMemoDamage.IsEmpty()) {
+      line.Null("memo_damage");
+    } else {
+      line.Text("memo_damage", info.m_strMemoDamage.str());
     }
     line.Write(format, out);
     return;
@@ -67,6 +74,8 @@ void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream
   if (info.m_nMemoKind != dbMemoNone) {
     if (info.m_bMemoMissing) {
       memo.Label("missing");
+    } else if (!info.m_strMemoDamage.IsEmpty()) {
+      memo.Text("memo_damage", "damaged: " + info.m_strMemoDamage.str());
     } else {
       memo.Label("block size " + std::to_string(info.m_lMemoBlockSize)).Label("present");
     }

@@ -390,6 +390,7 @@ class Inventory {
       if (cp.HasUnknownMark()) how = "unknown mark " + MarkText(cp).substr(0, 4) + ", " + how;
       std::string memo = MemoKindText(r.info.m_nMemoKind);
       if (r.info.m_bMemoMissing) memo += " missing";
+      if (!r.info.m_strMemoDamage.IsEmpty()) memo += " damaged";
       line.Number("rows", r.info.m_lStoredRecordCount - r.info.m_lDeletedCount)
           .Number("deleted", r.info.m_lDeletedCount)
           .Number("code_page", cp.m_nCodePage)

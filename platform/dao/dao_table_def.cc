@@ -136,6 +136,9 @@ void CDaoTableDef::GetInfo(CDaoTableDefInfo& info, DWORD dwInfoOptions) const {
     info.m_nMemoKind = MemoKindOf(memo->kind());
     info.m_lMemoBlockSize = static_cast<long>(memo->block_size());
     info.m_strMemoPath = CString(memo->path());
+  } else if (!t.memo_damage().empty()) {
+    info.m_nMemoKind = MemoKindOf(version ? version->memo : xbase::MemoKind::kNone);
+    info.m_strMemoDamage = CString(t.memo_damage());
   } else if (t.memo_missing() || HasMemoFields(t)) {
     info.m_nMemoKind = MemoKindOf(version ? version->memo : xbase::MemoKind::kNone);
     info.m_bMemoMissing = TRUE;
@@ -173,6 +176,13 @@ void CDaoTableDef::Verify(CDaoTableCheck& check) {
     std::uint64_t before;
     ~Tally() { check.m_lSalvaged = static_cast<long>(dao::SalvagedValueCount() - before); }
   } tally{check, salvaged_before};
+  if (!t.memo_damage().empty()) {
+    // The memo file's header is damaged: no memo of the table can be read.
+    check.m_bDamaged = TRUE;
+    check.m_nErrorCode = dao::ErrorCodeOf(xbase::ErrorKind::kDamagedHeader);
+    check.m_strDamage = CString("table \"" + t.path() + "\": " + t.memo_damage());
+    return;
+  }
   std::uint32_t r = 0;
   try {
     for (; r < t.stored_record_count(); ++r) {

@@ -44,6 +44,8 @@ struct AFX_EXPORT CDaoTableDefInfo {
   long m_lMemoBlockSize = 0;       // 0 when there is no memo file
   BOOL m_bMemoMissing = FALSE;     // memo fields without their memo file
   CString m_strMemoPath;           // the real path of the memo file; empty when none
+  CString m_strMemoDamage;         // why the memo file beside the table cannot be read
+                                   // (its header is damaged); empty when it reads
 };
 
 // CDaoTableCheck: what CDaoTableDef::Verify found reading every record.

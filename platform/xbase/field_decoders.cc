@@ -333,6 +333,9 @@ void DecodeMemo(const DecodeContext& ctx, std::string_view raw, Value* out) {
     return;
   }
   if (ctx.memo == nullptr) {
+    if (ctx.memo_damage != nullptr && !ctx.memo_damage->empty()) {
+      Raise(ErrorKind::kDamagedHeader, ctx.site(), "points to a memo, but the table's " + *ctx.memo_damage);
+    }
     // A table opened without its missing memo file (OpenOptions::null_for_missing_memo).
     Raise(ErrorKind::kMemoMissing, ctx.site(), "points to a memo, but the table's memo file is missing");
   }

@@ -26,6 +26,9 @@ struct DecodeContext {
   const CodePage* code_page;      // of the table's text
   MemoFile* memo;                 // null when the table has no memo fields
   std::string* scratch;           // working storage for raw memo bytes
+  // Why the memo file cannot be read, when memo is null because its header
+  // is damaged; null or empty otherwise.
+  const std::string* memo_damage = nullptr;
 
   ErrorSite site() const { return ErrorSite(*table_path, field->name, *recno); }
 };

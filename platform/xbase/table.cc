@@ -182,6 +182,7 @@ class Table::Impl {
   mutable std::string scratch;
   CodePageChoice choice;
   bool memo_missing = false;
+  std::string memo_damage;  // why the memo file beside the table cannot be read
 
   std::size_t field_count = 0;
   // The values salvaged as Null so far, by record * field_count + field:
@@ -260,7 +261,16 @@ void Table::Impl::OpenMemo() {
             "cannot be read: its memo file \"" + found->path + "\" cannot be opened" +
                 (error.failure == afx::fs::Failure::kNotPermitted ? ": " + cause : " (" + cause + ")"));
     }
-    memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
+    try {
+      memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
+    } catch (const Error& e) {
+      // A look at the header still tells the table's own facts.
+      if (!options.open_without_memo || e.kind() != ErrorKind::kDamagedHeader) throw;
+      const std::string prefix = "table \"" + path + "\": ";
+      std::string_view reason = e.what();
+      if (reason.substr(0, prefix.size()) == prefix) reason.remove_prefix(prefix.size());
+      memo_damage = std::string(reason);
+    }
     return;
   }
   // Without it, the memo fields raise kMemoMissing when read (DecodeMemo).
@@ -359,7 +369,7 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
     impl->slots.push_back({DecoderFor(f.type), static_cast<std::size_t>(f.offset) + kDeletionFlagSize,
                            static_cast<std::size_t>(f.length),
                            DecodeContext{&impl->path, &f, &impl->current, impl->code_page, impl->memo.get(),
-                                         &impl->scratch}});
+                                         &impl->scratch, &impl->memo_damage}});
   }
   return std::unique_ptr<Table>(new Table(std::move(impl)));
 }
@@ -378,6 +388,7 @@ int Table::update_month() const { return impl_->header.update[1]; }
 int Table::update_day() const { return impl_->header.update[2]; }
 const MemoFile* Table::memo() const { return impl_->memo.get(); }
 bool Table::memo_missing() const { return impl_->memo_missing; }
+const std::string& Table::memo_damage() const { return impl_->memo_damage; }
 const OpenOptions& Table::options() const { return impl_->options; }
 const std::vector<FieldDescriptor>& Table::fields() const { return impl_->header.fields; }
 

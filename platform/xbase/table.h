@@ -53,7 +53,9 @@ struct OpenOptions {
   // Whether records flagged deleted ("*") are delivered.
   bool deliver_deleted = false;
   // Whether a table whose memo file is missing opens all the same (its memo
-  // fields then raise kMemoMissing when read), for a look at its header.
+  // fields then raise kMemoMissing when read), for a look at its header; so
+  // does one whose memo file has a damaged header (memo_damage() tells why;
+  // its memo fields then raise kDamagedHeader when read).
   bool open_without_memo = false;
   // Salvage instead of stop. With null_for_bad_values a stored value that is
   // not of its field's type (kBadFieldValue: "*****" in a number field, a
@@ -124,6 +126,10 @@ class Table {
   int update_day() const;
   const MemoFile* memo() const;      // null when the table has none (or it is missing)
   bool memo_missing() const;         // memo fields without their memo file (open_without_memo)
+  // Why the memo file cannot be read, when it is there but its header is
+  // damaged ("memo file \"…\" declares a block size of 0"; open_without_memo
+  // only); empty otherwise.
+  const std::string& memo_damage() const;
   const OpenOptions& options() const;
   const std::vector<FieldDescriptor>& fields() const;
   // Index of the field with that name, compared case-insensitively; -1 if none.

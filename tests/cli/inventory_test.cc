@@ -106,7 +106,7 @@ TEST(FieldsTest, HeaderFactsThenOneLinePerField) {
             "{\"table\":\"OWNER\",\"version\":245,\"version_text\":\"FoxPro 2.x table with memo\",\"mark\":105,"
             "\"mark_code_page\":620,\"code_page\":620,\"code_page_source\":\"mark\",\"confidence\":1,\"records\":1,"
             "\"stored_records\":1,\"records_beyond_count\":0,\"deleted\":0,\"last_update\":\"2005-06-30\",\"memo\":\"fpt\","
-            "\"memo_block_size\":64,\"memo_present\":true}");
+            "\"memo_block_size\":64,\"memo_present\":true,\"memo_damage\":null}");
   EXPECT_EQ(lines[3], "{\"field\":\"FI_LOGO\",\"type\":\"G\",\"length\":10,\"decimals\":0,\"delivered_as\":\"binary memo\"}");
 }
 
@@ -184,6 +184,42 @@ TEST(FieldsTest, RecordsBeyondTheHeadersCountAreToldOf) {
   EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":null,\"salvaged\":0,\"records_beyond_count\":1}"),
             std::string::npos)
       << r.out;
+}
+
+// A memo file whose header is damaged is one fact among the table's own,
+// which come from the table's header.
+TEST(FieldsTest, ADamagedMemoHeaderIsOneFactAmongTheTables) {
+  dbf_testing::TempDir dir;
+  std::string copy = CopyOf(Samples() + "/LUMO", dir);
+  const std::string memo = copy + "/DBFS/FIRM0001/KSIEGA.FPT";
+  std::string bytes = dbf_testing::ReadFile(memo);
+  dbf_testing::PutBytes(&bytes, 6, std::string(2, '\0'));  // a block size of 0
+  dbf_testing::WriteFile(memo, bytes);
+  const std::string reason = "memo file \"" + memo + "\" declares a block size of 0";
+
+  ProcessResult r = RunTras({"fields", copy + "/DBFS/FIRM0001", "KSIEGA"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 7u) << r.out;
+  EXPECT_EQ(lines[3], "records\t5");
+  EXPECT_EQ(lines[6], "memo\tfpt\tdamaged: " + reason);
+  r = RunTras({"fields", copy + "/DBFS/FIRM0001", "KSIEGA", "--format", "jsonl"});
+  EXPECT_NE(r.out.find("\"memo\":\"fpt\",\"memo_block_size\":null,\"memo_present\":true,\"memo_damage\":\"memo file "),
+            std::string::npos)
+      << r.out;
+
+  r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt damaged\tdamaged: table \"" + copy +
+                       "/DBFS/FIRM0001/KSIEGA.DBF\": " + reason + "\t0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\t1 damaged\t"), std::string::npos) << r.out;
+
+  // Its rows stop where a memo is read, as before.
+  r = RunTras({"table", copy + "/DBFS/FIRM0001", "KSIEGA"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
 }
 
 TEST(FieldsTest, WrongUse) {
