@@ -11,7 +11,13 @@ namespace {
 // The length of the valid UTF-8 character at text[i], or 0 when text[i]
 // is a stray byte, one that is no part of valid UTF-8.
 std::size_t CharLength(std::string_view text, std::size_t i) {
-  if (static_cast<unsigned char>(text[i]) < 0x80) return 1;
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return 1;
+  // A character of two bytes (every Polish letter) is told here, the way
+  // DecodeUtf8 tells it: a lead byte C2 to DF and one continuation byte.
+  if (c >= 0xc2 && c <= 0xdf && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xc0) == 0x80) {
+    return 2;
+  }
   return afx::DecodeUtf8(text.substr(i)).length;
 }
 
