@@ -2,6 +2,7 @@
 
 #include "cli/visible_text.h"
 #include "cli/warning.h"
+#include "platform/afx/quoted_bytes.h"
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_error_codes.h"
 
@@ -29,29 +30,9 @@ const char* WhatIsWrong(const dao::SalvagedValue& value) {
 
 }  // namespace
 
-std::string QuotedBytes(std::string_view bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u >= 0x20 && u < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    }
-  }
-  out += '"';
-  return out;
-}
-
 std::string SalvagedValueLine(const dao::SalvagedValue& value) {
   return "table \"" + VisibleText(value.table_path.str()) + "\", record " + std::to_string(value.record) +
-         ", field " + VisibleText(value.field.str()) + " holds " + QuotedBytes(value.raw) + ", " +
+         ", field " + VisibleText(value.field.str()) + " holds " + afx::QuotedBytes(value.raw) + ", " +
          WhatIsWrong(value) + "; delivered as null";
 }
 

@@ -15,11 +15,6 @@ namespace tras_cli {
 
 class OutputStream;
 
-// Bytes as they may stand in a line: in double quotes, printable ASCII as it
-// is, '"' and '\' with a backslash, every other byte as \xNN, so that no
-// stored byte can end the line or command the terminal.
-std::string QuotedBytes(std::string_view bytes);
-
 // The line of one value, without "tras: ", e.g. table "DAMAGED/KSIEGA.DBF",
 // record 3, field PRZYCHOD holds "********", which is not a number;
 // delivered as null.

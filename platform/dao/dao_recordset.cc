@@ -93,7 +93,7 @@ void ToVariant(const xbase::Value& v, COleVariant& out) {
 
 [[noreturn]] void ThrowCutShort(const xbase::Table& table) {
   CString text;
-  text.Format("Table \"%s\" is cut short: its header counts %u records but the file holds only %u.",
+  text.Format("table \"%s\" is cut short: its header counts %u records but the file holds only %u.",
               table.path().c_str(), table.header_record_count(), table.stored_record_count());
   AfxThrowDaoError(dao_error::kTableCutShort, text);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/afx/ascii.h"
 #include "platform/afx/calendar.h"
+#include "platform/afx/quoted_bytes.h"
 
 namespace xbase {
 
@@ -19,28 +20,10 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-// The stored text for a message: without surrounding blanks, translated,
-// with control bytes written as \xNN.
-std::string Quote(const DecodeContext& ctx, std::string_view raw) {
-  std::string text;
-  ctx.code_page->Decode(TrimBlanks(raw), &text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", u);
-      quoted += buf;
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '"';
-  return quoted;
-}
-
+// A value that is not of its field's type: its stored bytes, without
+// surrounding blanks, quoted as every message quotes stored bytes.
 [[noreturn]] void RaiseBadValue(const DecodeContext& ctx, std::string_view raw, const char* what) {
-  Raise(ErrorKind::kBadFieldValue, ctx.site(), "holds " + Quote(ctx, raw) + ", which is " + what);
+  Raise(ErrorKind::kBadFieldValue, ctx.site(), "holds " + afx::QuotedBytes(TrimBlanks(raw)) + ", which is " + what);
 }
 
 void SetNull(Value* out) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 #include "platform/xbase/code_page.h"
 #include "platform/xbase/code_page_guess.h"
@@ -229,6 +230,10 @@ void Table::Impl::OpenMemo() {
   std::string_view leaf = LeafOf(path);
   std::string folder(path.substr(0, path.size() - leaf.size()));
   std::string stem(StemOf(leaf));
+  // The memo file is looked for in any case, and named (when it is missing)
+  // in the case of the table file's extension: KSIEGA.FPT beside KSIEGA.DBF.
+  const std::string_view table_extension = leaf.substr(stem.size());
+  const bool upper_case = table_extension != afx::AsciiLowered(std::string(table_extension));
   struct Candidate {
     const char* extension;
     MemoKind kind;
@@ -247,7 +252,7 @@ void Table::Impl::OpenMemo() {
   std::string wanted;
   for (std::size_t i = 0; i < count; ++i) {
     const Candidate& c = candidates[i];
-    std::string memo_path = folder + stem + c.extension;
+    std::string memo_path = folder + stem + (upper_case ? afx::AsciiUppered(c.extension) : std::string(c.extension));
     if (!wanted.empty()) wanted += "\" nor \"";
     wanted += memo_path;
     std::optional<afx::fs::Resolved> found =

@@ -120,6 +120,49 @@ TEST_F(SalvageTest, DamageThatEndsTheTableStaysAnErrorAfterTheCount) {
   EXPECT_NE(r.err.find("cut short", at), std::string::npos) << r.err;
 }
 
+// Every message that quotes what a table stores shows the bytes themselves,
+// in one way, whether the dump stops at the value or salvages it: 0xFF is
+// \xFF, not the character the code page makes of it.
+TEST(StoredBytesTest, StopAndSalvageQuoteTheStoredBytesAlike) {
+  dbf_testing::TempDir dir;
+  DbfWriter w;
+  w.CodePageMark(0x64).Field(dbf_testing::DateField("DATA")).Record({Cell::Raw("2\t\n\x1b[2J\xff")});
+  dbf_testing::Files files = w.WriteTo(dir.path(), "KSIEGA", dbf_testing::NameCase::kUpper);
+  const std::string quoted = "\"2\\x09\\x0A\\x1B[2J\\xFF\"";
+  ProcessResult stop = RunTras({"table", dir.path(), "KSIEGA"});
+  EXPECT_EQ(stop.exit_code, 1);
+  EXPECT_NE(stop.err.find("field DATA of record 1 holds " + quoted + ", which is not a date"), std::string::npos)
+      << stop.err;
+  ProcessResult salvage = RunTras({"table", dir.path(), "KSIEGA", "--bad-values", "null"});
+  EXPECT_EQ(salvage.exit_code, 1);
+  EXPECT_NE(salvage.err.find("field DATA holds " + quoted + ", which is not a date"), std::string::npos)
+      << salvage.err;
+}
+
+// The engine's messages of a table name it as every other message does.
+TEST(StoredBytesTest, ACutShortTableAndAMissingMemoAreNamedAsFound) {
+  dbf_testing::TempDir dir;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("LP", 3)).Record({1});
+  dbf_testing::Files files = w.WriteTo(dir.path(), "M", dbf_testing::NameCase::kUpper);
+  std::string bytes = dbf_testing::ReadFile(files.dbf);
+  dbf_testing::PutLe32(&bytes, 4, 3);  // counts 3 records, holds 1
+  dbf_testing::WriteFile(files.dbf, bytes);
+  ProcessResult r = RunTras({"table", dir.path(), "M"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find(": table \"" + files.dbf + "\" is cut short: its header counts 3 records"), std::string::npos)
+      << r.err;
+
+  DbfWriter memo;
+  memo.Field(dbf_testing::MemoField("UWAGI")).Record({"uwaga"});
+  files = memo.WriteTo(dir.path(), "KSIEGA", dbf_testing::NameCase::kUpper);
+  ASSERT_EQ(std::remove(files.memo.c_str()), 0);
+  r = RunTras({"table", dir.path(), "KSIEGA"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("its memo file is missing: there is no \"" + dir.path() + "/KSIEGA.FPT\""), std::string::npos)
+      << r.err;
+}
+
 TEST_F(SalvageTest, AnUnknownChoiceIsAUsageError) {
   for (const char* option : {"--bad-values", "--missing-memo"}) {
     ProcessResult r = Run({option, "skip"});
