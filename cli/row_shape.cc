@@ -2,6 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/recordset_dump.h"
+#include "cli/table_writer.h"
 #include "cli/visible_text.h"
 #include "platform/afx/file_system.h"
 
@@ -32,9 +33,10 @@ std::vector<std::string> SplitFields(const std::string& list) {
   }
 }
 
-[[noreturn]] void ThrowNoSuchField(const std::string& name, const std::vector<Column>& fields, const std::string& table) {
+[[noreturn]] void ThrowNoSuchField(const std::string& name, const std::vector<std::string>& keys,
+                                   const std::string& table) {
   std::string list;
-  for (const Column& c : fields) list += (list.empty() ? "" : ", ") + VisibleText(c.name);
+  for (const std::string& key : keys) list += (list.empty() ? "" : ", ") + VisibleText(key);
   ThrowUsage("table " + VisibleText(table) + " has no field " + VisibleText(name) + " for --fields: its fields are " +
              list);
 }
@@ -58,12 +60,18 @@ DumpLayout LayoutOf(CDaoRecordset& rs, const RowShape& shape, const std::string&
       layout.sources.push_back({ColumnSource::Kind::kField, static_cast<int>(i)});
     }
   }
-  // Field names compare as the engine compares them (ASCII letters in any case).
+  // --fields names the columns by the keys the output gives them, distinct
+  // where field names repeat (A, then A_2 for the second A), so the plain
+  // name is the first such field; keys compare as the engine compares names
+  // (ASCII letters in any case). The column keeps its key, so that it comes
+  // out under the name it was asked for.
+  const std::vector<std::string> keys = ColumnKeys(fields);
   for (const std::string& name : shape.fields) {
     std::size_t i = 0;
-    while (i < fields.size() && !afx::fs::NamesEqualNoCase(fields[i].name, name)) ++i;
-    if (i == fields.size()) ThrowNoSuchField(name, fields, table);
+    while (i < keys.size() && !afx::fs::NamesEqualNoCase(keys[i], name)) ++i;
+    if (i == keys.size()) ThrowNoSuchField(name, keys, table);
     layout.columns.push_back(fields[i]);
+    layout.columns.back().name = keys[i];
     layout.sources.push_back({ColumnSource::Kind::kField, static_cast<int>(i)});
   }
   if (shape.recno) {

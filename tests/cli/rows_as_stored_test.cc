@@ -90,5 +90,45 @@ TEST_F(RowsAsStoredTest, AFieldListThatNamesNoFieldIsAUsageError) {
   }
 }
 
+// Fields that share a name are named by the keys the output gives them:
+// the plain name is the first, NAME_2 the second; a field whose own name is
+// A_2 keeps it, and the second A is then A_3.
+TEST(RepeatedFieldNamesTest, FieldsNamesTheOutputKeys) {
+  dbf_testing::TempDir dir;
+  DbfWriter()
+      .Field(dbf_testing::CharField("A", 2))
+      .Field(dbf_testing::CharField("A", 2))
+      .Field(dbf_testing::CharField("B", 2))
+      .Record({"x", "y", "z"})
+      .WriteTo(dir.path(), "T");
+  DbfWriter()
+      .Field(dbf_testing::CharField("A", 2))
+      .Field(dbf_testing::CharField("A_2", 2))
+      .Field(dbf_testing::CharField("A", 2))
+      .Record({"x", "y", "z"})
+      .WriteTo(dir.path(), "U");
+  const struct {
+    std::string table, fields, out;
+  } cases[] = {
+      {"T", "", "A,A_2,B\r\nx,y,z\r\n"},
+      {"T", "A_2", "A_2\r\ny\r\n"},
+      {"T", "a", "A\r\nx\r\n"},
+      {"T", "B,a_2,A", "B,A_2,A\r\nz,y,x\r\n"},
+      {"U", "", "A,A_2,A_3\r\nx,y,z\r\n"},
+      {"U", "A_3,A_2", "A_3,A_2\r\nz,y\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table + " --fields " + c.fields);
+    std::vector<std::string> args = {"table", dir.path(), c.table};
+    if (!c.fields.empty()) args.insert(args.end(), {"--fields", c.fields});
+    ProcessResult r = RunTras(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+  ProcessResult r = RunTras({"table", dir.path(), "T", "--fields", "A_3"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("has no field A_3 for --fields: its fields are A, A_2, B\n"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace tras_testing
