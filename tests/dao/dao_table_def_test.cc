@@ -1,0 +1,86 @@
+// What the tabledef tells of a table whose file and header disagree: the
+// facts come from the table's own header, and each disagreement is one fact
+// among them (records after the header's count, a memo file whose header is
+// damaged), which Verify then reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_recordset.h"
+#include "platform/dao/dao_table_def.h"
+#include "platform/dao/dao_table_def_info.h"
+#include "tests/support/dbf_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using dbf_testing::DbfWriter;
+
+struct Facts {
+  CDaoTableDefInfo info;
+  CDaoTableCheck check;
+};
+
+Facts FactsOf(const std::string& folder, const char* table) {
+  CDaoDatabase db;
+  db.Open(folder.c_str());
+  CDaoTableDef def(&db);
+  def.Open(table);
+  Facts facts;
+  def.GetInfo(facts.info);
+  def.Verify(facts.check);
+  return facts;
+}
+
+TEST(DaoTableDefTest, RecordsAfterTheHeadersCountAreCountedNotRead) {
+  dbf_testing::TempDir dir;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("N", 2));
+  for (int n = 1; n <= 5; ++n) w.Record({n});
+  std::string bytes = w.Bytes();
+  dbf_testing::PutLe32(&bytes, 4, 2);
+  dbf_testing::WriteFile(dir.File("m.dbf"), bytes);
+
+  Facts facts = FactsOf(dir.path(), "M");
+  EXPECT_EQ(facts.info.m_lRecordCount, 2);
+  EXPECT_EQ(facts.info.m_lStoredRecordCount, 2);
+  EXPECT_EQ(facts.info.m_lRecordsBeyondCount, 3);
+  EXPECT_FALSE(facts.check.m_bDamaged);  // the table reads to its count
+  EXPECT_EQ(facts.check.m_lRecordsRead, 2);
+
+  CDaoDatabase db;
+  db.Open(dir.path().c_str());
+  CDaoRecordset rs(&db);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "M");
+  EXPECT_EQ(rs.GetRecordsBeyondCount(), 3u);
+  int rows = 0;
+  for (; !rs.IsEOF(); rs.MoveNext()) ++rows;
+  EXPECT_EQ(rows, 2);
+
+  // A file with no more than its count (and its end mark) has none.
+  dbf_testing::WriteFile(dir.File("m.dbf"), w.Bytes());
+  EXPECT_EQ(FactsOf(dir.path(), "M").info.m_lRecordsBeyondCount, 0);
+}
+
+TEST(DaoTableDefTest, AMemoFileWithADamagedHeaderIsOneFactAmongTheTables) {
+  dbf_testing::TempDir dir;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("LP", 3)).Field(dbf_testing::MemoField("UWAGI"));
+  w.Record({1, "pierwsza"}).Record({2, nullptr});
+  dbf_testing::Files files = w.WriteTo(dir.path(), "KSIEGA", dbf_testing::NameCase::kUpper);
+  std::string memo = dbf_testing::ReadFile(files.memo);
+  dbf_testing::PutBytes(&memo, 6, std::string(2, '\0'));  // a block size of 0
+  dbf_testing::WriteFile(files.memo, memo);
+
+  Facts facts = FactsOf(dir.path(), "KSIEGA");
+  EXPECT_EQ(facts.info.m_lRecordCount, 2);
+  EXPECT_EQ(facts.info.m_nFieldCount, 2);
+  EXPECT_EQ(facts.info.m_nMemoKind, dbMemoFpt);
+  EXPECT_FALSE(facts.info.m_bMemoMissing);
+  EXPECT_EQ(facts.info.m_strMemoDamage.str(), "memo file \"" + files.memo + "\" declares a block size of 0");
+  EXPECT_TRUE(facts.check.m_bDamaged);
+  EXPECT_NE(facts.check.m_strDamage.str().find("declares a block size of 0"), std::string::npos);
+}
+
+}  // namespace
