@@ -114,12 +114,9 @@ const char* IconText(UINT type) {
   }
 }
 
-}  // namespace
-
-int ShowMessageBoxWindow(const MessageBoxRequest& request, const std::string& title) {
-  // Each line made safe to draw; the line breaks stay.
+// Each line of text made safe to draw; the line breaks stay.
+std::string DrawableLines(const std::string& text) {
   std::string lines;
-  const std::string& text = request.text.str();
   std::size_t start = 0;
   for (;;) {
     std::size_t end = text.find('\n', start);
@@ -128,57 +125,91 @@ int ShowMessageBoxWindow(const MessageBoxRequest& request, const std::string& ti
     lines += '\n';
     start = end + 1;
   }
-  std::vector<ButtonSpec> specs = ButtonsOf(request.type);
-  const char* icon = IconText(request.type);
+  return lines;
+}
 
+// Where the parts of a message box go: the text (beside the icon, when
+// there is one) above a centred row of buttons.
+struct BoxLayout {
+  int text_w = 0;
+  int body_h = 0;  // the text's or the icon's height, whichever is more
+  int icon_w = 0;  // the icon and the gap after it, 0 without one
+  int buttons_w = 0;
+  int w = 0;
+  int h = 0;
+};
+
+BoxLayout LayOutBox(const std::string& lines, bool with_icon, std::size_t buttons) {
+  BoxLayout box;
   fl_font(FL_HELVETICA, kFontSize);
-  int text_w = kMaxTextWidth;
+  box.text_w = kMaxTextWidth;
   int text_h = 0;
-  fl_measure(lines.c_str(), text_w, text_h, 0);
-  text_w = std::max(text_w, 1);
-  int icon_w = icon != nullptr ? kIconSize + kMargin : 0;
-  int buttons_w = static_cast<int>(specs.size()) * kButtonWidth + static_cast<int>(specs.size() - 1) * kButtonGap;
-  int body_h = std::max(text_h, icon != nullptr ? kIconSize : 0);
-  int w = std::max(kMargin + icon_w + text_w + kMargin, kMargin + buttons_w + kMargin);
-  int h = kMargin + body_h + kMargin + kButtonHeight + kMargin;
+  fl_measure(lines.c_str(), box.text_w, text_h, 0);
+  box.text_w = std::max(box.text_w, 1);
+  box.icon_w = with_icon ? kIconSize + kMargin : 0;
+  box.buttons_w = static_cast<int>(buttons) * kButtonWidth + static_cast<int>(buttons - 1) * kButtonGap;
+  box.body_h = std::max(text_h, with_icon ? kIconSize : 0);
+  box.w = std::max(kMargin + box.icon_w + box.text_w + kMargin, kMargin + box.buttons_w + kMargin);
+  box.h = kMargin + box.body_h + kMargin + kButtonHeight + kMargin;
+  return box;
+}
 
-  MessageBoxWindow window(w, h, request.type);
-  window.copy_label(DrawableText(CString(title.c_str())).c_str());
-  if (icon != nullptr) {
-    auto* mark = new Fl_Box(kMargin, kMargin, kIconSize, kIconSize);
-    mark->box(FL_OVAL_BOX);
-    mark->color((request.type & 0xF0) == MB_ICONERROR ? FL_RED : (request.type & 0xF0) == MB_ICONWARNING
-                                                                     ? FL_YELLOW
-                                                                     : FL_BLUE);
-    mark->labelcolor((request.type & 0xF0) == MB_ICONWARNING ? FL_BLACK : FL_WHITE);
-    mark->labelfont(FL_HELVETICA_BOLD);
-    mark->labelsize(20);
-    mark->labeltype(kPlainLabel);
-    mark->label(icon);
-  }
-  auto* message = new Fl_Box(kMargin + icon_w, kMargin, text_w, body_h);
+// The icon of type, in the window being built: a coloured disc with its mark.
+void AddIcon(UINT type, const char* icon) {
+  auto* mark = new Fl_Box(kMargin, kMargin, kIconSize, kIconSize);
+  mark->box(FL_OVAL_BOX);
+  mark->color((type & 0xF0) == MB_ICONERROR ? FL_RED : (type & 0xF0) == MB_ICONWARNING ? FL_YELLOW : FL_BLUE);
+  mark->labelcolor((type & 0xF0) == MB_ICONWARNING ? FL_BLACK : FL_WHITE);
+  mark->labelfont(FL_HELVETICA_BOLD);
+  mark->labelsize(20);
+  mark->labeltype(kPlainLabel);
+  mark->label(icon);
+}
+
+void AddMessage(const std::string& lines, const BoxLayout& box) {
+  auto* message = new Fl_Box(kMargin + box.icon_w, kMargin, box.text_w, box.body_h);
   message->labeltype(kPlainLabel);
   message->labelfont(FL_HELVETICA);
   message->labelsize(kFontSize);
   message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   message->copy_label(lines.c_str());
-  int button_x = (w - buttons_w) / 2;
+}
+
+// The buttons along the bottom, the first one the default.
+void AddButtons(MessageBoxWindow& window, const std::vector<ButtonSpec>& specs, const BoxLayout& box) {
+  int button_x = (box.w - box.buttons_w) / 2;
   for (std::size_t i = 0; i < specs.size(); ++i) {
-    auto* button = new PushButtonWidget(button_x, h - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, i == 0);
+    auto* button =
+        new PushButtonWidget(button_x, box.h - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, i == 0);
     button->labelsize(kFontSize);
     button->copy_label(specs[i].label);
     window.Add(specs[i].id, button);
     button_x += kButtonWidth + kButtonGap;
   }
+}
+
+}  // namespace
+
+int ShowMessageBoxWindow(const MessageBoxRequest& request, const std::string& title) {
+  std::string lines = DrawableLines(request.text.str());
+  std::vector<ButtonSpec> specs = ButtonsOf(request.type);
+  const char* icon = IconText(request.type);
+  BoxLayout box = LayOutBox(lines, icon != nullptr, specs.size());
+
+  MessageBoxWindow window(box.w, box.h, request.type);
+  window.copy_label(DrawableText(CString(title.c_str())).c_str());
+  if (icon != nullptr) AddIcon(request.type, icon);
+  AddMessage(lines, box);
+  AddButtons(window, specs, box);
   window.end();
-  window.size_range(w, h, w, h);
+  window.size_range(box.w, box.h, box.w, box.h);
   window.callback([](Fl_Widget* widget, void*) {
-    auto* box = static_cast<MessageBoxWindow*>(widget);
+    auto* self = static_cast<MessageBoxWindow*>(widget);
     // The close box.
-    if (EscapeAnswer(box->type()) != 0) box->Answer(EscapeAnswer(box->type()));
+    if (EscapeAnswer(self->type()) != 0) self->Answer(EscapeAnswer(self->type()));
   });
   window.set_modal();
-  window.position((Fl::w() - w) / 2, (Fl::h() - h) / 2);
+  window.position((Fl::w() - box.w) / 2, (Fl::h() - box.h) / 2);
   ShowWithFocus(window);
   while (window.shown()) Fl::wait();
   Fl::flush();
