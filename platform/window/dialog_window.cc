@@ -87,46 +87,8 @@ Fl_Widget* DialogWindow::AddControl(const ControlView& control, const PixelRect&
     out->list = list;
     return list;
   }
-  if (IsClass(control, "BUTTON")) {
-    DWORD kind = style & 0x0F;
-    out->mnemonic = MnemonicKey(text);
-    Fl_Widget* widget = nullptr;
-    if (kind == kGroupBox) {
-      auto* box = new TextBox(rect.x, rect.y, rect.w, rect.h, true);
-      box->box(FL_ENGRAVED_FRAME);
-      box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-      out->is_static = true;
-      widget = box;
-    } else if (kind == kCheckBox || kind == kAutoCheckBox || kind == k3State || kind == kAuto3State) {
-      widget = new Fl_Check_Button(rect.x, rect.y, rect.w, rect.h);
-      out->is_button = true;
-    } else if (kind == kRadioButton || kind == kAutoRadioButton) {
-      widget = new Fl_Round_Button(rect.x, rect.y, rect.w, rect.h);
-      out->is_button = true;
-    } else {
-      widget = new PushButtonWidget(rect.x, rect.y, rect.w, rect.h, kind == BS_DEFPUSHBUTTON);
-      out->is_button = true;
-    }
-    widget->labeltype(kPlainLabel);
-    widget->copy_label(text.c_str());
-    if (out->is_button) {
-      widget->callback([](Fl_Widget* w, void* data) {
-        static_cast<DialogWindow*>(w->window())->Press(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
-      }, reinterpret_cast<void*>(static_cast<std::intptr_t>(control.id)));
-    }
-    return widget;
-  }
-  if (IsClass(control, "STATIC")) {
-    bool prefix = (style & kStaticNoPrefix) == 0;
-    auto* box = new TextBox(rect.x, rect.y, rect.w, rect.h, prefix);
-    DWORD align = style & 0x0F;
-    box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
-               (align == kStaticCenter ? 0 : align == kStaticRight ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT));
-    if (prefix) out->mnemonic = MnemonicKey(text);
-    box->copy_label(text.c_str());
-    out->is_static = true;
-    return box;
-  }
+  if (IsClass(control, "BUTTON")) return AddButton(control, rect, out);
+  if (IsClass(control, "STATIC")) return AddStatic(control, rect, out);
   if (IsClass(control, "EDIT")) {
     auto* edit = new Fl_Output(rect.x, rect.y, rect.w, rect.h);
     edit->textsize(layout.font_size);
@@ -135,6 +97,52 @@ Fl_Widget* DialogWindow::AddControl(const ControlView& control, const PixelRect&
   }
   auto* box = new TextBox(rect.x, rect.y, rect.w, rect.h, false);
   box->box(FL_DOWN_FRAME);
+  box->copy_label(text.c_str());
+  out->is_static = true;
+  return box;
+}
+
+Fl_Widget* DialogWindow::AddButton(const ControlView& control, const PixelRect& rect, Control* out) {
+  DWORD style = control.style;
+  std::string text = DrawableText(control.text);
+  DWORD kind = style & 0x0F;
+  out->mnemonic = MnemonicKey(text);
+  Fl_Widget* widget = nullptr;
+  if (kind == kGroupBox) {
+    auto* box = new TextBox(rect.x, rect.y, rect.w, rect.h, true);
+    box->box(FL_ENGRAVED_FRAME);
+    box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+    out->is_static = true;
+    widget = box;
+  } else if (kind == kCheckBox || kind == kAutoCheckBox || kind == k3State || kind == kAuto3State) {
+    widget = new Fl_Check_Button(rect.x, rect.y, rect.w, rect.h);
+    out->is_button = true;
+  } else if (kind == kRadioButton || kind == kAutoRadioButton) {
+    widget = new Fl_Round_Button(rect.x, rect.y, rect.w, rect.h);
+    out->is_button = true;
+  } else {
+    widget = new PushButtonWidget(rect.x, rect.y, rect.w, rect.h, kind == BS_DEFPUSHBUTTON);
+    out->is_button = true;
+  }
+  widget->labeltype(kPlainLabel);
+  widget->copy_label(text.c_str());
+  if (out->is_button) {
+    widget->callback([](Fl_Widget* w, void* data) {
+      static_cast<DialogWindow*>(w->window())->Press(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+    }, reinterpret_cast<void*>(static_cast<std::intptr_t>(control.id)));
+  }
+  return widget;
+}
+
+Fl_Widget* DialogWindow::AddStatic(const ControlView& control, const PixelRect& rect, Control* out) {
+  DWORD style = control.style;
+  std::string text = DrawableText(control.text);
+  bool prefix = (style & kStaticNoPrefix) == 0;
+  auto* box = new TextBox(rect.x, rect.y, rect.w, rect.h, prefix);
+  DWORD align = style & 0x0F;
+  box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
+             (align == kStaticCenter ? 0 : align == kStaticRight ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT));
+  if (prefix) out->mnemonic = MnemonicKey(text);
   box->copy_label(text.c_str());
   out->is_static = true;
   return box;

@@ -43,6 +43,10 @@ class DialogWindow : public Fl_Double_Window {
   };
 
   Fl_Widget* AddControl(const ControlView& control, const PixelRect& rect, const DialogLayout& layout, Control* out);
+  // A push button, check box, radio button or group box, by the style.
+  static Fl_Widget* AddButton(const ControlView& control, const PixelRect& rect, Control* out);
+  // A static text, aligned by the style.
+  static Fl_Widget* AddStatic(const ControlView& control, const PixelRect& rect, Control* out);
   bool Key();
   bool Mnemonic(unsigned letter);
   bool FocusOnButton() const;
