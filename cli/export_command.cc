@@ -212,9 +212,11 @@ std::vector<CatalogEntity> ListCatalog(const ExportOptions& o) {
   return entities;
 }
 
-int RunExport(const ParsedArgs& args, OutputStream& out) {
-  ExportOptions o = ReadOptions(args);
-  std::vector<CatalogEntity> listed = ListCatalog(o);
+// The entities that the run exports: the one named, or those of the
+// catalogue (only the pending ones with --pending), or the data sets of an
+// installation without one.
+std::vector<std::string> EntitiesToExport(const ExportOptions& o, const ParsedArgs& args,
+                                          const std::vector<CatalogEntity>& listed) {
   std::vector<std::string> entities;
   if (!o.several) {
     entities.push_back(args.positionals[2]);
@@ -226,8 +228,13 @@ int RunExport(const ParsedArgs& args, OutputStream& out) {
       if (!o.pending_only || e.row.pending) entities.push_back(e.row.folder);
     }
   }
-  // Two entities of one name would land in one file or schema, the second
-  // replacing the first: refused before anything is written.
+  return entities;
+}
+
+// Each entity by the name of its export. Two entities of one name would
+// land in one file or schema, the second replacing the first: refused
+// before anything is written.
+std::map<std::string, std::string> ExportNames(const std::vector<std::string>& entities) {
   std::map<std::string, std::string> keys;
   for (const std::string& entity : entities) {
     std::string key = EntityKey(entity);
@@ -238,37 +245,52 @@ int RunExport(const ParsedArgs& args, OutputStream& out) {
                      "; export them one at a time, each with a DEST (and --schema) of its own");
     }
   }
-  // Without --replace, a destination that exists already refuses the whole
-  // run before any entity is written.
-  if (!o.replace && !keys.empty()) {
-    std::vector<std::string> names;
-    for (const auto& [key, entity] : keys) names.push_back(o.schema.value_or(key));
-    if (o.dest.kind == ExportDestination::Kind::kPostgres) {
-      std::string taken = PostgresSink::FirstExistingSchema(o.dest, names);
-      if (!taken.empty()) {
-        ThrowUsage("schema " + taken + " exists in " + DescribeDestination(o.dest) +
-                   ": give --replace to replace it" + (o.several ? "" : ", or another name with --schema") +
-                   "; nothing was exported");
-      }
-    } else if (o.several) {
-      for (const std::string& name : names) {
-        struct stat info {};
-        std::string file = o.dest.path + "/" + name + ".sqlite";
-        if (::stat(file.c_str(), &info) == 0) {
-          ThrowUsage(file + " exists: give --replace to replace it; nothing was exported");
-        }
+  return keys;
+}
+
+// Without --replace, a destination that exists already refuses the whole
+// run before any entity is written.
+void RefuseExistingDestinations(const ExportOptions& o, const std::map<std::string, std::string>& keys) {
+  if (o.replace || keys.empty()) return;
+  std::vector<std::string> names;
+  for (const auto& [key, entity] : keys) names.push_back(o.schema.value_or(key));
+  if (o.dest.kind == ExportDestination::Kind::kPostgres) {
+    std::string taken = PostgresSink::FirstExistingSchema(o.dest, names);
+    if (!taken.empty()) {
+      ThrowUsage("schema " + taken + " exists in " + DescribeDestination(o.dest) +
+                 ": give --replace to replace it" + (o.several ? "" : ", or another name with --schema") +
+                 "; nothing was exported");
+    }
+  } else if (o.several) {
+    for (const std::string& name : names) {
+      struct stat info {};
+      std::string file = o.dest.path + "/" + name + ".sqlite";
+      if (::stat(file.c_str(), &info) == 0) {
+        ThrowUsage(file + " exists: give --replace to replace it; nothing was exported");
       }
     }
   }
-  if (o.several && o.dest.kind == ExportDestination::Kind::kSqlite) {
-    if (::mkdir(o.dest.path.c_str(), 0777) != 0 && errno != EEXIST) {
-      ThrowDataError("cannot make the folder " + o.dest.path + " for the entities' files: " + std::strerror(errno));
-    }
-    struct stat info {};
-    if (::stat(o.dest.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      ThrowUsage(o.dest.path + " is no folder: with --all or --pending DEST is the folder for one file per entity");
-    }
+}
+
+// With --all or --pending into SQLite, DEST is the folder of the entities'
+// files: made when it is not there.
+void MakeEntityFolder(const ExportOptions& o) {
+  if (!o.several || o.dest.kind != ExportDestination::Kind::kSqlite) return;
+  if (::mkdir(o.dest.path.c_str(), 0777) != 0 && errno != EEXIST) {
+    ThrowDataError("cannot make the folder " + o.dest.path + " for the entities' files: " + std::strerror(errno));
   }
+  struct stat info {};
+  if (::stat(o.dest.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    ThrowUsage(o.dest.path + " is no folder: with --all or --pending DEST is the folder for one file per entity");
+  }
+}
+
+int RunExport(const ParsedArgs& args, OutputStream& out) {
+  ExportOptions o = ReadOptions(args);
+  std::vector<CatalogEntity> listed = ListCatalog(o);
+  std::vector<std::string> entities = EntitiesToExport(o, args, listed);
+  RefuseExistingDestinations(o, ExportNames(entities));
+  MakeEntityFolder(o);
   // Values salvaged as null (--bad-values null, --missing-memo null) are
   // counted per table in tras_tables; the program tells their number and
   // exits with 1 when there are any.
