@@ -4,6 +4,7 @@
 // thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -105,7 +106,8 @@ int RunDialog(CDialog& dialog, UINT template_id, const std::string& caption, con
       failure = e.what();
       try {
         XDriver x(window_testing::TestDisplay());
-        for (int round = 0; round < 100 && (x.HasWindow(caption) || x.HasWindow(kMessageTitle)); ++round) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(window_testing::kPatience);
+        while ((x.HasWindow(caption) || x.HasWindow(kMessageTitle)) && std::chrono::steady_clock::now() < deadline) {
           for (const std::string& title : {std::string(kMessageTitle), caption}) {
             if (x.HasWindow(title)) x.CloseBox(x.WaitForWindow(title).window);
           }

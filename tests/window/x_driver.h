@@ -1,12 +1,17 @@
 // The user at the X server: finds the top-level windows by their titles,
 // waits until they have the focus, and types and clicks
 // through the server's test extension (XTEST), so that the program under
-// test receives real input events. Waiting is by polling with a timeout.
+// test receives real input events. Waiting is by polling for the condition
+// itself, with a timeout that only guards against a hang: a minute, enough
+// for a loaded two-core machine and the address-sanitised build.
 #pragma once
 
 #include <string>
 
 namespace window_testing {
+
+// How long a wait goes on before it fails, in milliseconds.
+constexpr int kPatience = 60000;
 
 struct ScreenRect {
   unsigned long window = 0;  // 0: not found
@@ -26,16 +31,16 @@ class XDriver {
 
   // The viewable top-level window titled title, once it is there; throws
   // std::runtime_error after timeout_ms.
-  ScreenRect WaitForWindow(const std::string& title, int timeout_ms = 20000);
+  ScreenRect WaitForWindow(const std::string& title, int timeout_ms = kPatience);
   // Whether a viewable top-level window with that title is there now.
   bool HasWindow(const std::string& title);
   // Waits until window is no longer viewable; throws after timeout_ms.
-  void WaitGone(unsigned long window, int timeout_ms = 20000);
+  void WaitGone(unsigned long window, int timeout_ms = kPatience);
 
   // Waits until window has the keyboard focus (a program gives it to its
   // new window itself, or a window manager does); throws after timeout_ms.
   // Keys typed before would go elsewhere.
-  void WaitForFocus(unsigned long window, int timeout_ms = 20000);
+  void WaitForFocus(unsigned long window, int timeout_ms = kPatience);
   // Presses and releases the key of an X keysym name ("Down", "Return",
   // "a"), with Alt or Shift held when asked.
   void Key(const std::string& keysym, bool alt = false, bool shift = false);
