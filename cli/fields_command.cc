@@ -15,48 +15,51 @@
 namespace tras_cli {
 namespace {
 
-void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream& out) {
+// The facts as one JSON line.
+void WriteFactsLine(const CDaoTableDefInfo& info, ListingFormat format, OutputStream& out) {
   const CDaoCodePageInfo& cp = info.m_codePage;
-  if (format == ListingFormat::kJsonl) {
-    FactLine line;
-    line.Text("table", info.m_strName.str())
-        .Number("version", info.m_nVersion)
-        .Text("version_text", info.m_strVersion.str())
-        .Number("mark", cp.m_nMark);
-    if (cp.m_nMarkCodePage != 0) {
-      line.Number("mark_code_page", cp.m_nMarkCodePage);
-    } else {
-      line.Null("mark_code_page");
-    }
-    line.Number("code_page", cp.m_nCodePage)
-        .Text("code_page_source", SourceText(cp))
-        .Number("confidence", cp.m_dConfidence)
-        .Number("records", info.m_lRecordCount)
-        .Number("stored_records", info.m_lStoredRecordCount)
-        .Number("records_beyond_count", info.m_lRecordsBeyondCount)
-        .Number("deleted", info.m_lDeletedCount);
-    std::string date = LastUpdateIso(info);
-    if (date.empty()) {
-      line.Null("last_update");
-    } else {
-      line.Text("last_update", date);
-    }
-    line.Text("memo", MemoKindText(info.m_nMemoKind));
-    if (info.m_nMemoKind == dbMemoNone) {
-      line.Null("memo_block_size").Null("memo_present");
-    } else if (!info.m_strMemoDamage.IsEmpty()) {
-      line.Null("memo_block_size").Bool("memo_present", true);
-    } else {
-      line.Number("memo_block_size", info.m_lMemoBlockSize).Bool("memo_present", !info.m_bMemoMissing);
-    }
-    if (info.m_strMemoDamage.IsEmpty()) {
-      line.Null("memo_damage");
-    } else {
-      line.Text("memo_damage", info.m_strMemoDamage.str());
-    }
-    line.Write(format, out);
-    return;
+  FactLine line;
+  line.Text("table", info.m_strName.str())
+      .Number("version", info.m_nVersion)
+      .Text("version_text", info.m_strVersion.str())
+      .Number("mark", cp.m_nMark);
+  if (cp.m_nMarkCodePage != 0) {
+    line.Number("mark_code_page", cp.m_nMarkCodePage);
+  } else {
+    line.Null("mark_code_page");
   }
+  line.Number("code_page", cp.m_nCodePage)
+      .Text("code_page_source", SourceText(cp))
+      .Number("confidence", cp.m_dConfidence)
+      .Number("records", info.m_lRecordCount)
+      .Number("stored_records", info.m_lStoredRecordCount)
+      .Number("records_beyond_count", info.m_lRecordsBeyondCount)
+      .Number("deleted", info.m_lDeletedCount);
+  std::string date = LastUpdateIso(info);
+  if (date.empty()) {
+    line.Null("last_update");
+  } else {
+    line.Text("last_update", date);
+  }
+  line.Text("memo", MemoKindText(info.m_nMemoKind));
+  if (info.m_nMemoKind == dbMemoNone) {
+    line.Null("memo_block_size").Null("memo_present");
+  } else if (!info.m_strMemoDamage.IsEmpty()) {
+    line.Null("memo_block_size").Bool("memo_present", true);
+  } else {
+    line.Number("memo_block_size", info.m_lMemoBlockSize).Bool("memo_present", !info.m_bMemoMissing);
+  }
+  if (info.m_strMemoDamage.IsEmpty()) {
+    line.Null("memo_damage");
+  } else {
+    line.Text("memo_damage", info.m_strMemoDamage.str());
+  }
+  line.Write(format, out);
+}
+
+// The facts as text, one line each.
+void WriteFactLines(const CDaoTableDefInfo& info, ListingFormat format, OutputStream& out) {
+  const CDaoCodePageInfo& cp = info.m_codePage;
   FactLine().Label("table").Text("table", info.m_strName.str()).Write(format, out);
   FactLine().Label("version").Label(HexByte(info.m_nVersion)).Label(info.m_strVersion.str()).Write(format, out);
   FactLine().Label("code_page").Label(CodePageText(cp.m_nCodePage)).Label(CodePageHow(cp)).Write(format, out);
@@ -81,6 +84,14 @@ void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream
     }
   }
   memo.Write(format, out);
+}
+
+void WriteFacts(const CDaoTableDefInfo& info, ListingFormat format, OutputStream& out) {
+  if (format == ListingFormat::kJsonl) {
+    WriteFactsLine(info, format, out);
+  } else {
+    WriteFactLines(info, format, out);
+  }
 }
 
 void WriteField(const CDaoFieldInfo& f, ListingFormat format, OutputStream& out) {
