@@ -7,6 +7,7 @@
 #include <FL/Fl_Round_Button.H>
 
 #include "platform/afx/resources.h"
+#include "platform/afx/window_styles.h"
 #include "platform/window/dialog_font.h"
 #include "platform/window/list_box_widget.h"
 #include "platform/window/plain_label.h"
@@ -14,20 +15,6 @@
 
 namespace afx::window_internal {
 namespace {
-
-constexpr DWORD kDisabled = 0x08000000;  // WS_DISABLED
-// Button kinds (the low four bits of a button's style).
-constexpr DWORD kCheckBox = 2;
-constexpr DWORD kAutoCheckBox = 3;
-constexpr DWORD kRadioButton = 4;
-constexpr DWORD k3State = 5;
-constexpr DWORD kAuto3State = 6;
-constexpr DWORD kGroupBox = 7;
-constexpr DWORD kAutoRadioButton = 9;
-// Static text styles.
-constexpr DWORD kStaticCenter = 1;
-constexpr DWORD kStaticRight = 2;
-constexpr DWORD kStaticNoPrefix = 0x80;
 
 // A text or frame; prefix: whether "&" marks a mnemonic in its label.
 class TextBox : public Fl_Box {
@@ -66,7 +53,7 @@ DialogWindow::DialogWindow(DialogSession& session, const DialogView& view, const
     widget->labelsize(font.size);
     DWORD style = view.controls[i].style;
     if ((style & WS_VISIBLE) == 0) widget->hide();
-    if ((style & kDisabled) != 0) widget->deactivate();
+    if ((style & WS_DISABLED) != 0) widget->deactivate();
     if ((style & WS_TABSTOP) == 0 || control.is_static) widget->clear_visible_focus();
     control.widget = widget;
     controls_.push_back(control);
@@ -105,19 +92,19 @@ Fl_Widget* DialogWindow::AddControl(const ControlView& control, const PixelRect&
 Fl_Widget* DialogWindow::AddButton(const ControlView& control, const PixelRect& rect, Control* out) {
   DWORD style = control.style;
   std::string text = DrawableText(control.text);
-  DWORD kind = style & 0x0F;
+  DWORD kind = style & BS_TYPEMASK;
   out->mnemonic = MnemonicKey(text);
   Fl_Widget* widget = nullptr;
-  if (kind == kGroupBox) {
+  if (kind == BS_GROUPBOX) {
     auto* box = new TextBox(rect.x, rect.y, rect.w, rect.h, true);
     box->box(FL_ENGRAVED_FRAME);
     box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
     out->is_static = true;
     widget = box;
-  } else if (kind == kCheckBox || kind == kAutoCheckBox || kind == k3State || kind == kAuto3State) {
+  } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
     widget = new Fl_Check_Button(rect.x, rect.y, rect.w, rect.h);
     out->is_button = true;
-  } else if (kind == kRadioButton || kind == kAutoRadioButton) {
+  } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
     widget = new Fl_Round_Button(rect.x, rect.y, rect.w, rect.h);
     out->is_button = true;
   } else {
@@ -137,11 +124,11 @@ Fl_Widget* DialogWindow::AddButton(const ControlView& control, const PixelRect& 
 Fl_Widget* DialogWindow::AddStatic(const ControlView& control, const PixelRect& rect, Control* out) {
   DWORD style = control.style;
   std::string text = DrawableText(control.text);
-  bool prefix = (style & kStaticNoPrefix) == 0;
+  bool prefix = (style & SS_NOPREFIX) == 0;
   auto* box = new TextBox(rect.x, rect.y, rect.w, rect.h, prefix);
-  DWORD align = style & 0x0F;
+  DWORD align = style & SS_TYPEMASK;
   box->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
-             (align == kStaticCenter ? 0 : align == kStaticRight ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT));
+             (align == SS_CENTER ? 0 : align == SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT));
   if (prefix) out->mnemonic = MnemonicKey(text);
   box->copy_label(text.c_str());
   out->is_static = true;
