@@ -174,6 +174,14 @@ class AFX_EXPORT COleVariant : public tagVARIANT {
   // one variant without allocating. Throws CMemoryException beyond 4 GiB or
   // without memory.
   void SetText(std::string_view text);
+  // Makes the variant VT_BSTR with room for `capacity` text bytes (its
+  // present BSTR when that holds them, else a fresh one) and returns where
+  // to write them; the text is whatever the variant held until
+  // SetTextLength says how much of the room it fills. Throws as SetText.
+  char* PrepareText(std::size_t capacity);
+  // The text of a VT_BSTR from PrepareText is its first `length` bytes
+  // (at most the capacity asked for).
+  void SetTextLength(std::size_t length) { afx::SetBstrLength(bstrVal, static_cast<std::uint32_t>(length)); }
 
   bool IsNull() const { return vt == VT_NULL; }
   bool IsEmpty() const { return vt == VT_EMPTY; }

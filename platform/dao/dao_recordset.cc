@@ -46,6 +46,16 @@ inline void Release(COleVariant& out) {
   if (out.vt == VT_BSTR || (out.vt & VT_ARRAY) != 0) out.Clear();
 }
 
+// The string of a variant as the room a text decodes into.
+class VariantTextRoom final : public xbase::TextRoom {
+ public:
+  explicit VariantTextRoom(COleVariant& variant) : variant_(variant) {}
+  char* Room(std::size_t capacity) override { return variant_.PrepareText(capacity); }
+
+ private:
+  COleVariant& variant_;
+};
+
 void ToVariant(const xbase::Value& v, COleVariant& out) {
   switch (v.kind) {
     case xbase::ValueKind::kNull:
@@ -201,6 +211,7 @@ struct CDaoRecordset::State {
   std::int64_t seen = 0;
   std::int64_t total = -1;
   bool cut_short = false;
+  std::vector<char> text_columns;  // result column -> whether it is a C field
   xbase::Value scratch;  // of the last GetFieldValue
   std::string digits;    // of the last GetFieldDigits
 
@@ -279,6 +290,9 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
     const dao::sql::Statement stmt = dao::sql::Parse(text);
     st->table = OpenTable(FolderOf(stmt, *m_pDatabase), stmt.table);
     st->columns = ResultColumns(stmt, *st->table);
+    for (int field : st->columns) {
+      st->text_columns.push_back(st->table->fields()[static_cast<size_t>(field)].type == xbase::FieldType::kCharacter);
+    }
     st->cut_short = st->table->is_cut_short();
     st->cursor = MakeCursor(stmt, *st->table);
     st->empty = !st->cursor->First();
@@ -430,6 +444,12 @@ void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
   State& st = OpenState("GetFieldValue");
   const int field = st.FieldOf(nIndex);
   if (st.bof || st.eof) ThrowNoCurrent();
+  if (st.text_columns[static_cast<size_t>(nIndex)]) {
+    // A text decodes straight into the variant's string, reused from row to row.
+    VariantTextRoom room(varValue);
+    varValue.SetTextLength(st.cursor->Row().ReadText(field, &room));
+    return;
+  }
   try {
     st.cursor->Row().ReadValue(field, &st.scratch);
   } catch (const xbase::Error& e) {

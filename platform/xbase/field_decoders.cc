@@ -43,10 +43,66 @@ constexpr std::uint64_t kAboveNine = 0x4646464646464646ull;  // 0x39 + 0x46 = 0x
 
 }  // namespace
 
+namespace {
+
+// The first byte at or after p that is not a blank (end when there is
+// none): eight bytes at a time while eight are left, as a number field is
+// mostly the blanks that align it right.
+const char* SkipBlanks(const char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t other = word ^ kEightBlanks;
+    if (other != 0) return p + __builtin_ctzll(other) / 8;
+    p += 8;
+  }
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
+// A byte's digit value; above 9 for any byte that is not a digit.
+unsigned DigitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+// The usual stored number, [p, end) without blanks around it: an optional
+// sign and at most 19 digits with an optional mark, no exponent, small
+// enough to be exact. Its value is then what StoredNumberValue gives
+// (the same one rounding); false for anything else, which takes the full
+// path of ScanStoredNumber.
+bool ParsePlainNumber(const char* p, const char* end, double* out) {
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  const char* digits = p;
+  std::uint64_t mantissa = 0;
+  unsigned d = 0;
+  while (p < end && (d = DigitOf(*p)) <= 9) {
+    mantissa = mantissa * 10 + d;
+    ++p;
+  }
+  std::size_t count = static_cast<std::size_t>(p - digits);
+  std::size_t fraction = 0;
+  if (p < end && (*p == '.' || *p == ',')) {
+    const char* fraction_digits = ++p;
+    while (p < end && (d = DigitOf(*p)) <= 9) {
+      mantissa = mantissa * 10 + d;
+      ++p;
+    }
+    fraction = static_cast<std::size_t>(p - fraction_digits);
+    count += fraction;
+  }
+  // Beyond 19 digits the mantissa may have wrapped: those go the full way.
+  if (p != end || count == 0 || count > 19 || mantissa > kExactMantissa) return false;
+  double v = static_cast<double>(mantissa);
+  if (fraction != 0) v /= kPowersOf10[fraction];
+  *out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 NumberParse ScanStoredNumber(std::string_view text, StoredNumber* out) {
   const char* p = text.data();
   const char* end = p + text.size();
-  while (p < end && *p == ' ') ++p;
+  p = SkipBlanks(p, end);
   if (p == end) return NumberParse::kBlank;
   while (end[-1] == ' ') --end;
   out->text = std::string_view(p, static_cast<std::size_t>(end - p));
@@ -111,9 +167,15 @@ NumberParse StoredNumberValue(const StoredNumber& n, double* out) {
   return NumberParse::kNumber;
 }
 
-// Flattened: the scan and the conversion inline into one function, as
-// every N and F value of a scan comes through here.
-__attribute__((flatten)) NumberParse ParseStoredNumber(std::string_view text, double* out) {
+// Every N and F value of a scan comes through here: the usual shape is
+// read straight from the bytes, anything else (or anything that is no
+// number) by the full rule.
+NumberParse ParseStoredNumber(std::string_view text, double* out) {
+  const char* p = SkipBlanks(text.data(), text.data() + text.size());
+  const char* end = text.data() + text.size();
+  if (p == end) return NumberParse::kBlank;
+  while (end[-1] == ' ') --end;
+  if (ParsePlainNumber(p, end, out)) return NumberParse::kNumber;
   StoredNumber n;
   NumberParse parse = ScanStoredNumber(text, &n);
   return parse == NumberParse::kNumber ? StoredNumberValue(n, out) : parse;
@@ -200,7 +262,10 @@ NumberParse ParseStoredDigits(std::string_view text, std::string* out) {
   return NumberParse::kNumber;
 }
 
-void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out) {
+namespace {
+
+// The bytes of a C field without its trailing blanks and NULs.
+std::string_view TrimmedText(std::string_view raw) {
   std::size_t e = raw.size();
   // Eight bytes at a time from the end: a byte is a blank or a NUL exactly
   // when it is 0 once bit 5 is cleared; the last other one ends the text.
@@ -219,13 +284,27 @@ void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out)
   if (e < 8) {
     while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
   }
+  return raw.substr(0, e);
+}
+
+}  // namespace
+
+void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out) {
+  const std::string_view text = TrimmedText(raw);
   // FoxPro 2.6 has no Null: a blank text field is the empty text.
   out->kind = ValueKind::kText;
-  if (e == 0) {
+  if (text.empty()) {
     out->bytes.clear();
     return;
   }
-  ctx.code_page->Decode(raw.substr(0, e), &out->bytes);
+  ctx.code_page->Decode(text, &out->bytes);
+}
+
+std::size_t DecodeCharacterInto(const DecodeContext& ctx, std::string_view raw, TextRoom* room) {
+  const std::string_view text = TrimmedText(raw);
+  // DecodeInto's room: three bytes of UTF-8 per byte, and a word to spare.
+  char* dst = room->Room(3 * text.size() + 8);
+  return text.empty() ? 0 : ctx.code_page->DecodeInto(text, dst);
 }
 
 void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out) {

@@ -13,6 +13,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/field.h"
 #include "platform/xbase/memo_file.h"
+#include "platform/xbase/text_room.h"
 #include "platform/xbase/value.h"
 
 namespace xbase {
@@ -40,6 +41,9 @@ FieldDecoder DecoderFor(FieldType type);
 
 // C: text without trailing blanks and NULs, translated; all blank is Null.
 void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out);
+// C into a caller's storage: the text DecodeCharacter gives (UTF-8, without
+// trailing blanks and NULs), written to room->Room(...); returns its length.
+std::size_t DecodeCharacterInto(const DecodeContext& ctx, std::string_view raw, TextRoom* room);
 // N and F: a decimal number ("." or "," as the mark); all blank is Null.
 void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out);
 // L: T t Y y true, F f N n false, ? or blank Null.

@@ -491,6 +491,18 @@ void Table::ReadValue(int index, Value* out) const {
   }
 }
 
+std::size_t Table::ReadText(int index, TextRoom* room) const {
+  const Impl& t = *impl_;
+  t.CheckIndex(index);
+  const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
+  if (slot.context.field->type != FieldType::kCharacter) {
+    throw std::invalid_argument("xbase::Table::ReadText: field " + slot.context.field->name + " of table \"" +
+                                t.path + "\" is not a text field (C)");
+  }
+  const char* record = t.RecordOrThrow();
+  return DecodeCharacterInto(slot.context, std::string_view(record + slot.offset, slot.length), room);
+}
+
 bool Table::ReadDigits(int index, std::string* out) const {
   const Impl& t = *impl_;
   t.CheckIndex(index);

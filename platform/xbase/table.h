@@ -16,6 +16,7 @@
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/field.h"
+#include "platform/xbase/text_room.h"
 #include "platform/xbase/value.h"
 
 namespace xbase {
@@ -182,6 +183,11 @@ class Table {
   // The same into *out, reusing its storage (the fast path of a scan). After
   // a throw *out holds some unspecified valid value.
   void ReadValue(int index, Value* out) const;
+  // The text of C field `index` of the current record, as ReadValue gives
+  // it, decoded straight into room->Room(...); returns its length in bytes.
+  // Throws std::invalid_argument for a field of another type, and whatever
+  // Room throws.
+  std::size_t ReadText(int index, TextRoom* room) const;
   // The exact value that N or F field `index` of the current record stores,
   // as decimal text in normal form (ParseStoredDigits), into *out; false for
   // a blank field (*out empty) and for a value salvaged as Null. Throws

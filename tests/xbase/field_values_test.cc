@@ -148,6 +148,29 @@ TEST(NumericField, ParseAgreesWithFullConversion) {
   }
 }
 
+TEST(NumericField, ParseAgreesWithTheFullRule) {
+  // The plain shapes a field usually holds are read by a shorter path; on
+  // each side of its limits (digit count, exact mantissa, blanks, signs,
+  // marks, a lone sign or mark) the outcome and the very bits of the value
+  // are those of ScanStoredNumber and StoredNumberValue.
+  const char* texts[] = {"       5", "     1234.56", "   -0", "-0.00", "+7", "+", "-", ".", ",", " . ", "1.",
+                         ".5", ",25", "  12,5  ", "9007199254740992", "9007199254740993", "1234567890123456789",
+                         "12345678901234567890", "0.0000000000000000001", "00000000000000000000001", "1 2",
+                         "1..2", "1.2.3", "--1", "1e5", "1E-2", "12-", "12 ", "        ", "", "\x80", "12\x00",
+                         "123456789012.50", "-99999999.99"};
+  for (const char* text : texts) {
+    double fast = 1, full = 1;
+    xbase::NumberParse got = xbase::ParseStoredNumber(text, &fast);
+    xbase::StoredNumber n;
+    xbase::NumberParse want = xbase::ScanStoredNumber(text, &n);
+    if (want == xbase::NumberParse::kNumber) want = xbase::StoredNumberValue(n, &full);
+    ASSERT_EQ(got, want) << '"' << text << '"';
+    if (want == xbase::NumberParse::kNumber) {
+      EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << '"' << text << '"';
+    }
+  }
+}
+
 TEST(NumericField, IndependentOfTheLocale) {
   // Under pl_PL the C library's decimal mark is ","; a stored "." must still
   // read, and "," too.
