@@ -216,6 +216,29 @@ TEST(COleVariant, SetTextReusesTheAllocationWhileItFits) {
   EXPECT_EQ(v.TextView(), "ab\0c"sv);
 }
 
+TEST(COleVariant, PrepareTextGivesRoomInTheVariantsOwnString) {
+  // A binary value, a number and a short text are each replaced by a string
+  // with the room asked for; a string that holds the room is written in place.
+  COleVariant binary = COleVariant::FromBinary("\xff\xfe", 2);
+  COleVariant number(2.5);
+  COleVariant text = COleVariant::FromText("ab");
+  for (COleVariant* v : {&binary, &number, &text}) {
+    char* room = v->PrepareText(40);
+    ASSERT_EQ(v->vt, VT_BSTR);
+    std::memcpy(room, "Łódź, ul. Piękna 12", 23);
+    v->SetTextLength(23);
+    EXPECT_EQ(v->TextView(), "Łódź, ul. Piękna 12");
+    EXPECT_EQ(v->bstrVal[23], '\0');
+    const BSTR first = v->bstrVal;
+    std::memcpy(v->PrepareText(40), "Gdańsk", 7);
+    v->SetTextLength(7);
+    EXPECT_EQ(v->bstrVal, first);
+    EXPECT_EQ(v->TextView(), "Gdańsk");
+    v->SetTextLength(0);
+    EXPECT_EQ(v->TextView(), "");
+  }
+}
+
 TEST(COleVariant, SetTextReplacesOtherKinds) {
   COleVariant v = COleVariant::FromBinary("\xff\xfe", 2);
   v.SetText("tekst");  // the array is freed (checked by the leak sanitizer)
