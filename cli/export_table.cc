@@ -3,6 +3,7 @@
 #include "cli/cli_error.h"
 #include "cli/engine_error.h"
 #include "cli/recordset_dump.h"
+#include "cli/table_facts.h"
 #include "core/tras_recordset.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_recordset.h"
@@ -99,6 +100,11 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, bool with_delet
       result.error = damage + "; the " + std::to_string(arrived) + " rows before it were exported";
     } else if (arrived != result.rows) {
       result.error = std::to_string(result.rows) + " rows were read but " + std::to_string(arrived) + " arrived";
+    } else if (DWORD beyond = rs.GetRecordsBeyondCount(); beyond > 0) {
+      // The engine reads to the header's count; whole records after it
+      // would be lost without a word, so the table did not arrive whole.
+      result.error = RecordsBeyondCountText(static_cast<long>(beyond)) + " (its header counts " +
+                     std::to_string(rs.GetStoredRecordCount()) + "), which were not exported";
     } else {
       result.ok = true;
       if (!with_deleted && rs.GetStoredRecordCount() > result.rows) {

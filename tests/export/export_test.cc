@@ -430,6 +430,31 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
             status);
 }
 
+// Records written after the header's count are no part of what the engine
+// reads: an export that left them behind would look whole.
+TEST(ExportDamageTest, RecordsBeyondTheHeadersCountMakeTheTableFail) {
+  Install install;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("NR", 3));
+  for (int i = 1; i <= 4; ++i) w.Record({i});
+  std::string dbf = w.Bytes();
+  dbf_testing::PutBytes(&dbf, 4, std::string("\x02\x00\x00\x00", 4));
+  dbf_testing::WriteFile(install.Entity() + "/NADMIAR.DBF", dbf);
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_FALSE(fs::exists(file));
+
+  r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(SqliteQuery(file, "SELECT nr FROM nadmiar ORDER BY _recno"), (Rows{{"i:1"}, {"i:2"}}));
+  Rows status = SqliteQuery(file, "SELECT rows, status, error FROM tras_tables WHERE target_table = 'nadmiar'");
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0][0], "i:2");
+  EXPECT_EQ(status[0][1], "t:failed");
+  EXPECT_NE(status[0][2].find("not exported"), std::string::npos) << status[0][2];
+}
+
 TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
   Install install;
   for (const char* name : {"KSIEGA.DBF", "NOTATKI.DBF"}) {
