@@ -34,22 +34,6 @@ constexpr std::int64_t kOleEpoch = -25569;
 
 }  // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-bool IsRealDay(int year, int month, int day) {
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
-}
-
-bool IsValidDate(int year, int month, int day) {
-  return year >= kFirstYear && year <= kLastYear && IsRealDay(year, month, day);
-}
-
 std::int32_t SerialFromDate(int year, int month, int day) {
   return static_cast<std::int32_t>(DaysFromCivil(year, static_cast<unsigned>(month),
                                                  static_cast<unsigned>(day)) - kOleEpoch);

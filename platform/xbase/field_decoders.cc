@@ -379,7 +379,7 @@ void DecodeDate(const DecodeContext& ctx, std::string_view raw, Value* out) {
     RaiseBadValue(ctx, raw, "a date before the year 100, where the range of dates begins");
   }
   out->kind = ValueKind::kDate;
-  out->date = afx::calendar::SerialFromDate(year, month, day);
+  out->date = afx::calendar::SerialOfRealDay(year, month, day);
   out->bytes.clear();
 }
 
