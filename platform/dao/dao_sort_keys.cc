@@ -38,9 +38,15 @@ std::uint64_t NumberKey(double v) {
 std::uint64_t Prefix(std::string_view key) {
   unsigned char bytes[8] = {};
   if (!key.empty()) std::memcpy(bytes, key.data(), std::min<std::size_t>(8, key.size()));
-  std::uint64_t p = 0;
+  std::uint64_t p;
+  std::memcpy(&p, bytes, sizeof p);
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_bswap64(p);
+#else
+  p = 0;
   for (unsigned char b : bytes) p = p << 8 | b;
   return p;
+#endif
 }
 
 // `order` stably sorted by rank[order[i]] (each below `ranks`).
@@ -143,7 +149,8 @@ struct KeyEntry {
 // Sorts entries, loaded at depth 0, by their whole keys (key_of an id), and
 // marks the entries whose key equals the one before. The first round sorts
 // on several threads; the runs that tie after it are shared out among them.
-void SortKeyEntries(std::vector<KeyEntry>* all, const std::function<std::string_view(std::uint32_t)>& key_of) {
+template <typename KeyOf>
+void SortKeyEntries(std::vector<KeyEntry>* all, const KeyOf& key_of) {
   std::vector<KeyEntry>& entries = *all;
   ParallelSort(entries.begin(), entries.end(), SortDepth(entries.size()));
   struct Run {
