@@ -19,6 +19,10 @@ namespace {
 // The bytes of a key that one round of ranking compares.
 constexpr std::size_t kStep = 15;
 
+// Runs of at most this many keys that tie on a round's bytes are sorted by
+// the rest of their keys in one go.
+constexpr std::size_t kSmallRun = 16;
+
 // After this many values a column whose values nearly all differ stops
 // looking them up.
 constexpr std::uint64_t kSampleCalls = 4096;
@@ -178,6 +182,16 @@ void SortKeyEntries(std::vector<KeyEntry>* all, const KeyOf& key_of) {
       while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();
+        if (run.end - run.begin <= kSmallRun) {
+          // A few keys: sorted by the rest of their bytes at once.
+          const auto rest = [&](const KeyEntry& e) { return key_of(e.id).substr(run.depth); };
+          std::sort(entries.begin() + run.begin, entries.begin() + run.end,
+                    [&](const KeyEntry& a, const KeyEntry& b) { return rest(a) < rest(b); });
+          for (std::size_t i = run.begin + 1; i < run.end; ++i) {
+            entries[i].same = rest(entries[i]) == rest(entries[i - 1]) ? 1 : 0;
+          }
+          continue;
+        }
         for (std::size_t i = run.begin; i < run.end; ++i) entries[i].Load(key_of(entries[i].id), run.depth);
         std::sort(entries.begin() + run.begin, entries.begin() + run.end);
         ties(run, &runs);
