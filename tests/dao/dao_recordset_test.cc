@@ -166,17 +166,28 @@ TEST_F(DaoTest, FilterAndSortAreAppendedToTheStatement) {
 TEST_F(DaoTest, ALargeSortDeliversTheReferenceOrderInEveryDirection) {
   const int kRows = 6000;
   // Few names, each many times; or names that nearly all differ, with some
-  // repeated after the first 5000 rows.
+  // repeated after the first 5000 rows: short ones, or long ones that differ
+  // only in the case of their last letters, so that their sort keys tie far
+  // into the key, in runs of ten and of sixty-four.
+  enum Kind { kFew, kDistinct, kLongTies };
   const char* const few[] = {"Łęcki", "łęcki", "Lecki", "Żak", "zak", "Ćma", "cma", "Ąbc", "abc", nullptr};
-  auto name_of = [&](bool distinct, int i) -> std::string {
-    if (!distinct) return few[(i * 7) % 10] ? few[(i * 7) % 10] : "";
+  auto name_of = [&](Kind kind, int i) -> std::string {
+    if (kind == kFew) return few[(i * 7) % 10] ? few[(i * 7) % 10] : "";
     int n = i < 5000 ? (i * 3037) % 5000 : (i * 7) % 5000;
-    return (n % 2 ? "Ż" : "z") + std::to_string(n);
+    if (kind == kDistinct) return (n % 2 ? "Ż" : "z") + std::to_string(n);
+    const int group = n / 64;
+    const int bits = group % 2 ? n % 10 : n % 64;
+    std::string tail = "wolska";
+    for (int b = 0; b < 6; ++b) {
+      if (bits >> b & 1) tail[static_cast<size_t>(b)] = static_cast<char>(tail[static_cast<size_t>(b)] - 'a' + 'A');
+    }
+    return std::string("Przybyszewski-") + static_cast<char>('a' + group % 26) + static_cast<char>('a' + group / 26) +
+           tail;
   };
-  for (bool distinct : {false, true}) {
-    SCOPED_TRACE(distinct ? "distinct" : "few");
+  for (Kind kind : {kFew, kDistinct, kLongTies}) {
+    SCOPED_TRACE(kind == kFew ? "few" : kind == kDistinct ? "distinct" : "long ties");
     DbfWriter w;
-    w.CodePageMark(0x64).Field(dbf_testing::NumField("SYMBOL", 5)).Field(dbf_testing::CharField("NAZWA", 12))
+    w.CodePageMark(0x64).Field(dbf_testing::NumField("SYMBOL", 5)).Field(dbf_testing::CharField("NAZWA", 24))
         .Field(dbf_testing::NumField("GRUPA", 2)).Field(dbf_testing::CharField("RESZTA", 80));
     struct Ref {
       int nr;
@@ -185,11 +196,11 @@ TEST_F(DaoTest, ALargeSortDeliversTheReferenceOrderInEveryDirection) {
     };
     std::vector<Ref> ref;
     for (int i = 0; i < kRows; ++i) {
-      Ref r{i, name_of(distinct, i), (i * 13) % 5};
+      Ref r{i, name_of(kind, i), (i * 13) % 5};
       ref.push_back(r);
       w.Record({r.nr, r.name, r.group, "x"});
     }
-    const std::string table = distinct ? "ROZNE" : "DUZA";
+    const std::string table = kind == kFew ? "DUZA" : kind == kDistinct ? "ROZNE" : "DLUGIE";
     w.WriteTo(dbs_, table);
     // ORDER BY NAZWA DESC, GRUPA: the whole order of NAZWA reversed.
     std::stable_sort(ref.begin(), ref.end(), [](const Ref& a, const Ref& b) {
