@@ -582,10 +582,10 @@ TEST(ExportDestinationTest, WrongCommandLinesSayWhatToType) {
 
 // A table large enough that an export of it takes a while.
 void WriteLarge(const std::string& folder, int rows) {
-  dbf_testing::TableSpec spec;
-  spec.fields = {dbf_testing::NumField("NR", 9), dbf_testing::CharField("OPIS", 60), dbf_testing::NumField("KWOTA", 12, 2),
-                 dbf_testing::DateField("DZIEN")};
-  dbf_testing::DbfStreamWriter w(spec, folder, "DUZA", dbf_testing::NameCase::kUpper);
+  dbf_testing::TableSpec layout;
+  layout.fields = {dbf_testing::NumField("NR", 9), dbf_testing::CharField("OPIS", 60), dbf_testing::NumField("KWOTA", 12, 2),
+                  dbf_testing::DateField("DZIEN")};
+  dbf_testing::DbfStreamWriter w(layout, folder, "DUZA", dbf_testing::NameCase::kUpper);
   for (int i = 0; i < rows; ++i) {
     w.Add({i, "Pozycja księgowa numer " + std::to_string(i), i / 100.0, Cell::Date(2024, 1 + i % 12, 1 + i % 28)});
   }
