@@ -339,8 +339,15 @@ class Inventory {
     try {
       OpenFolder(db, place.folder);
       def.Open(name.c_str());
-      def.GetInfo(r.info);
+      // The check reads every record; only a table it could not read to
+      // its end needs the flags of its records counted apart.
+      def.GetInfo(r.info, AFX_DAO_PRIMARY_INFO);
       def.Verify(r.check);
+      if (!r.check.m_bDamaged && r.check.m_lRecordsRead == r.info.m_lStoredRecordCount) {
+        r.info.m_lDeletedCount = r.check.m_lDeletedRead;
+      } else {
+        def.GetInfo(r.info, AFX_DAO_ALL_INFO);
+      }
       r.opened = true;
       if (!r.check.m_bDamaged && r.info.m_lRecordsBeyondCount > 0) {
         // The table reads to its header's count, but records of the file

@@ -189,6 +189,7 @@ void CDaoTableDef::Verify(CDaoTableCheck& check) {
       t.Seek(r);
       for (int i = 0; i < fields; ++i) t.ReadValue(i, &value);
       ++check.m_lRecordsRead;
+      check.m_lDeletedRead += t.IsDeleted() ? 1 : 0;
     }
   } catch (const xbase::Error& e) {
     NoteDamage(e, r, check);
