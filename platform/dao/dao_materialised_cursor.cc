@@ -50,17 +50,22 @@ std::vector<std::uint32_t> Sorted(const std::vector<std::uint32_t>& rows, SortKe
 // ahead after a jump.
 constexpr std::size_t kAheadBytes = 64 * 1024 * 1024;
 constexpr std::size_t kFirstAheadRows = 64;
+// How much a read ahead grows at each step past the one before. Once a read
+// ahead spans the whole file (a few hundredths of its records, spread
+// through it, already do) each one costs a pass over the file, so a walk
+// reaches the largest read ahead in a few steps.
+constexpr std::size_t kAheadGrowth = 8;
 
 MaterialisedCursor::MaterialisedCursor(xbase::Table& table, std::vector<std::uint32_t> rows)
     : table_(table),
       rows_(std::move(rows)),
-      ahead_rows_(kFirstAheadRows / 2),
+      ahead_rows_(kFirstAheadRows / kAheadGrowth),
       max_ahead_rows_(std::max<std::size_t>(kFirstAheadRows, kAheadBytes / table.record_length())) {}
 
 void MaterialisedCursor::ReadAhead() {
   const bool forward = at_ == ahead_end_;
   const bool backward = at_ + 1 == ahead_begin_;
-  ahead_rows_ = forward || backward ? std::min(ahead_rows_ * 2, max_ahead_rows_) : kFirstAheadRows;
+  ahead_rows_ = forward || backward ? std::min(ahead_rows_ * kAheadGrowth, max_ahead_rows_) : kFirstAheadRows;
   if (backward) {
     ahead_end_ = at_ + 1;
     ahead_begin_ = ahead_end_ > ahead_rows_ ? ahead_end_ - ahead_rows_ : 0;
@@ -68,7 +73,8 @@ void MaterialisedCursor::ReadAhead() {
     ahead_begin_ = at_;
     ahead_end_ = std::min(rows_.size(), at_ + ahead_rows_);
   }
-  table_.ReadAhead(rows_.data() + ahead_begin_, ahead_end_ - ahead_begin_);
+  table_.ReadAhead(rows_.data() + ahead_begin_, ahead_end_ - ahead_begin_,
+                   std::min(rows_.size(), max_ahead_rows_));
 }
 
 std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& table,
@@ -84,6 +90,7 @@ std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& tabl
   keys.emplace(order_fields, statement.order_by, table.stored_record_count());
 
   std::vector<std::uint32_t> rows;
+  rows.reserve(ReservedRows(table.stored_record_count()));
   LazyRow row(table);
   for (std::int64_t r = table.SeekVisibleForward(0); r >= 0;
        r = table.SeekVisibleForward(static_cast<std::uint32_t>(r) + 1)) {

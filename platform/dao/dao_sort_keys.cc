@@ -53,6 +53,14 @@ std::uint64_t Prefix(std::string_view key) {
 #endif
 }
 
+}  // namespace
+
+std::size_t ReservedRows(std::uint32_t expected_rows) {
+  return std::min<std::uint32_t>(expected_rows, std::uint32_t{1} << 24);
+}
+
+namespace {
+
 // `order` stably sorted by rank[order[i]] (each below `ranks`).
 std::vector<std::uint32_t> CountingSort(const std::vector<std::uint32_t>& order,
                                         const std::vector<std::uint32_t>& rank, std::uint32_t ranks) {
@@ -345,6 +353,9 @@ SortKeys::SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& i
   for (size_t k = 0; k < fields.size(); ++k) {
     columns_[k].field = fields[k];
     columns_[k].descending = items[k].descending;
+    // Room for the expected rows' keys up front (address space only, until
+    // the keys fill it), so that the keys are never copied as they grow.
+    columns_[k].keys.reserve(ReservedRows(expected_rows_));
   }
 }
 
@@ -369,8 +380,10 @@ void SortKeys::Add(const sql::Row& row) {
           }
           c.texts = true;
           c.distinct.Reserve(expected_rows_);
-          c.ids.assign(c.keys.size(), 0);
+          const std::size_t nulls = c.keys.size();
           std::vector<std::uint64_t>().swap(c.keys);
+          c.ids.reserve(std::max<std::size_t>(nulls, ReservedRows(expected_rows_)));
+          c.ids.assign(nulls, 0);
         }
         c.ids.push_back(c.distinct.Id(v.kind, v.bytes));
         continue;

@@ -16,6 +16,7 @@
 // bytes per row and column. A column's keys are freed once it is ranked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@
 #include "platform/xbase/value.h"
 
 namespace dao {
+
+// The rows that a pass expecting that many reserves room for up front:
+// all of them, up to 16 M (beyond that the room grows as rows come).
+std::size_t ReservedRows(std::uint32_t expected_rows);
 
 class SortKeys {
  public:

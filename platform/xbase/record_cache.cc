@@ -1,7 +1,9 @@
 #include "platform/xbase/record_cache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace xbase {
 
@@ -12,15 +14,20 @@ RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
       block_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / record_length))),
       jump_records_(static_cast<std::uint32_t>(std::max<std::size_t>(1, kJumpBytes / record_length))) {}
 
-void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count) {
-  // A larger buffer replaces the old one instead of growing it, so that the
-  // two are never held at once.
-  if (ahead_.capacity() < count * record_length_) std::string().swap(ahead_);
-  ahead_.resize(count * record_length_);
+void RecordCache::FreeBytes::operator()(char* p) const { std::free(p); }
+
+void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room) {
+  room = std::max(room, count);
+  if (ahead_room_ < count) {
+    // The old buffer goes before the new one comes, so that the two are
+    // never held at once; the new one is not cleared.
+    void* p = std::malloc(std::max<std::size_t>(1, room * record_length_));
+    if (p == nullptr) throw std::bad_alloc();
+    ahead_.reset(static_cast<char*>(p));
+    ahead_room_ = room;
+  }
   ahead_read_.assign(count, 0);
-  ahead_order_.resize(count);
-  for (std::size_t k = 0; k < count; ++k) ahead_order_[k] = std::uint64_t{recnos[k]} << 32 | k;
-  std::sort(ahead_order_.begin(), ahead_order_.end());
+  OrderAhead(recnos, count);
   auto recno_at = [this](std::size_t i) { return static_cast<std::uint32_t>(ahead_order_[i] >> 32); };
   // Records closer than this to the one before them are read with it: a
   // read costs more than the bytes between them.
@@ -44,11 +51,42 @@ void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count) {
       const std::size_t at = static_cast<std::size_t>(recno_at(k) - first) * record_length_;
       if (got < 0 || static_cast<std::size_t>(got) < at + record_length_) break;
       const std::size_t slot = static_cast<std::uint32_t>(ahead_order_[k]);
-      std::memcpy(&ahead_[slot * record_length_], span_.data() + at, record_length_);
+      std::memcpy(ahead_.get() + slot * record_length_, span_.data() + at, record_length_);
       ahead_read_[slot] = 1;
     }
     i = j;
   }
+}
+
+void RecordCache::OrderAhead(const std::uint32_t* recnos, std::size_t count) {
+  ahead_order_.resize(count);
+  if (count < 4096 || count < record_count_ / 8) {
+    for (std::size_t k = 0; k < count; ++k) ahead_order_[k] = std::uint64_t{recnos[k]} << 32 | k;
+    std::sort(ahead_order_.begin(), ahead_order_.end());
+    return;
+  }
+  // Many of the file's records: marked in a bit per record and collected in
+  // file order, instead of sorted.
+  asked_.assign((static_cast<std::size_t>(record_count_) + 63) / 64, 0);
+  slot_of_.resize(record_count_);
+  std::size_t beyond = 0;  // records past the file's end, which the caller leaves out
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t r = recnos[k];
+    if (r >= record_count_) {
+      ahead_order_[count - 1 - beyond++] = std::uint64_t{r} << 32 | k;
+      continue;
+    }
+    asked_[r / 64] |= std::uint64_t{1} << (r % 64);
+    slot_of_[r] = static_cast<std::uint32_t>(k);
+  }
+  std::size_t i = 0;
+  for (std::size_t w = 0; w < asked_.size(); ++w) {
+    for (std::uint64_t bits = asked_[w]; bits != 0; bits &= bits - 1) {
+      const std::uint32_t r = static_cast<std::uint32_t>(w * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
+      ahead_order_[i++] = std::uint64_t{r} << 32 | slot_of_[r];
+    }
+  }
+  std::sort(ahead_order_.begin() + static_cast<std::ptrdiff_t>(i), ahead_order_.end());
 }
 
 const char* RecordCache::FetchBlock(std::uint32_t recno, std::string* error) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,16 @@ class RecordCache {
   // to a block, each into slot k of the read-ahead records, where k is its
   // place in recnos. Replaces what an earlier call read ahead. It never
   // fails: a record it cannot read (a failed or short read) is left out.
-  // Memory: the records' bytes.
-  void ReadAhead(const std::uint32_t* recnos, std::size_t count);
+  // room (at least count) is how many records later calls may ask for: a
+  // buffer too small for count is replaced by one of room records, so that
+  // read-aheads that grow step by step allocate once. Memory: room records'
+  // bytes (only what is read into is touched), and 4 bytes per record of the
+  // file while a call asks for more than an eighth of them.
+  void ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room = 0);
   // The record in slot k of the last ReadAhead (k < its count), valid until
   // the next ReadAhead; null when it was left out.
   const char* Ahead(std::size_t k) const {
-    return ahead_read_[k] ? ahead_.data() + k * record_length_ : nullptr;
+    return ahead_read_[k] ? ahead_.get() + k * record_length_ : nullptr;
   }
 
   // The bytes of record recno (< record_count), valid until the next Fetch
@@ -62,11 +67,23 @@ class RecordCache {
   std::string block_;
   std::uint32_t first_ = 0;  // first record in block_
   std::uint32_t count_ = 0;  // records in block_
-  // Records read ahead: their bytes by slot, whether each was read, and the
-  // slots in file order (record number << 32 | slot).
-  std::string ahead_;
+  // Puts ahead_order_ in file order (record number << 32 | slot).
+  void OrderAhead(const std::uint32_t* recnos, std::size_t count);
+
+  struct FreeBytes {
+    void operator()(char* p) const;
+  };
+  // Records read ahead: their bytes by slot (room for ahead_room_ records,
+  // not cleared), whether each was read, and the slots in file order
+  // (record number << 32 | slot).
+  std::unique_ptr<char[], FreeBytes> ahead_;
+  std::size_t ahead_room_ = 0;
   std::vector<char> ahead_read_;
   std::vector<std::uint64_t> ahead_order_;
+  // For a read-ahead of many records: which records it asks for, a bit per
+  // record, and the slot of each.
+  std::vector<std::uint64_t> asked_;
+  std::vector<std::uint32_t> slot_of_;
   std::string span_;  // one read of ReadAhead
 };
 

@@ -426,10 +426,10 @@ void Table::Seek(std::uint32_t recno) {
   t.current = recno;
 }
 
-void Table::ReadAhead(const std::uint32_t* recnos, std::size_t count) {
+void Table::ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room) {
   impl_->record = nullptr;
   impl_->ahead.assign(recnos, recnos + count);
-  impl_->cache->ReadAhead(recnos, count);
+  impl_->cache->ReadAhead(recnos, count, room);
 }
 
 void Table::SeekAhead(std::size_t k) {

@@ -157,8 +157,11 @@ class Table {
   // SeekAhead(k) then positions on recnos[k] without a read; replaces what an
   // earlier call read ahead. Never fails: a record that cannot be read ahead
   // is read by its SeekAhead, which fails as Seek would. Memory: about the
-  // records' bytes. Clears the current record.
-  void ReadAhead(const std::uint32_t* recnos, std::size_t count);
+  // records' bytes. Clears the current record. room (at least count): how
+  // many records later calls may ask for, so that read-aheads that grow
+  // step by step allocate their memory once (only what is read into is
+  // touched).
+  void ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room = 0);
   // Seek(recnos[k]) of the last ReadAhead (k < its count).
   void SeekAhead(std::size_t k);
   // The record of the last Seek.

@@ -250,6 +250,50 @@ TEST_F(LargeTable, ReadAheadServesRecordsInTheOrderAskedWithFewReads) {
   EXPECT_EQ(t->GetValue(0).number, 7);
 }
 
+// A read ahead of many of the file's records (more than an eighth: they are
+// put in file order another way than a few are), in orders that no sort of
+// the slots would give, and with the file cut short under it.
+TEST_F(LargeTable, ReadAheadOfManyRecordsServesEachFromItsSlot) {
+  struct Case {
+    const char* what;
+    std::uint32_t step;   // recnos[k] = (k * step + shift) % kRows, all distinct
+    std::uint32_t shift;
+    std::size_t count;
+    std::uint32_t cut_at;  // reads end at this record (kRows: not cut)
+  };
+  const Case cases[] = {
+      {"every record, scattered", 7919, 13, kRows, kRows},
+      {"a third of them, scattered", 7919, 5, kRows / 3, kRows},
+      {"every record, backwards", kRows - 1, kRows - 1, kRows, kRows},
+      {"every record, cut short", 7919, 13, kRows, 15000},
+  };
+  xbase::OpenOptions all;
+  all.deliver_deleted = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dbf_testing::FaultEnv env;
+    afx::fs::ScopedEnv scoped(&env);
+    DbfWriter layout;
+    layout.Field(dbf_testing::NumField("NR", 10)).Field(dbf_testing::CharField("TEKST", 50));
+    if (c.cut_at < kRows) env.ShortReadsFrom("t.dbf", layout.RecordOffset(c.cut_at));
+    auto t = xbase::Table::Open(f_.dir.path(), "t", all);
+    std::vector<std::uint32_t> recnos(c.count);
+    for (std::size_t k = 0; k < c.count; ++k) {
+      recnos[k] = static_cast<std::uint32_t>((k * c.step + c.shift) % kRows);
+    }
+    t->ReadAhead(recnos.data(), recnos.size());
+    for (std::size_t k = 0; k < c.count; ++k) {
+      if (recnos[k] >= c.cut_at) {
+        ASSERT_TRUE(Throws([&] { t->SeekAhead(k); }, ErrorKind::kIo, "shorter than when it was opened")) << k;
+        continue;
+      }
+      t->SeekAhead(k);
+      ASSERT_EQ(t->current_record(), recnos[k]) << k;
+      ASSERT_EQ(t->GetValue(0).number, recnos[k]) << k;
+    }
+  }
+}
+
 TEST(RecordsIo, ReadAheadLeavesOutWhatItCannotReadAndItsSeekFailsAsSeekWould) {
   TableFixture f;
   DbfWriter w = Numbered("    ");
