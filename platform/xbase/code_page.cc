@@ -36,62 +36,18 @@ constexpr MarkEntry kMarks[] = {
     {0x65, 866}, {0x69, 620}, {0xC8, 1250}, {0xC9, 1251},
 };
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
 // Texts up to this many bytes are decoded through a buffer on the stack,
 // then assigned: one copy into the string's reused storage, no zero fill.
 constexpr std::size_t kStackBytes = 1024;
 
 }  // namespace
 
-std::size_t CodePage::DecodeInto(std::string_view data, char* dst) const {
-  char* const start = dst;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
-  const unsigned char* const end = p + data.size();
-  // Eight bytes at a time: a word of ASCII (which every table here keeps
-  // as it is) is copied whole, any other word byte by byte through the table.
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if ((word & kHighBits) == 0) {
-      std::memcpy(dst, &word, 8);
-      dst += 8;
-    } else {
-      for (int k = 0; k < 8; ++k) {
-        const Utf8Entry& e = table_[p[k]];
-        std::memcpy(dst, &e, 4);  // the length byte lands past the text and is overwritten
-        dst += e.length;
-      }
-    }
-    p += 8;
-  }
-  for (; p < end; ++p) {
-    const Utf8Entry& e = table_[*p];
-    std::memcpy(dst, &e, 4);
-    dst += e.length;
-  }
-  return static_cast<std::size_t>(dst - start);
-}
-
 void CodePage::Decode(std::string_view data, std::string* out) const {
-  // ASCII, which every table here keeps as it is: one copy.
-  std::size_t i = 0;
-  for (; i + 8 <= data.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data.data() + i, 8);
-    if ((word & kHighBits) != 0) break;
-  }
-  if (i + 8 > data.size()) {
-    while (i < data.size() && static_cast<unsigned char>(data[i]) < 0x80) ++i;
-    if (i == data.size()) {
-      out->assign(data.data(), data.size());
-      return;
-    }
-  }
   if (data.size() <= kStackBytes) {
+    // One pass into a buffer on the stack, then clear + append: the
+    // cheapest way into a string's existing storage.
     char buf[3 * kStackBytes + 8];
-    std::size_t n = DecodeInto(data, buf);
-    // clear + append: the cheapest way into a string's existing storage.
+    const std::size_t n = DecodeInto(data, buf);
     out->clear();
     out->append(buf, n);
     return;

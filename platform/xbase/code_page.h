@@ -5,7 +5,9 @@
 // (byte 29) to a code page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,7 @@ class CodePage {
   void AppendDecoded(std::string_view data, std::string* out) const;
   // Writes the UTF-8 form of data to dst, which must have room for
   // 3 * data.size() + 8 bytes (it stores whole words); returns the bytes
-  // of text written.
+  // of text written. Inline: the reader decodes every text field with it.
   std::size_t DecodeInto(std::string_view data, char* dst) const;
 
  private:
@@ -52,5 +54,78 @@ std::vector<int> KnownCodePages();
 int CodePageOfMark(std::uint8_t mark);
 // The mark that names a code page in a header, or 0 when none does.
 std::uint8_t MarkOfCodePage(int number);
+
+namespace code_page_detail {
+
+inline std::uint64_t Load8(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// The count (1 to 7) bytes at p in the low bytes of a word, read without
+// touching a byte outside them: two overlapping loads, or three single bytes.
+inline std::uint64_t LoadShort(const unsigned char* p, std::size_t count) {
+  if (count >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + count - 4, 4);
+    return a | static_cast<std::uint64_t>(b) << (8 * (count - 4));
+  }
+  return p[0] | static_cast<std::uint64_t>(p[count / 2]) << (8 * (count / 2)) |
+         static_cast<std::uint64_t>(p[count - 1]) << (8 * (count - 1));
+}
+
+// Decodes the `count` (1 to 8) bytes held in the low bytes of `word` to dst
+// and returns the end of what it wrote. Each run of ASCII is stored as a
+// whole word and only the bytes above 0x7F go through the table, so a word
+// with one letter outside ASCII costs little more than one without. Stores
+// whole words: writes up to eight bytes past the text it returns.
+inline char* DecodeWord(std::uint64_t word, std::size_t count, const Utf8Entry* table, char* dst) {
+  std::uint64_t high = word & 0x8080808080808080ull;
+  if (count < 8) high &= (std::uint64_t{1} << (8 * count)) - 1;
+  if (high == 0) {
+    std::memcpy(dst, &word, 8);
+    return dst + count;
+  }
+  std::size_t next = 0;  // the first byte of the word not yet written
+  do {
+    const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+    const std::uint64_t ascii = word >> (8 * next);  // next <= at < 8
+    std::memcpy(dst, &ascii, 8);
+    dst += at - next;
+    const Utf8Entry& e = table[(word >> (8 * at)) & 0xFF];
+    std::memcpy(dst, &e, 4);  // the length byte lands past the text and is overwritten
+    dst += e.length;
+    next = at + 1;
+    high &= high - 1;
+  } while (high != 0);
+  if (next < count) {
+    const std::uint64_t ascii = word >> (8 * next);
+    std::memcpy(dst, &ascii, 8);
+    dst += count - next;
+  }
+  return dst;
+}
+
+}  // namespace code_page_detail
+
+inline std::size_t CodePage::DecodeInto(std::string_view data, char* dst) const {
+  using code_page_detail::Load8;
+  char* const start = dst;
+  const Utf8Entry* const table = table_;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+  const std::size_t size = data.size();
+  const unsigned char* const end = p + size;
+  for (; end - p >= 8; p += 8) dst = code_page_detail::DecodeWord(Load8(p), 8, table, dst);
+  const std::size_t rest = static_cast<std::size_t>(end - p);
+  if (rest != 0) {
+    // The last few bytes: the word that ends with them, shifted down, when
+    // the text is that long; else read as a short word.
+    const std::uint64_t word = size >= 8 ? Load8(end - 8) >> (8 * (8 - rest)) : code_page_detail::LoadShort(p, rest);
+    dst = code_page_detail::DecodeWord(word, rest, table, dst);
+  }
+  return static_cast<std::size_t>(dst - start);
+}
 
 }  // namespace xbase

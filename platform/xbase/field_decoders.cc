@@ -40,6 +40,37 @@ constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
 constexpr std::uint64_t kEightZeros = 0x3030303030303030ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kAboveNine = 0x4646464646464646ull;  // 0x39 + 0x46 = 0x7F; 0x3A + 0x46 = 0x80
+constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// The n low bytes of a word (n <= 8).
+std::uint64_t LowBytes(std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
+
+// Whether every byte of the word is an ASCII digit: none below 0x30, none
+// above 0x39 (each test catches its own bytes; a borrow or carry only
+// reaches bytes above one that is already caught).
+bool AllDigits(std::uint64_t word) {
+  return (((word - kEightZeros) | (word + kAboveNine) | word) & kHighBits) == 0;
+}
+
+// 0x80 in each byte of the word that is 0, and nothing else.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  return ~(((word & kLowSevenBits) + kLowSevenBits) | word | kLowSevenBits);
+}
+
+// The value of eight ASCII digits (AllDigits), the first in the lowest byte:
+// pairs, then fours, then all eight, by multiplications that add
+// neighbouring bytes.
+std::uint64_t EightDigits(std::uint64_t word) {
+  word = ((word & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+  word = ((word & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return ((word & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
 
 }  // namespace
 
@@ -167,10 +198,76 @@ NumberParse StoredNumberValue(const StoredNumber& n, double* out) {
   return NumberParse::kNumber;
 }
 
-// Every N and F value of a scan comes through here: the usual shape is
-// read straight from the bytes, anything else (or anything that is no
-// number) by the full rule.
-NumberParse ParseStoredNumber(std::string_view text, double* out) {
+namespace {
+
+// The usual stored number once more, when the field ends with it and it
+// takes at most eight bytes: `word` holds the field's last eight bytes (the
+// first in the lowest byte), blanks in front of the number, at least one
+// byte that is not a blank. The blanks become zeros, a sign a zero, the mark
+// goes and the digits before it move up one byte; then all eight are read
+// at once. The same values as ParsePlainNumber; false for anything else.
+bool ParseLastEight(std::uint64_t word, double* out) {
+  const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(word ^ kEightBlanks)) / 8;
+  std::uint64_t w = (word & ~LowBytes(first)) | (kEightZeros & LowBytes(first));
+  std::size_t digits = 8 - first;
+  bool negative = false;
+  const std::uint64_t lead = (w >> (8 * first)) & 0xFF;
+  if (lead == '-' || lead == '+') {
+    negative = lead == '-';
+    w = (w & ~(std::uint64_t{0xFF} << (8 * first))) | (std::uint64_t{'0'} << (8 * first));
+    --digits;
+  }
+  // "." and "," differ in bit 1 only.
+  const std::uint64_t marks = ZeroBytes((w | 0x0202020202020202ull) ^ 0x2E2E2E2E2E2E2E2Eull);
+  std::size_t fraction = 0;
+  if (marks != 0) {
+    if ((marks & (marks - 1)) != 0) return false;
+    const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+    fraction = 7 - at;
+    w = (w & ~LowBytes(at + 1)) | ((w & LowBytes(at)) << 8) | '0';
+    --digits;
+  }
+  if (digits == 0 || !AllDigits(w)) return false;
+  double v = static_cast<double>(EightDigits(w));
+  if (fraction != 0) v /= kPowersOf10[fraction];
+  *out = negative ? -v : v;
+  return true;
+}
+
+// The last eight bytes of a field of four to seven bytes, the field's own
+// bytes last and blanks in front, read without touching a byte outside it.
+std::uint64_t LastEightOfShort(const char* p, std::size_t size) {
+  std::uint32_t a, b;
+  std::memcpy(&a, p, 4);
+  std::memcpy(&b, p + size - 4, 4);
+  const std::uint64_t bytes = a | static_cast<std::uint64_t>(b) << (8 * (size - 4));
+  return bytes << (8 * (8 - size)) | (kEightBlanks & LowBytes(8 - size));
+}
+
+// The number of a field of four to sixteen bytes that holds it in its last
+// eight bytes, blanks before it and none after it (what a table writes
+// into an N field): read at once by ParseLastEight. False for anything
+// else, a blank field included, which then takes the general rule.
+inline bool ParseRightAligned(std::string_view text, double* out) {
+  const std::size_t size = text.size();
+  const char* const end = text.data() + size;
+  std::uint64_t last;
+  if (size >= 8 && size <= 16) {
+    last = Load8(end - 8);
+    if (size > 8 && ((Load8(text.data()) ^ kEightBlanks) & LowBytes(size - 8)) != 0) return false;
+  } else if (size >= 4 && size < 8) {
+    last = LastEightOfShort(text.data(), size);
+  } else {
+    return false;
+  }
+  if (last >> 56 == ' ') return false;  // a blank last: blanks after the number, or no number
+  return ParseLastEight(last, out);
+}
+
+// The general rule of a stored number (blanks on either side, long digit
+// strings, exponents, blank fields, anything that is no number), out of line
+// so that the usual shapes above need no stack frame.
+__attribute__((noinline)) NumberParse ParseAnyStoredNumber(std::string_view text, double* out) {
   const char* p = SkipBlanks(text.data(), text.data() + text.size());
   const char* end = text.data() + text.size();
   if (p == end) return NumberParse::kBlank;
@@ -180,6 +277,17 @@ NumberParse ParseStoredNumber(std::string_view text, double* out) {
   NumberParse parse = ScanStoredNumber(text, &n);
   return parse == NumberParse::kNumber ? StoredNumberValue(n, out) : parse;
 }
+
+inline NumberParse ParseNumber(std::string_view text, double* out) {
+  return ParseRightAligned(text, out) ? NumberParse::kNumber : ParseAnyStoredNumber(text, out);
+}
+
+}  // namespace
+
+// Every N and F value of a scan comes through here: the usual shapes are
+// read straight from the bytes, anything else (or anything that is no
+// number) by the full rule.
+NumberParse ParseStoredNumber(std::string_view text, double* out) { return ParseNumber(text, out); }
 
 namespace {
 
@@ -293,8 +401,14 @@ void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out)
   const std::string_view text = TrimmedText(raw);
   // FoxPro 2.6 has no Null: a blank text field is the empty text.
   out->kind = ValueKind::kText;
-  if (text.empty()) {
-    out->bytes.clear();
+  out->bytes.clear();
+  if (text.empty()) return;
+  // The usual field, up to 254 bytes: decoded on the stack, then appended
+  // into the string's reused storage (clear + append is the cheapest way in).
+  constexpr std::size_t kShortText = 256;
+  if (text.size() <= kShortText) {
+    char buf[3 * kShortText + 8];
+    out->bytes.append(buf, ctx.code_page->DecodeInto(text, buf));
     return;
   }
   ctx.code_page->Decode(text, &out->bytes);
@@ -309,7 +423,7 @@ std::size_t DecodeCharacterInto(const DecodeContext& ctx, std::string_view raw, 
 
 void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out) {
   double v = 0;
-  switch (ParseStoredNumber(raw, &v)) {
+  switch (ParseNumber(raw, &v)) {
     case NumberParse::kNumber:
       out->kind = ValueKind::kNumber;
       out->number = v;
@@ -362,20 +476,18 @@ void DecodeDate(const DecodeContext& ctx, std::string_view raw, Value* out) {
     SetNull(out);
     return;
   }
-  // Every byte in '0'..'9': none below 0x30, none above 0x39.
-  bool digits = ((word - kEightZeros) & kHighBits) == 0 && ((word + kAboveNine) & kHighBits) == 0 &&
-                (word & kHighBits) == 0;
-  if (!digits) RaiseBadValue(ctx, raw, "not a date (YYYYMMDD)");
-  auto num = [&](std::size_t at, std::size_t len) {
-    int v = 0;
-    for (std::size_t k = at; k < at + len; ++k) v = v * 10 + (raw[k] - '0');
-    return v;
-  };
-  int year = num(0, 4), month = num(4, 2), day = num(6, 2);
+  if (!AllDigits(word)) RaiseBadValue(ctx, raw, "not a date (YYYYMMDD)");
+  const auto yyyymmdd = static_cast<std::uint32_t>(EightDigits(word));
+  const int year = static_cast<int>(yyyymmdd / 10000);
+  const int month = static_cast<int>(yyyymmdd / 100 % 100);
+  const int day = static_cast<int>(yyyymmdd % 100);
   if (!afx::calendar::IsRealDay(year, month, day)) {
     RaiseBadValue(ctx, raw, "not a real date (YYYYMMDD)");
   }
-  if (!afx::calendar::IsValidDate(year, month, day)) {
+  static_assert(afx::calendar::kLastYear == 9999, "eight digits hold every year of the range");
+  // A real day of a year from 1 on, which the range of dates holds from the
+  // year 100 to 9999: the largest year of eight digits is 9999.
+  if (year < afx::calendar::kFirstYear) {
     RaiseBadValue(ctx, raw, "a date before the year 100, where the range of dates begins");
   }
   out->kind = ValueKind::kDate;

@@ -205,6 +205,10 @@ class Table::Impl {
   }
   // Field `index` of the current record raised e, which the options salvage.
   void Salvage(int index, const Error& e) const;
+  // Whether the options salvage any kind of value (Salvages).
+  bool salvaging = false;
+  // ReadValue when the options salvage: a salvaged value becomes Null.
+  void ReadSalvaging(int index, const char* record, Value* out) const;
   const char* RecordOrThrow() const {
     if (record == nullptr) ThrowNoRecord();
     return record;
@@ -347,6 +351,7 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
   impl->path = real_path;
   impl->name = std::string(name);
   impl->options = options;
+  impl->salvaging = options.null_for_bad_values || options.null_for_missing_memo;
   CheckCodePageOptions(options);
   afx::fs::Error error;
   impl->file = afx::fs::CurrentEnv()->OpenRead(real_path, &error);
@@ -480,14 +485,24 @@ void Table::ReadValue(int index, Value* out) const {
   const Impl& t = *impl_;
   t.CheckIndex(index);
   const char* record = t.RecordOrThrow();
+  if (t.salvaging) {
+    t.ReadSalvaging(index, record, out);
+    return;
+  }
+  // Nothing to catch: the decoder is the last call, and a scan's hottest.
   const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
+  slot.decode(slot.context, std::string_view(record + slot.offset, slot.length), out);
+}
+
+void Table::Impl::ReadSalvaging(int index, const char* record, Value* out) const {
+  const Slot& slot = slots[static_cast<std::size_t>(index)];
   try {
     slot.decode(slot.context, std::string_view(record + slot.offset, slot.length), out);
   } catch (const Error& e) {
-    if (!t.Salvages(e.kind())) throw;
+    if (!Salvages(e.kind())) throw;
     out->kind = ValueKind::kNull;
     out->bytes.clear();
-    t.Salvage(index, e);
+    Salvage(index, e);
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/xbase/code_page.h"
 #include "tests/xbase/xbase_test_util.h"
@@ -140,23 +142,42 @@ TEST(CodePage, MixedTextKeepsItsAsciiAndAppends) {
 }
 
 TEST(CodePage, WordAtATimeDecodingMatchesByteByByte) {
-  // The decoder copies ASCII eight bytes at a time; a letter from the table
-  // at any place of any length, short and long, must come out as the
-  // letter-by-letter translation does.
+  // The decoder copies ASCII a word at a time and sends only the bytes above
+  // 0x7F through the table; the last bytes of a text are read as a shorter
+  // word. Letters at every place, alone, together and in every byte, of two
+  // and three bytes of UTF-8, must come out as the letter-by-letter
+  // translation does, for every length up to five words and a few long ones.
   const xbase::CodePage* cp = xbase::FindCodePage(852);
-  for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u, 1023u, 1024u, 1025u, 5000u}) {
-    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+  auto by_byte = [&](const std::string& raw) {
+    std::string expected;
+    for (char c : raw) {
+      const xbase::Utf8Entry& e = cp->Entry(static_cast<std::uint8_t>(c));
+      expected.append(e.bytes, e.length);
+    }
+    return expected;
+  };
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 1; n <= 41; ++n) lengths.push_back(n);
+  for (std::size_t n : {1023u, 1024u, 1025u, 5000u}) lengths.push_back(n);
+  for (std::size_t length : lengths) {
+    std::vector<std::string> raws;
+    for (std::size_t at = 0; at < length && at < 41; ++at) {
       std::string raw(length, 'a');
       raw[at] = '\x88';  // ł
-      if (length > 3) raw[length - 3] = '\xC4';  // ─, three bytes in UTF-8
-      std::string expected;
-      for (char c : raw) {
-        const xbase::Utf8Entry& e = cp->Entry(static_cast<std::uint8_t>(c));
-        expected.append(e.bytes, e.length);
-      }
+      raws.push_back(raw);
+      raw[length - 1 - at] = '\xC4';  // ─, three bytes in UTF-8
+      raws.push_back(raw);
+    }
+    std::string every(length, '\xA5'), alternate(length, 'b'), thirds(length, 'c');
+    for (std::size_t i = 0; i < length; i += 2) alternate[i] = '\xBE';  // ż
+    for (std::size_t i = 0; i < length; i += 3) thirds[i] = static_cast<char>(0x80 + i % 128);
+    raws.insert(raws.end(), {every, alternate, thirds});
+    for (const std::string& raw : raws) {
       std::string out = "previous";
       cp->Decode(raw, &out);
-      EXPECT_EQ(out, expected) << length << " " << at;
+      ASSERT_EQ(out, by_byte(raw)) << length;
+      std::vector<char> room(3 * raw.size() + 8);
+      ASSERT_EQ(std::string(room.data(), cp->DecodeInto(raw, room.data())), by_byte(raw)) << length;
     }
   }
 }

@@ -157,8 +157,10 @@ TEST(NumericField, ParseAgreesWithTheFullRule) {
                          ".5", ",25", "  12,5  ", "9007199254740992", "9007199254740993", "1234567890123456789",
                          "12345678901234567890", "0.0000000000000000001", "00000000000000000000001", "1 2",
                          "1..2", "1.2.3", "--1", "1e5", "1E-2", "12-", "12 ", "        ", "", "\x80", "12\x00",
-                         "123456789012.50", "-99999999.99"};
-  for (const char* text : texts) {
+                         "123456789012.50", "-99999999.99", "99999999", "-9999999", "9999999.", ".9999999",
+                         "+.000001", "1234,567", "   0.5\xA0", "1       12345678", "x   1234", "  1 1234",
+                         "      -1234567.8", "       1234567.8", "-       1234567"};
+  auto check = [](const std::string& text) {
     double fast = 1, full = 1;
     xbase::NumberParse got = xbase::ParseStoredNumber(text, &fast);
     xbase::StoredNumber n;
@@ -166,7 +168,24 @@ TEST(NumericField, ParseAgreesWithTheFullRule) {
     if (want == xbase::NumberParse::kNumber) want = xbase::StoredNumberValue(n, &full);
     ASSERT_EQ(got, want) << '"' << text << '"';
     if (want == xbase::NumberParse::kNumber) {
-      EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << '"' << text << '"';
+      ASSERT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << '"' << text << '"';
+    }
+  };
+  for (const char* text : texts) check(text);
+  // Every text of one to five bytes from digits, signs, marks, blanks and
+  // an exponent letter, right-aligned in fields of 4 to 12 bytes, as a
+  // field's last eight bytes are read at once when the number fits them.
+  const char alphabet[] = "09-+., e";
+  std::string text;
+  for (std::size_t length = 1; length <= 5; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= 8;
+    for (std::size_t code = 0; code < count; ++code) {
+      text.clear();
+      for (std::size_t i = 0, c = code; i < length; ++i, c /= 8) text += alphabet[c % 8];
+      for (std::size_t width : {4u, 5u, 7u, 8u, 9u, 12u, 16u, 17u}) {
+        if (width >= length) check(std::string(width - length, ' ') + text);
+      }
     }
   }
 }
