@@ -158,11 +158,25 @@ struct KeyEntry {
   }
 };
 
-// Sorts entries, loaded at depth 0, by their whole keys (key_of an id), and
-// marks the entries whose key equals the one before. The first round sorts
-// on several threads; the runs that tie after it are shared out among them.
-template <typename KeyOf>
-void SortKeyEntries(std::vector<KeyEntry>* all, const KeyOf& key_of) {
+// Asks for the memory at p to be brought into the cache.
+inline void FetchToCache(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#endif
+}
+
+// Sorts entries, loaded at depth 0, by their whole keys, and marks the
+// entries whose key equals the one before. append_key(id, out) appends the
+// key of an id to *out: the keys are built again where a round needs them,
+// never kept for all at once. The first round sorts on several threads; the
+// runs that tie after it are shared out among them.
+//
+// The entries of a run come from values all over the table: while one key
+// is built, what those 16 and 8 entries on are built from is fetched
+// (prefetch(id, 0) is where to find the value, prefetch(id, 1) the value),
+// so that building their keys does not wait on memory.
+template <typename AppendKey, typename Prefetch>
+void SortKeyEntries(std::vector<KeyEntry>* all, const AppendKey& append_key, const Prefetch& prefetch) {
   std::vector<KeyEntry>& entries = *all;
   ParallelSort(entries.begin(), entries.end(), SortDepth(entries.size()));
   struct Run {
@@ -182,25 +196,54 @@ void SortKeyEntries(std::vector<KeyEntry>* all, const KeyOf& key_of) {
   };
   std::vector<Run> first_ties;
   ties(Run{0, entries.size(), 0}, &first_ties);
+  constexpr std::size_t kAhead = 8;
   std::atomic<std::size_t> next{0};
   OnThreads(SortThreads(entries.size()), [&](unsigned) {
     std::vector<Run> runs;
+    std::string key;                   // one key, for a round
+    std::string keys;                  // the keys of a small run, one after another
+    std::vector<std::size_t> ends;     // where each of them ends in keys
+    std::vector<std::uint32_t> order;  // a small run's entries, sorted
+    std::vector<KeyEntry> sorted;
     for (std::size_t k = next++; k < first_ties.size(); k = next++) {
       runs.push_back(first_ties[k]);
       while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();
-        if (run.end - run.begin <= kSmallRun) {
-          // A few keys: sorted by the rest of their bytes at once.
-          const auto rest = [&](const KeyEntry& e) { return key_of(e.id).substr(run.depth); };
-          std::sort(entries.begin() + run.begin, entries.begin() + run.end,
-                    [&](const KeyEntry& a, const KeyEntry& b) { return rest(a) < rest(b); });
-          for (std::size_t i = run.begin + 1; i < run.end; ++i) {
-            entries[i].same = rest(entries[i]) == rest(entries[i - 1]) ? 1 : 0;
+        const std::size_t n = run.end - run.begin;
+        if (n <= kSmallRun) {
+          // A few keys: built whole once and sorted by the rest of their
+          // bytes at once.
+          keys.clear();
+          ends.assign(1, 0);
+          for (std::size_t i = run.begin; i < run.end; ++i) {
+            if (i + 2 * kAhead < run.end) FetchToCache(prefetch(entries[i + 2 * kAhead].id, 0));
+            if (i + kAhead < run.end) FetchToCache(prefetch(entries[i + kAhead].id, 1));
+            append_key(entries[i].id, &keys);
+            ends.push_back(keys.size());
+          }
+          const auto rest = [&](std::uint32_t i) {
+            const std::size_t from = std::min(ends[i] + run.depth, ends[i + 1]);
+            return std::string_view(keys).substr(from, ends[i + 1] - from);
+          };
+          order.resize(n);
+          std::iota(order.begin(), order.end(), 0u);
+          std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return rest(a) < rest(b); });
+          sorted.assign(entries.begin() + run.begin, entries.begin() + run.end);
+          for (std::size_t i = 0; i < n; ++i) {
+            KeyEntry& e = entries[run.begin + i];
+            e = sorted[order[i]];
+            e.same = i > 0 && rest(order[i]) == rest(order[i - 1]) ? 1 : 0;
           }
           continue;
         }
-        for (std::size_t i = run.begin; i < run.end; ++i) entries[i].Load(key_of(entries[i].id), run.depth);
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+          if (i + 2 * kAhead < run.end) FetchToCache(prefetch(entries[i + 2 * kAhead].id, 0));
+          if (i + kAhead < run.end) FetchToCache(prefetch(entries[i + kAhead].id, 1));
+          key.clear();
+          append_key(entries[i].id, &key);
+          entries[i].Load(key, run.depth);
+        }
         std::sort(entries.begin() + run.begin, entries.begin() + run.end);
         ties(run, &runs);
       }
@@ -260,45 +303,45 @@ void ManyNumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::ui
 }  // namespace
 
 std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& bytes) {
-  const char mark = kind == xbase::ValueKind::kText ? '\1' : '\2';
+  const char mark = kind == xbase::ValueKind::kText ? kTextMark : kBinaryMark;
   if (dedupe_ && ++calls_ == kSampleCalls && size() >= kSampleCalls * 9 / 10) {
     // Nearly every value differs: looking them up costs more than keeping
     // the few repeats, which ranking then finds equal.
     dedupe_ = false;
     std::vector<std::uint32_t>().swap(slots_);
     std::vector<std::uint32_t>().swap(hashes_);
-    std::vector<std::uint32_t>().swap(lengths_);
   }
   if (!dedupe_) return Append(mark, bytes, 0);
-  // Looked up by the value itself, which ends its key, so that a repeat
-  // costs no key.
   const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(bytes)) ^ mark;
   if ((hashes_.size() + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint32_t id = slots_[i];
     if (id == 0) return slots_[i] = Append(mark, bytes, hash);
-    if (hashes_[id - 1] == hash && lengths_[id - 1] == bytes.size()) {
-      const std::string_view key = Key(id);
-      if (key[0] == mark && key.substr(key.size() - bytes.size()) == bytes) return id;
+    if (hashes_[id - 1] == hash) {
+      const std::string_view value = Value(id);
+      if (value.size() == bytes.size() + 1 && value[0] == mark && value.substr(1) == bytes) return id;
     }
   }
 }
 
 std::uint32_t SortKeys::Distinct::Append(char mark, const std::string& bytes, std::uint32_t hash) {
-  // Texts before binary values, each kind in its own order.
   arena_.push_back(mark);
-  if (mark == '\1') {
-    sql::AppendSortKey(bytes, &arena_);
-  } else {
-    arena_.append(bytes);
-  }
+  arena_.append(bytes);
   ends_.push_back(arena_.size());
-  if (dedupe_) {
-    hashes_.push_back(hash);
-    lengths_.push_back(static_cast<std::uint32_t>(bytes.size()));
-  }
+  if (dedupe_) hashes_.push_back(hash);
   return size();
+}
+
+void SortKeys::Distinct::AppendKey(std::uint32_t id, std::string* out) const {
+  // Texts before binary values, each kind in its own order.
+  const std::string_view value = Value(id);
+  out->push_back(value[0]);
+  if (value[0] == kTextMark) {
+    sql::AppendSortKey(value.substr(1), out);
+  } else {
+    out->append(value.substr(1));
+  }
 }
 
 void SortKeys::Distinct::Reserve(std::uint32_t values) {
@@ -330,14 +373,28 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
   const std::uint32_t count = size();
   std::vector<std::uint32_t>().swap(slots_);
   std::vector<std::uint32_t>().swap(hashes_);
-  std::vector<std::uint32_t>().swap(lengths_);
   dedupe_ = false;
+  // The first bytes of each value's key, built on several threads, a block
+  // of values at a time.
   std::vector<KeyEntry> entries(count);
-  for (std::uint32_t id = 1; id <= count; ++id) {
-    entries[id - 1].id = id;
-    entries[id - 1].Load(Key(id), 0);
-  }
-  SortKeyEntries(&entries, [this](std::uint32_t id) { return Key(id); });
+  constexpr std::uint32_t kBlock = 4096;
+  std::atomic<std::uint32_t> next_block{0};
+  OnThreads(SortThreads(count), [&](unsigned) {
+    std::string key;
+    for (std::uint32_t first = next_block++ * kBlock; first < count; first = next_block++ * kBlock) {
+      for (std::uint32_t id = first + 1; id <= std::min(count, first + kBlock); ++id) {
+        key.clear();
+        AppendKey(id, &key);
+        entries[id - 1].id = id;
+        entries[id - 1].Load(key, 0);
+      }
+    }
+  });
+  SortKeyEntries(
+      &entries, [this](std::uint32_t id, std::string* out) { AppendKey(id, out); },
+      [this](std::uint32_t id, int what) -> const void* {
+        return what == 0 ? static_cast<const void*>(&ends_[id - 1]) : arena_.data() + ends_[id - 1];
+      });
   std::vector<std::uint32_t> rank(static_cast<std::size_t>(count) + 1, 0);
   std::uint32_t r = 0;
   for (const KeyEntry& e : entries) rank[e.id] = e.same ? r : ++r;

@@ -1,24 +1,28 @@
 // SortKeys: the ORDER BY keys of a recordset's rows and the order they give,
 // built so that a sort of a large table costs neither whole records nor a
-// text comparison per step. A text (or binary value) becomes a binary sort
-// key (sql::AppendSortKey) once per distinct value, kept in one arena and
-// found again through a hash of the value (a column whose values nearly all
-// differ keeps its few repeats instead of looking every value up); numbers,
-// dates and logicals become 64-bit keys that order as their values. Order()
-// ranks each column's distinct values once, on several threads when there
-// are many, and sorts the rows by those ranks with stable counting sorts,
-// last column first, so that the rows are never compared one with another.
+// text comparison per step. A text (or binary value) is kept once per
+// distinct value, in one arena, and found again through a hash of the value
+// (a column whose values nearly all differ keeps its few repeats instead of
+// looking every value up); its binary sort key (sql::AppendSortKey) is built
+// when the column is ranked, on several threads, and built again where a
+// round of ranking needs more of it, so that the keys are never all held at
+// once. Numbers, dates and logicals become 64-bit keys that order as their
+// values. Order() ranks each column's distinct values once, on several
+// threads when there are many, and sorts the rows by those ranks with
+// stable counting sorts, last column first, so that the rows are never
+// compared one with another.
 //
 // Memory: per row 4 bytes per text column and 8 per other column while the
-// rows are added, plus each distinct text's key (about twice the text) and
-// 24 bytes of table; ranking a text column takes 24 bytes per distinct
-// value for 8 of those, a column of numbers 16 per row, and the order 4
-// bytes per row and column. A column's keys are freed once it is ranked.
+// rows are added, plus each distinct text (one byte more than the text) and
+// 12 bytes of table; ranking a text column takes 24 bytes per distinct
+// value, a column of numbers 16 per row, and the order 4 bytes per row and
+// column. A column's keys are freed once it is ranked.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dao/sql_eval.h"
@@ -48,7 +52,9 @@ class SortKeys {
   std::vector<std::uint32_t> Order();
 
  private:
-  // The distinct texts and binary values of one column, each as its sort key.
+  // The distinct texts and binary values of one column, each kept as it is
+  // (a mark of its kind, then its bytes) until it is ranked, when its sort
+  // key is built.
   class Distinct {
    public:
     // The id (1-based) of the value of that kind and bytes, added when new.
@@ -64,19 +70,25 @@ class SortKeys {
     std::vector<std::uint32_t> Ranks();
 
    private:
-    std::string_view Key(std::uint32_t id) const {
+    static constexpr char kTextMark = '\1';
+    static constexpr char kBinaryMark = '\2';
+    // Value id: its mark, then its bytes.
+    std::string_view Value(std::uint32_t id) const {
       return std::string_view(arena_).substr(ends_[id - 1], ends_[id] - ends_[id - 1]);
     }
+    // Appends the sort key of value id to *out: its mark, then a text's
+    // sql::AppendSortKey or a binary value's bytes, so that texts come
+    // before binary values, each kind in its own order.
+    void AppendKey(std::uint32_t id, std::string* out) const;
     void Grow();
-    // The key of a value (marked as text or binary) as the next id.
+    // The value (marked as text or binary) as the next id.
     std::uint32_t Append(char mark, const std::string& bytes, std::uint32_t hash);
 
     bool dedupe_ = true;
     std::uint64_t calls_ = 0;
-    std::string arena_;                 // the keys, one after another
-    std::vector<std::uint64_t> ends_{0};  // ends_[id]: where key id ends in arena_
+    std::string arena_;                   // the values, one after another
+    std::vector<std::uint64_t> ends_{0};  // ends_[id]: where value id ends in arena_
     std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_: of the value
-    std::vector<std::uint32_t> lengths_;  // per id - 1, while dedupe_: of the value
     std::vector<std::uint32_t> slots_;    // open addressing: an id, 0 when free
   };
 

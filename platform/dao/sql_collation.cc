@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace dao::sql {
 namespace {
@@ -182,27 +183,42 @@ int CompareText(std::string_view a, std::string_view b) {
 
 void AppendSortKey(std::string_view text, std::string* out) {
   const std::array<unsigned char, kTableEnd>& narrow = NarrowKeys();
+  // Written through a pointer into room for the longest key (four bytes per
+  // byte of text, then the 0 and the text), cut to its length at the end.
+  const std::size_t start = out->size();
+  out->resize(start + 5 * text.size() + 1);
+  char* p = &(*out)[start];
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
+    char32_t c;
     if (b < 0x80) {  // the common case
-      out->push_back(static_cast<char>(narrow[b]));
+      *p++ = static_cast<char>(narrow[b]);
       ++i;
       continue;
     }
-    const char32_t c = DecodeUtf8(text, &i);
+    if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size() && IsContinuation(static_cast<unsigned char>(text[i + 1]))) {
+      // A two-byte character, as DecodeUtf8 reads it.
+      c = static_cast<char32_t>(b & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+      i += 2;
+    } else {
+      c = DecodeUtf8(text, &i);
+    }
     if (c < kTableEnd && narrow[c] != 0) {
-      out->push_back(static_cast<char>(narrow[c]));
+      *p++ = static_cast<char>(narrow[c]);
       continue;
     }
     // Other characters and malformed bytes (kMalformedBase + the byte, below
     // 2^24) in code point order, after every letter.
-    const char wide[4] = {static_cast<char>(kWideKey), static_cast<char>(c >> 16), static_cast<char>(c >> 8),
-                          static_cast<char>(c)};
-    out->append(wide, 4);
+    *p++ = static_cast<char>(kWideKey);
+    *p++ = static_cast<char>(c >> 16);
+    *p++ = static_cast<char>(c >> 8);
+    *p++ = static_cast<char>(c);
   }
-  out->push_back('\0');
-  out->append(text);
+  *p++ = '\0';
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  p += text.size();
+  out->resize(static_cast<std::size_t>(p - out->data()));
 }
 
 int CompareValues(const xbase::Value& a, const xbase::Value& b) {

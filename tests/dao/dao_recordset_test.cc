@@ -245,6 +245,57 @@ TEST_F(DaoTest, ALargeSortDeliversTheReferenceOrderInEveryDirection) {
   }
 }
 
+// A sort of more texts than one thread ranks (their keys are built and
+// ranked on several threads, in blocks and in runs that tie): names that
+// tie far into their keys, in runs of every size up to a few hundred, some
+// repeated far apart, some blank; each order is the reference order, ties
+// in file order, both ways.
+TEST_F(DaoTest, ManyTextsThatTieFarIntoTheirKeysSortByCollationBothWays) {
+  const int kRows = 70000;
+  DbfWriter w;
+  w.CodePageMark(0x64).Field(dbf_testing::NumField("SYMBOL", 6)).Field(dbf_testing::CharField("NAZWA", 40));
+  struct Ref {
+    int nr;
+    std::string name;
+  };
+  std::vector<Ref> rows;
+  for (int i = 0; i < kRows; ++i) {
+    const int n = (i * 7919) % kRows;
+    std::string name;
+    if (n % 997 == 0) {
+      name = "";  // blank: Null
+    } else {
+      // A run of (n % 300) names after a shared long prefix; the case of a
+      // letter deep in the name tells apart some that fold alike, and every
+      // 5000th row repeats an earlier name.
+      const int m = i % 5000 == 4999 ? (n / 2) : n;
+      const int run = m % 300;
+      const char* const prefixes[] = {"Żółkiewska-Przybyszewska ", "Zolkiewska-Przybyszewska ",
+                                      "Żółkiewska-Przybyszewski ", "żółkiewska-przybyszewska "};
+      name = std::string(prefixes[(m / 7) % 4]) + static_cast<char>('a' + run % 26) +
+             std::to_string(m / 300) + (m % 7 == 0 ? "Ą" : "ą");
+    }
+    rows.push_back(Ref{i, name});
+    w.Record({i, name.empty() ? Cell() : Cell(name)});
+  }
+  w.WriteTo(dbs_, "MNOGIE");
+  for (bool desc : {false, true}) {
+    std::vector<Ref> ref = rows;
+    std::stable_sort(ref.begin(), ref.end(), [&](const Ref& a, const Ref& b) {
+      // Blank names are Null: first, last for DESC.
+      if (a.name.empty() || b.name.empty()) return desc ? !a.name.empty() && b.name.empty() : a.name.empty() && !b.name.empty();
+      const int c = dao::sql::CompareText(a.name, b.name);
+      return desc ? c > 0 : c < 0;
+    });
+    CDaoRecordset rs(&db_);
+    rs.m_strSort = desc ? "NAZWA DESC" : "NAZWA";
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "MNOGIE");
+    std::vector<double> got = Symbols(rs);
+    ASSERT_EQ(got.size(), ref.size());
+    for (int k = 0; k < kRows; ++k) ASSERT_EQ(got[k], ref[k].nr) << (desc ? "DESC " : "") << k;
+  }
+}
+
 // Numbers of many distinct values and of few: each order is the reference
 // order, ties in file order, Null first (last for DESC).
 TEST_F(DaoTest, NumbersOfManyAndFewDistinctValuesSortByValue) {
