@@ -306,9 +306,8 @@ void COleVariant::SetText(std::string_view text) {
   bstrVal = fresh;
 }
 
-char* COleVariant::PrepareText(std::size_t capacity) {
+char* COleVariant::PrepareFreshText(std::size_t capacity) {
   const std::uint32_t room = CheckedLength(capacity);
-  if (vt == VT_BSTR && bstrVal && afx::BstrCapacity(bstrVal) >= room) return bstrVal;
   BSTR fresh = afx::NewBstr(nullptr, 0, room);
   if (!fresh) AfxThrowMemoryException();
   VariantClear(this);

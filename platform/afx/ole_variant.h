@@ -178,7 +178,12 @@ class AFX_EXPORT COleVariant : public tagVARIANT {
   // present BSTR when that holds them, else a fresh one) and returns where
   // to write them; the text is whatever the variant held until
   // SetTextLength says how much of the room it fills. Throws as SetText.
-  char* PrepareText(std::size_t capacity);
+  // Inline for its usual case, a string that holds the room already: a scan
+  // calls it once per text value.
+  char* PrepareText(std::size_t capacity) {
+    if (vt == VT_BSTR && bstrVal && capacity <= afx::BstrCapacity(bstrVal)) return bstrVal;
+    return PrepareFreshText(capacity);
+  }
   // The text of a VT_BSTR from PrepareText is its first `length` bytes
   // (at most the capacity asked for).
   void SetTextLength(std::size_t length) { afx::SetBstrLength(bstrVal, static_cast<std::uint32_t>(length)); }
@@ -203,4 +208,8 @@ class AFX_EXPORT COleVariant : public tagVARIANT {
   // VT_NULL equal their kind).
   bool operator==(const VARIANT& other) const;
   bool operator!=(const VARIANT& other) const { return !(*this == other); }
+
+ private:
+  // PrepareText with a fresh BSTR of that room.
+  char* PrepareFreshText(std::size_t capacity);
 };

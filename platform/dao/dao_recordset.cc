@@ -9,7 +9,6 @@
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_folder.h"
-#include "platform/dao/dao_reader_error.h"
 #include "platform/dao/dao_materialised_cursor.h"
 #include "platform/dao/dao_reader_error.h"
 #include "platform/dao/dao_scan_cursor.h"
@@ -46,7 +45,9 @@ inline void Release(COleVariant& out) {
   if (out.vt == VT_BSTR || (out.vt & VT_ARRAY) != 0) out.Clear();
 }
 
-// The string of a variant as the room a text decodes into.
+// The string of a variant as the room a text decodes into. PrepareText is
+// inline: its usual case, a variant whose string already holds the room,
+// costs no call.
 class VariantTextRoom final : public xbase::TextRoom {
  public:
   explicit VariantTextRoom(COleVariant& variant) : variant_(variant) {}
@@ -190,7 +191,8 @@ std::unique_ptr<dao::Cursor> MakeCursor(const dao::sql::Statement& stmt, xbase::
 //    into table->fields();
 //  - empty: the result has no rows; then bof and eof hold and the cursor is
 //    never moved. Otherwise the cursor is on a row, and it is the current
-//    row exactly when neither bof nor eof holds;
+//    row exactly when neither bof nor eof holds; at_row is that, kept for
+//    the one test of a field read;
 //  - ordinal is the 0-based position of the current row; -1 at BOF, the
 //    number of rows at EOF;
 //  - seen is the number of rows visited so far (the highest ordinal + 1
@@ -207,18 +209,47 @@ struct CDaoRecordset::State {
   bool empty = true;
   bool bof = true;
   bool eof = true;
+  bool at_row = false;
   std::int64_t ordinal = -1;
   std::int64_t seen = 0;
   std::int64_t total = -1;
   bool cut_short = false;
-  std::vector<char> text_columns;  // result column -> whether it is a C field
+  // How GetFieldValue reads each result column: its table field, and
+  // whether that is a C field, whose text decodes straight into the
+  // variant. One entry per column, so that a read looks up one place.
+  struct ColumnRead {
+    int field;
+    bool text;
+  };
+  std::vector<ColumnRead> reads;
+  unsigned read_count = 0;  // reads.size()
+  // The cursor when the rows stream (cursor.get(), else null): ScanCursor is
+  // final and its moves and Row inline, so the scan's calls for every field
+  // and row need no virtual call.
+  dao::ScanCursor* scan = nullptr;
   xbase::Value scratch;  // of the last GetFieldValue
   std::string digits;    // of the last GetFieldDigits
 
+  // The cursor's moves and row, through `scan` when the rows stream.
+  bool First() { return scan ? scan->First() : cursor->First(); }
+  bool Next() { return scan ? scan->Next() : cursor->Next(); }
+  const xbase::Table& Row() { return scan ? scan->Row() : cursor->Row(); }
   // Makes the cursor's row at `at` the current row.
   void Arrive(std::int64_t at) {
     ordinal = at;
     bof = eof = false;
+    at_row = true;
+  }
+  // Places the recordset before the first row (after the last).
+  void AtBof() {
+    bof = true;
+    eof = false;
+    at_row = false;
+  }
+  void AtEof() {
+    eof = true;
+    bof = false;
+    at_row = false;
   }
   void NoteSeen() { seen = std::max(seen, ordinal + 1); }
   // Table field of result column nIndex; 3265 when there is none.
@@ -265,7 +296,7 @@ const xbase::Table& CDaoRecordset::CurrentRecord(const char* operation) {
   State& st = OpenState(operation);
   if (st.bof || st.eof) ThrowNoCurrent();
   try {
-    return st.cursor->Row();  // a failed read of the record is the reader's error
+    return st.Row();  // a failed read of the record is the reader's error
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
@@ -291,11 +322,14 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
     st->table = OpenTable(FolderOf(stmt, *m_pDatabase), stmt.table);
     st->columns = ResultColumns(stmt, *st->table);
     for (int field : st->columns) {
-      st->text_columns.push_back(st->table->fields()[static_cast<size_t>(field)].type == xbase::FieldType::kCharacter);
+      const bool is_text = st->table->fields()[static_cast<size_t>(field)].type == xbase::FieldType::kCharacter;
+      st->reads.push_back(State::ColumnRead{field, is_text});
     }
+    st->read_count = static_cast<unsigned>(st->reads.size());
     st->cut_short = st->table->is_cut_short();
     st->cursor = MakeCursor(stmt, *st->table);
-    st->empty = !st->cursor->First();
+    st->scan = dynamic_cast<dao::ScanCursor*>(st->cursor.get());
+    st->empty = !st->First();
     if (st->empty && st->cut_short) ThrowCutShort(*st->table);
   } catch (const dao::sql::SqlError& e) {
     ThrowFromSql(e);
@@ -333,7 +367,7 @@ void CDaoRecordset::MoveNext() {
   bool moved = false;
   try {
     // From BOF the next row is the first.
-    moved = st.bof ? st.cursor->First() : st.cursor->Next();
+    moved = st.bof ? st.First() : st.Next();
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
@@ -344,8 +378,7 @@ void CDaoRecordset::MoveNext() {
     if (st.cut_short) ThrowCutShort(*st.table);
     st.total = st.ordinal + 1;
     st.ordinal = st.total;
-    st.eof = true;
-    st.bof = false;
+    st.AtEof();
   }
   st.NoteSeen();
 }
@@ -364,8 +397,7 @@ void CDaoRecordset::MovePrev() {
     st.Arrive(st.ordinal - 1);
   } else {
     st.ordinal = -1;
-    st.bof = true;
-    st.eof = false;
+    st.AtBof();
   }
 }
 
@@ -440,22 +472,33 @@ int CDaoRecordset::ResolveField(LPCTSTR lpszName) const {
   AfxThrowDaoError(dao_error::kItemNotFound, text);
 }
 
+// The path of every field of every row of a scan: one check of each kind
+// (open, field, current row), one look-up of the column, the row without a
+// virtual call when the rows stream.
 void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
-  State& st = OpenState("GetFieldValue");
-  const int field = st.FieldOf(nIndex);
-  if (st.bof || st.eof) ThrowNoCurrent();
-  if (st.text_columns[static_cast<size_t>(nIndex)]) {
-    // A text decodes straight into the variant's string, reused from row to row.
-    VariantTextRoom room(varValue);
-    varValue.SetTextLength(st.cursor->Row().ReadText(field, &room));
-    return;
-  }
+  State* const open = st_.get();
+  if (open == nullptr || static_cast<unsigned>(nIndex) >= open->read_count || !open->at_row) RefuseRead(nIndex);
+  State& st = *open;
+  const State::ColumnRead read = st.reads[static_cast<size_t>(nIndex)];
   try {
-    st.cursor->Row().ReadValue(field, &st.scratch);
+    const xbase::Table& row = st.Row();
+    if (read.text) {
+      // A text decodes straight into the variant's string, reused from row to row.
+      VariantTextRoom room(varValue);
+      varValue.SetTextLength(row.ReadText(read.field, &room));
+      return;
+    }
+    row.ReadValue(read.field, &st.scratch);
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
   ToVariant(st.scratch, varValue);
+}
+
+void CDaoRecordset::RefuseRead(int nIndex) const {
+  const State& st = OpenState("GetFieldValue");
+  st.FieldOf(nIndex);
+  ThrowNoCurrent();
 }
 
 // Reads the digits of column nIndex of the current row into st_->digits;
@@ -471,7 +514,7 @@ bool CDaoRecordset::ReadDigits(int nIndex) {
   }
   if (st.bof || st.eof) ThrowNoCurrent();
   try {
-    return st.cursor->Row().ReadDigits(field, &st.digits);
+    return st.Row().ReadDigits(field, &st.digits);
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }

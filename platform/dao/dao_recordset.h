@@ -149,6 +149,9 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   const xbase::Table& CurrentRecord(const char* operation);
   int ResolveField(LPCTSTR lpszName) const;
   void ReadField(int nIndex, COleVariant& varValue);
+  // Raises what a field read of column nIndex meets when the recordset is
+  // closed, has no such column or no current row (in that order).
+  [[noreturn]] void RefuseRead(int nIndex) const;
   bool ReadDigits(int nIndex);
 
   std::unique_ptr<State> st_;

@@ -2,13 +2,6 @@
 
 namespace dao {
 
-bool ScanCursor::Land(std::int64_t r) {
-  if (r < 0) return false;
-  recno_ = static_cast<std::uint32_t>(r);
-  on_row_ = true;
-  return true;
-}
-
 bool ScanCursor::First() {
   on_row_ = false;
   return Land(table_.SeekVisibleForward(0));
@@ -16,14 +9,7 @@ bool ScanCursor::First() {
 
 bool ScanCursor::Last() {
   on_row_ = false;
-  const std::uint32_t stored = table_.stored_record_count();
-  return Land(stored > 0 ? table_.SeekVisibleBackward(stored - 1) : -1);
-}
-
-bool ScanCursor::Next() {
-  on_row_ = false;
-  const std::uint32_t start = recno_ + 1;
-  return Land(start < table_.stored_record_count() ? table_.SeekVisibleForward(start) : -1);
+  return Land(stored_ > 0 ? table_.SeekVisibleBackward(stored_ - 1) : -1);
 }
 
 bool ScanCursor::Prev() {

@@ -634,4 +634,38 @@ TEST_F(DaoTest, DamagedFilesAndValuesAreNamed) {
   EXPECT_EQ(ErrorOf([&] { vfp.Open(AFX_DAO_USE_DEFAULT_TYPE, "vfp"); }), dao_error::kDamagedFile);
 }
 
+TEST_F(DaoTest, AReadFailureUnderAScanLeavesTheRowItStartedFromReadable) {
+  // Enough records that a scan steps past the reader's first block.
+  constexpr int kRows = 20000;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("NR", 6)).Field(dbf_testing::CharField("TEKST", 40));
+  for (int i = 0; i < kRows; ++i) w.Record({i, "wiersz " + std::to_string(i)});
+  w.WriteTo(dbs_, "DLUGA");
+  dbf_testing::FaultEnv env;
+  afx::fs::ScopedEnv scoped(&env);
+  env.FailReadsFrom("dluga.dbf", w.RecordOffset(kRows / 2), "Input/output error");
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "dluga");
+  long code = 0;
+  double last = -1;
+  while (code == 0 && !rs.IsEOF()) {
+    last = rs.GetFieldValue(0).dblVal;
+    code = ErrorOf([&] { rs.MoveNext(); });
+  }
+  ASSERT_EQ(code, dao_error::kDiskError);
+  ASSERT_GE(last, 0);
+  ASSERT_LT(last, kRows / 2);
+  // The failed move leaves the row it started from current, and each kind
+  // of field of it reads again; so does it after a second failed move.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(rs.GetFieldValue(0).dblVal, last);
+    EXPECT_EQ(std::string(rs.GetFieldValue(1).TextView()), "wiersz " + std::to_string(static_cast<int>(last)));
+    CString digits;
+    EXPECT_TRUE(rs.GetFieldDigits(0, digits));
+    EXPECT_EQ(digits.str(), std::to_string(static_cast<int>(last)));
+    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), dao_error::kDiskError);
+  }
+}
+
 }  // namespace
