@@ -57,27 +57,39 @@ ColumnRead ReadFor(const Column& c, const ColumnSource& source) {
   return {c.length > 0 && c.length <= kExactDoubleDigits ? ReadAs::kNumber : ReadAs::kDigits, source.field};
 }
 
+// A column read other than a plain value or a number.
+void ReadOther(CDaoRecordset& rs, const ColumnRead& read, COleVariant& value) {
+  switch (read.read_as) {
+    case ReadAs::kValue:
+    case ReadAs::kNumber:
+      break;
+    case ReadAs::kDigits:
+      rs.GetFieldDigits(read.field, value);
+      break;
+    case ReadAs::kRecordNumber:
+      value = COleVariant(static_cast<LONG>(rs.GetRecordNumber()));
+      break;
+    case ReadAs::kDeleted:
+      value = COleVariant(static_cast<short>(rs.IsRecordDeleted()), VT_BOOL);
+      break;
+  }
+}
+
+// The fields of the current row into row: the usual columns (a value, a
+// number read as its double) on the short path, once per value.
 void ReadRow(CDaoRecordset& rs, const std::vector<ColumnRead>& reads, COleVariant* row) {
   const std::size_t count = reads.size();
+  const ColumnRead* read = reads.data();
   for (std::size_t i = 0; i < count; ++i) {
-    const int field = reads[i].field;
-    switch (reads[i].read_as) {
-      case ReadAs::kValue:
-        rs.GetFieldValue(field, row[i]);
-        break;
-      case ReadAs::kNumber:
-        rs.GetFieldValue(field, row[i]);
-        if (row[i].vt == VT_R8 && !IsPlainNumber(row[i].dblVal)) rs.GetFieldDigits(field, row[i]);
-        break;
-      case ReadAs::kDigits:
-        rs.GetFieldDigits(field, row[i]);
-        break;
-      case ReadAs::kRecordNumber:
-        row[i] = COleVariant(static_cast<LONG>(rs.GetRecordNumber()));
-        break;
-      case ReadAs::kDeleted:
-        row[i] = COleVariant(static_cast<short>(rs.IsRecordDeleted()), VT_BOOL);
-        break;
+    const ColumnRead r = read[i];
+    COleVariant& value = row[i];
+    if (r.read_as == ReadAs::kValue) {
+      rs.GetFieldValue(r.field, value);
+    } else if (r.read_as == ReadAs::kNumber) {
+      rs.GetFieldValue(r.field, value);
+      if (value.vt == VT_R8 && !IsPlainNumber(value.dblVal)) rs.GetFieldDigits(r.field, value);
+    } else {
+      ReadOther(rs, r, value);
     }
   }
 }
