@@ -10,6 +10,7 @@
 #include "platform/dao/dao_sort_keys.h"
 #include "platform/dao/sql_binder.h"
 #include "platform/dao/sql_eval.h"
+#include "platform/xbase/record_cache.h"
 
 namespace dao {
 namespace {
@@ -46,26 +47,36 @@ std::vector<std::uint32_t> Sorted(const std::vector<std::uint32_t>& rows, SortKe
 
 }  // namespace
 
-// The records read ahead at most, in bytes, and the rows of the first read
-// ahead after a jump.
+// The records read ahead at most, in bytes: a fixed part and a part per
+// row of the cursor (a larger table takes fewer passes over its file), and
+// the rows of the first read ahead after a jump.
 constexpr std::size_t kAheadBytes = 64 * 1024 * 1024;
+constexpr std::size_t kAheadBytesPerRow = 16;
 constexpr std::size_t kFirstAheadRows = 64;
-// How much a read ahead grows at each step past the one before. Once a read
-// ahead spans the whole file (a few hundredths of its records, spread
-// through it, already do) each one costs a pass over the file, so a walk
-// reaches the largest read ahead in a few steps.
+// How much a read ahead grows at each step past the one before, until it
+// would span the whole file: from then on each read ahead costs a pass over
+// the file whatever its size, so the next one is the largest.
 constexpr std::size_t kAheadGrowth = 8;
 
 MaterialisedCursor::MaterialisedCursor(xbase::Table& table, std::vector<std::uint32_t> rows)
     : table_(table),
       rows_(std::move(rows)),
       ahead_rows_(kFirstAheadRows / kAheadGrowth),
-      max_ahead_rows_(std::max<std::size_t>(kFirstAheadRows, kAheadBytes / table.record_length())) {}
+      max_ahead_rows_(std::max<std::size_t>(
+          kFirstAheadRows, (kAheadBytes + kAheadBytesPerRow * rows_.size()) / table.record_length())) {}
 
 void MaterialisedCursor::ReadAhead() {
   const bool forward = at_ == ahead_end_;
   const bool backward = at_ + 1 == ahead_begin_;
-  ahead_rows_ = forward || backward ? std::min(ahead_rows_ * kAheadGrowth, max_ahead_rows_) : kFirstAheadRows;
+  if (forward || backward) {
+    ahead_rows_ = std::min(ahead_rows_ * kAheadGrowth, max_ahead_rows_);
+    // Rows spread through the file about this far apart leave no gap that
+    // the read ahead skips.
+    const std::size_t spread_rows = xbase::RecordCache::kAheadGapBytes / table_.record_length() + 1;
+    if (ahead_rows_ * spread_rows >= table_.stored_record_count()) ahead_rows_ = max_ahead_rows_;
+  } else {
+    ahead_rows_ = kFirstAheadRows;
+  }
   if (backward) {
     ahead_end_ = at_ + 1;
     ahead_begin_ = ahead_end_ > ahead_rows_ ? ahead_end_ - ahead_rows_ : 0;

@@ -69,9 +69,10 @@ class MaterialisedCursor final : public Cursor {
   std::int64_t reader_at_ = -1;
   // The rows [ahead_begin_, ahead_end_) have their records read ahead.
   // ahead_rows_ is how many the last read ahead took: a move just past them
-  // multiplies it by eight, up to max_ahead_rows_, and a jump elsewhere starts small
-  // again, so a walk reads in file order in large steps and a host that
-  // jumps about reads little per jump.
+  // multiplies it by eight, up to max_ahead_rows_ (at once when the rows
+  // would span the file anyway), and a jump elsewhere starts small again,
+  // so a walk reads in file order in large steps and a host that jumps
+  // about reads little per jump.
   std::size_t ahead_begin_ = 0;
   std::size_t ahead_end_ = 0;
   std::size_t ahead_rows_;

@@ -29,16 +29,13 @@ void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std:
   ahead_read_.assign(count, 0);
   OrderAhead(recnos, count);
   auto recno_at = [this](std::size_t i) { return static_cast<std::uint32_t>(ahead_order_[i] >> 32); };
-  // Records closer than this to the one before them are read with it: a
-  // read costs more than the bytes between them.
-  constexpr std::uint64_t kGapBytes = 8 * 1024;
   std::string error;
   for (std::size_t i = 0; i < count;) {
     const std::uint32_t first = recno_at(i);
     if (first >= record_count_) break;
     std::size_t j = i + 1;
     while (j < count && recno_at(j) < record_count_ &&
-           static_cast<std::uint64_t>(recno_at(j) - recno_at(j - 1) - 1) * record_length_ <= kGapBytes &&
+           static_cast<std::uint64_t>(recno_at(j) - recno_at(j - 1) - 1) * record_length_ <= kAheadGapBytes &&
            static_cast<std::uint64_t>(recno_at(j) - first + 1) * record_length_ <= kBlockBytes) {
       ++j;
     }

@@ -22,6 +22,9 @@ class RecordCache {
   // all over the file and a larger read would be thrown away at the next jump.
   static constexpr std::size_t kBlockBytes = 128 * 1024;
   static constexpr std::size_t kJumpBytes = 1;
+  // ReadAhead reads records closer than this to the one before them with
+  // it: a read costs more than the bytes between them.
+  static constexpr std::size_t kAheadGapBytes = 8 * 1024;
 
   // Reads records of record_length bytes from data_offset of *file (not
   // owned; must outlive the cache); record_count of them are there.
