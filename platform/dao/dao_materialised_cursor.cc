@@ -98,7 +98,7 @@ std::unique_ptr<MaterialisedCursor> MaterialisedCursor::Build(xbase::Table& tabl
   const std::vector<int> order_fields = sql::ResolveColumns(order_names, fields);
   // The sort keys, one column per ORDER BY item; the records stay in the file.
   std::optional<SortKeys> keys;
-  keys.emplace(order_fields, statement.order_by, table.stored_record_count());
+  keys.emplace(order_fields, statement.order_by, table.stored_record_count(), &table);
 
   std::vector<std::uint32_t> rows;
   rows.reserve(ReservedRows(table.stored_record_count()));

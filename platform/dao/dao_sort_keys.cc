@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/dao/sql_collation.h"
+#include "platform/xbase/text_room.h"
 
 namespace dao {
 namespace {
@@ -22,6 +23,9 @@ constexpr std::size_t kStep = 15;
 // Runs of at most this many keys that tie on a round's bytes are sorted by
 // the rest of their keys in one go.
 constexpr std::size_t kSmallRun = 16;
+
+// The most room reserved up front for a column's values, in bytes.
+constexpr std::size_t kReservedArena = 256 * 1024 * 1024;
 
 // After this many values a column whose values nearly all differ stops
 // looking them up.
@@ -146,11 +150,13 @@ void ParallelSort(It begin, It end, int depth) {
 struct KeyEntry {
   std::uint64_t high, low;
   std::uint32_t id;
-  std::uint32_t same = 0;  // the key equals the one before it (only kept repeats)
+  std::uint32_t same;  // the key equals the one before it (only kept repeats)
 
   bool operator<(const KeyEntry& o) const { return high != o.high ? high < o.high : low < o.low; }
   bool GoesOn() const { return (low & 0xFF) > kStep; }
+  // Loads the bytes of key from depth on (and clears same).
   void Load(std::string_view key, std::size_t depth) {
+    same = 0;
     std::string_view part = depth < key.size() ? key.substr(depth) : std::string_view();
     high = Prefix(part);
     low = (Prefix(part.size() > 8 ? part.substr(8) : std::string_view()) & ~std::uint64_t{0xFF}) |
@@ -165,6 +171,29 @@ inline void FetchToCache(const void* p) {
 #endif
 }
 
+// An allocator whose elements are left as they are made (default-initialised):
+// a large vector of them is not cleared before it is filled.
+template <typename T>
+struct Uncleared : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = Uncleared<U>;
+  };
+  Uncleared() = default;
+  template <typename U>
+  Uncleared(const Uncleared<U>&) {}
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using KeyEntries = std::vector<KeyEntry, Uncleared<KeyEntry>>;
+
 // Sorts entries, loaded at depth 0, by their whole keys, and marks the
 // entries whose key equals the one before. append_key(id, out) appends the
 // key of an id to *out: the keys are built again where a round needs them,
@@ -176,8 +205,8 @@ inline void FetchToCache(const void* p) {
 // (prefetch(id, 0) is where to find the value, prefetch(id, 1) the value),
 // so that building their keys does not wait on memory.
 template <typename AppendKey, typename Prefetch>
-void SortKeyEntries(std::vector<KeyEntry>* all, const AppendKey& append_key, const Prefetch& prefetch) {
-  std::vector<KeyEntry>& entries = *all;
+void SortKeyEntries(KeyEntries* all, const AppendKey& append_key, const Prefetch& prefetch) {
+  KeyEntries& entries = *all;
   ParallelSort(entries.begin(), entries.end(), SortDepth(entries.size()));
   struct Run {
     std::size_t begin, end, depth;
@@ -302,15 +331,26 @@ void ManyNumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::ui
 
 }  // namespace
 
-std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& bytes) {
-  const char mark = kind == xbase::ValueKind::kText ? kTextMark : kBinaryMark;
+void SortKeys::Distinct::Sample() {
   if (dedupe_ && ++calls_ == kSampleCalls && size() >= kSampleCalls * 9 / 10) {
     // Nearly every value differs: looking them up costs more than keeping
     // the few repeats, which ranking then finds equal.
     dedupe_ = false;
     std::vector<std::uint32_t>().swap(slots_);
     std::vector<std::uint32_t>().swap(hashes_);
+    DropStored();
+    // Room for the values to come, at the size of those so far (address
+    // space only, until they fill it), so that they are not copied as the
+    // arena grows.
+    const std::size_t rows = ReservedRows(expected_rows_);
+    ends_.reserve(rows + 1);
+    arena_.reserve(std::min<std::size_t>(arena_.size() / size() * rows * 5 / 4, kReservedArena));
   }
+}
+
+std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& bytes) {
+  const char mark = kind == xbase::ValueKind::kText ? kTextMark : kBinaryMark;
+  Sample();
   if (!dedupe_) return Append(mark, bytes, 0);
   const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(bytes)) ^ mark;
   if ((hashes_.size() + 1) * 2 > slots_.size()) Grow();
@@ -323,6 +363,114 @@ std::uint32_t SortKeys::Distinct::Id(xbase::ValueKind kind, const std::string& b
       if (value.size() == bytes.size() + 1 && value[0] == mark && value.substr(1) == bytes) return id;
     }
   }
+}
+
+namespace {
+
+// Room to decode a text field into: a buffer of its own for the usual
+// field (a string's room would be cleared first), then appended to a string.
+class TextBuffer final : public xbase::TextRoom {
+ public:
+  char* Room(std::size_t capacity) override {
+    if (capacity <= sizeof buffer_) return used_ = buffer_;
+    large_.resize(capacity);
+    return used_ = &large_[0];
+  }
+  // Appends the text decoded, `length` bytes, to *out.
+  void AppendTo(std::size_t length, std::string* out) const {
+    if (length > 0) out->append(used_, length);
+  }
+
+ private:
+  char buffer_[3 * 254 + 8];
+  std::string large_;
+  char* used_ = buffer_;
+};
+
+// Distinct stored bytes of a text field kept to find repeats by, at most.
+constexpr std::size_t kStoredBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+std::uint32_t SortKeys::Distinct::IdOfText(const xbase::Table& table, int field) {
+  if (dedupe_ && by_stored_) {
+    // A text field's value depends on its stored bytes alone: a repeat of
+    // them is a repeat of the value, found without decoding it.
+    const std::string_view stored = table.RawField(field);
+    const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(stored));
+    const std::uint32_t seen = StoredId(stored, hash);
+    if (seen != 0) {
+      Sample();
+      return seen;
+    }
+    std::string text;
+    TextBuffer room;
+    room.AppendTo(table.ReadText(field, &room), &text);
+    const std::uint32_t id = Id(xbase::ValueKind::kText, text);
+    if (dedupe_ && by_stored_) AddStored(stored, hash, id);
+    return id;
+  }
+  TextBuffer room;
+  const std::size_t length = table.ReadText(field, &room);
+  if (dedupe_) {
+    std::string text;
+    room.AppendTo(length, &text);
+    return Id(xbase::ValueKind::kText, text);
+  }
+  // Every value kept.
+  arena_.push_back(kTextMark);
+  room.AppendTo(length, &arena_);
+  ends_.push_back(arena_.size());
+  return size();
+}
+
+std::uint32_t SortKeys::Distinct::StoredId(std::string_view stored, std::uint32_t hash) const {
+  if (stored_slots_.empty()) return 0;
+  const std::size_t mask = stored_slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t k = stored_slots_[i];
+    if (k == 0) return 0;
+    if (stored_hashes_[k - 1] == hash &&
+        std::string_view(stored_).substr(stored_ends_[k - 1], stored_ends_[k] - stored_ends_[k - 1]) == stored) {
+      return stored_ids_[k - 1];
+    }
+  }
+}
+
+void SortKeys::Distinct::AddStored(std::string_view stored, std::uint32_t hash, std::uint32_t id) {
+  if (stored_.size() + stored.size() > kStoredBytes) {
+    // Too many distinct values to keep their stored bytes as well: they
+    // are decoded and looked up by value from here on.
+    DropStored();
+    return;
+  }
+  if ((stored_ids_.size() + 1) * 2 > stored_slots_.size()) {
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(64, stored_slots_.size() * 2), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t k = 1; k <= stored_ids_.size(); ++k) {
+      std::size_t i = stored_hashes_[k - 1] & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = k;
+    }
+    stored_slots_.swap(slots);
+  }
+  stored_.append(stored);
+  stored_ends_.push_back(stored_.size());
+  stored_ids_.push_back(id);
+  stored_hashes_.push_back(hash);
+  const std::size_t mask = stored_slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (stored_slots_[i] != 0) i = (i + 1) & mask;
+  stored_slots_[i] = static_cast<std::uint32_t>(stored_ids_.size());
+}
+
+void SortKeys::Distinct::DropStored() {
+  by_stored_ = false;
+  std::string().swap(stored_);
+  std::vector<std::uint64_t>{0}.swap(stored_ends_);
+  std::vector<std::uint32_t>().swap(stored_ids_);
+  std::vector<std::uint32_t>().swap(stored_hashes_);
+  std::vector<std::uint32_t>().swap(stored_slots_);
 }
 
 std::uint32_t SortKeys::Distinct::Append(char mark, const std::string& bytes, std::uint32_t hash) {
@@ -345,9 +493,11 @@ void SortKeys::Distinct::AppendKey(std::uint32_t id, std::string* out) const {
 }
 
 void SortKeys::Distinct::Reserve(std::uint32_t values) {
-  // At most half full, and no more than 16 MB up front.
+  expected_rows_ = values;
+  // At most half full, for no more values up front than the sample that
+  // decides whether they are looked up at all.
   std::size_t slots = 64;
-  while (slots < 2 * static_cast<std::size_t>(values) && slots < (std::size_t{1} << 22)) slots *= 2;
+  while (slots < 2 * static_cast<std::size_t>(std::min<std::uint64_t>(values, kSampleCalls))) slots *= 2;
   if (slots > slots_.size()) {
     slots_.assign(slots, 0);
     for (std::uint32_t id = 1; id <= size(); ++id) {
@@ -373,10 +523,12 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
   const std::uint32_t count = size();
   std::vector<std::uint32_t>().swap(slots_);
   std::vector<std::uint32_t>().swap(hashes_);
+  DropStored();
   dedupe_ = false;
   // The first bytes of each value's key, built on several threads, a block
   // of values at a time.
-  std::vector<KeyEntry> entries(count);
+  // Not cleared: each is loaded whole below, on the thread that loads it.
+  std::vector<KeyEntry, Uncleared<KeyEntry>> entries(count);
   constexpr std::uint32_t kBlock = 4096;
   std::atomic<std::uint32_t> next_block{0};
   OnThreads(SortThreads(count), [&](unsigned) {
@@ -404,20 +556,43 @@ std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
 }
 
 SortKeys::SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items,
-                   std::uint32_t expected_rows)
-    : expected_rows_(expected_rows) {
+                   std::uint32_t expected_rows, const xbase::Table* table)
+    : table_(table), expected_rows_(expected_rows) {
   columns_.resize(fields.size());
   for (size_t k = 0; k < fields.size(); ++k) {
     columns_[k].field = fields[k];
     columns_[k].descending = items[k].descending;
+    columns_[k].character =
+        table != nullptr && table->fields().at(static_cast<std::size_t>(fields[k])).type == xbase::FieldType::kCharacter;
     // Room for the expected rows' keys up front (address space only, until
     // the keys fill it), so that the keys are never copied as they grow.
     columns_[k].keys.reserve(ReservedRows(expected_rows_));
   }
 }
 
+void SortKeys::StartTexts(Column& c) {
+  if (std::any_of(c.keys.begin(), c.keys.end(), [](std::uint64_t k) { return k != 0; })) {
+    throw std::logic_error("SortKeys: a column of numbers met a text");
+  }
+  c.texts = true;
+  c.distinct.Reserve(expected_rows_);
+  const std::size_t nulls = c.keys.size();
+  std::vector<std::uint64_t>().swap(c.keys);
+  c.ids.reserve(std::max<std::size_t>(nulls, ReservedRows(expected_rows_)));
+  c.ids.assign(nulls, 0);
+}
+
+void SortKeys::AddText(Column& c) {
+  if (!c.texts) StartTexts(c);
+  c.ids.push_back(c.distinct.IdOfText(*table_, c.field));
+}
+
 void SortKeys::Add(const sql::Row& row) {
   for (Column& c : columns_) {
+    if (c.character) {
+      AddText(c);
+      continue;
+    }
     const xbase::Value& v = row.Get(c.field);
     std::uint64_t key = 0;
     switch (v.kind) {
@@ -430,18 +605,7 @@ void SortKeys::Add(const sql::Row& row) {
         continue;
       case xbase::ValueKind::kText:
       case xbase::ValueKind::kBinary:
-        if (!c.texts) {
-          // The first text: the rows before it were all Null.
-          if (std::any_of(c.keys.begin(), c.keys.end(), [](std::uint64_t k) { return k != 0; })) {
-            throw std::logic_error("SortKeys: a column of numbers met a text");
-          }
-          c.texts = true;
-          c.distinct.Reserve(expected_rows_);
-          const std::size_t nulls = c.keys.size();
-          std::vector<std::uint64_t>().swap(c.keys);
-          c.ids.reserve(std::max<std::size_t>(nulls, ReservedRows(expected_rows_)));
-          c.ids.assign(nulls, 0);
-        }
+        if (!c.texts) StartTexts(c);
         c.ids.push_back(c.distinct.Id(v.kind, v.bytes));
         continue;
       case xbase::ValueKind::kNumber: key = NumberKey(v.number); break;

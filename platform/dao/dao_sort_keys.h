@@ -27,6 +27,7 @@
 
 #include "platform/dao/sql_eval.h"
 #include "platform/dao/sql_parser.h"
+#include "platform/xbase/table.h"
 #include "platform/xbase/value.h"
 
 namespace dao {
@@ -40,7 +41,12 @@ class SortKeys {
   // One column per ORDER BY item: the table field it reads and its
   // direction. expected_rows (an upper bound, such as the table's records)
   // sizes the tables of distinct values up front.
-  SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items, std::uint32_t expected_rows = 0);
+  // table, when given, is the one whose current record each row is: a text
+  // field (C) is then read from the record straight into the keys, and
+  // while its values repeat, a repeat is found by its stored bytes without
+  // decoding it.
+  SortKeys(std::vector<int> fields, const std::vector<sql::OrderItem>& items, std::uint32_t expected_rows = 0,
+           const xbase::Table* table = nullptr);
 
   // Appends the keys of one row (row number = the count of earlier calls).
   void Add(const sql::Row& row);
@@ -62,6 +68,8 @@ class SortKeys {
     // added (a repeat under an id of its own), and ranking gives repeats one
     // rank.
     std::uint32_t Id(xbase::ValueKind kind, const std::string& bytes);
+    // The same for the text of C field `field` of table's current record.
+    std::uint32_t IdOfText(const xbase::Table& table, int field);
     std::uint32_t size() const { return static_cast<std::uint32_t>(ends_.size() - 1); }
     // Sizes the table for about that many distinct values.
     void Reserve(std::uint32_t values);
@@ -84,8 +92,26 @@ class SortKeys {
     // The value (marked as text or binary) as the next id.
     std::uint32_t Append(char mark, const std::string& bytes, std::uint32_t hash);
 
+    // Counts a call of Id or IdOfText, and stops looking values up once
+    // the first ones show that nearly all differ.
+    void Sample();
+    // The id of a text field's stored bytes seen before, 0 when new.
+    std::uint32_t StoredId(std::string_view stored, std::uint32_t hash) const;
+    void AddStored(std::string_view stored, std::uint32_t hash, std::uint32_t id);
+    void DropStored();
+
     bool dedupe_ = true;
     std::uint64_t calls_ = 0;
+    std::uint32_t expected_rows_ = 0;  // as Reserve was told
+    // While values are looked up: the distinct stored bytes of a text field
+    // met so far (up to a bound), each with its id, so that a repeat is
+    // found without decoding it.
+    bool by_stored_ = true;
+    std::string stored_;
+    std::vector<std::uint64_t> stored_ends_{0};
+    std::vector<std::uint32_t> stored_ids_;
+    std::vector<std::uint32_t> stored_hashes_;
+    std::vector<std::uint32_t> stored_slots_;  // open addressing: index + 1 into stored_ids_, 0 when free
     std::string arena_;                   // the values, one after another
     std::vector<std::uint64_t> ends_{0};  // ends_[id]: where value id ends in arena_
     std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_: of the value
@@ -95,6 +121,7 @@ class SortKeys {
   struct Column {
     int field = 0;
     bool descending = false;
+    bool character = false;           // a C field of table_, read from its record
     bool texts = false;               // holds texts or binary values (ids), else numbers (keys)
     std::vector<std::uint32_t> ids;   // per row: 0 for Null, else the Distinct id
     std::vector<std::uint64_t> keys;  // per row: 0 for Null, else the ordered bits of the value
@@ -104,7 +131,13 @@ class SortKeys {
   // values equal), reversed for DESC; frees the column's keys.
   static std::vector<std::uint32_t> Ranks(Column& c, std::uint32_t* ranks);
 
+  // Adds row's value of text field c (a C field of table_).
+  void AddText(Column& c);
+  // Column c's first text: the rows before it were all Null.
+  void StartTexts(Column& c);
+
   std::vector<Column> columns_;
+  const xbase::Table* table_;
   std::uint32_t expected_rows_;
   std::uint32_t rows_ = 0;
 };
