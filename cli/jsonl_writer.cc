@@ -1,5 +1,8 @@
 #include "cli/jsonl_writer.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "cli/base64.h"
 #include "cli/text_scan.h"
 #include "cli/value_text.h"
@@ -75,10 +78,53 @@ void AppendEscaped(std::string_view text, std::string* out) {
   }
 }
 
+// Whether text goes out as it is: valid UTF-8 without a byte that JSON
+// escapes. One pass, eight bytes at a time: a word with a byte to escape
+// ends it, and only the characters above 0x7F (a Polish letter is two bytes)
+// are looked at one by one.
+bool IsPlainJsonText(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (text_scan::HasByte(w, '"') | text_scan::HasByte(w, '\\') | text_scan::HasLess(w, 0x20)) return false;
+    const std::uint64_t high = w & text_scan::kHighs;
+    if (high == 0) {
+      i += 8;
+      continue;
+    }
+    // Past the ASCII bytes before the first high one, and its character.
+    i += static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+    const std::size_t length = CharLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  for (; i < n;) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == '"' || c == '\\') return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = CharLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 void JsonlWriter::WriteString(std::string_view text, OutputStream& out) {
   out.Put('"');
+  if (IsPlainJsonText(text)) {
+    // The usual text: written as it is.
+    out.Write(text);
+    out.Put('"');
+    return;
+  }
   if (HasStrayByte(text)) {
     std::string escaped;
     AppendEscaped(text, &escaped);

@@ -99,6 +99,17 @@ TEST(JsonStringTest, BytesThatAreNoPartOfUtf8BecomeLoneSurrogates) {
       {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},   // an encoded surrogate is no UTF-8
       {"\xc0\xaf\"\n", "\"\\udcc0\\udcaf\\\"\\n\""},  // an overlong form, then escapes
       {"Wąsik", "\"Wąsik\""},
+      // Longer texts, read eight bytes at a time: letters across the words'
+      // bounds, and a stray byte, an escape or a control character after them.
+      {"Zakład Łódź, ul. Żółkiewskiego 12", "\"Zakład Łódź, ul. Żółkiewskiego 12\""},
+      {"Przedsiębiorstwo\xa8 Handlowe", "\"Przedsiębiorstwo\\udca8 Handlowe\""},
+      {"Spółka \"Łąka\" z o.o.", "\"Spółka \\\"Łąka\\\" z o.o.\""},
+      {"Gdańsk\tSopot ąę", "\"Gdańsk\\tSopot ąę\""},
+      {"abcdefgh\\ijklmnop", "\"abcdefgh\\\\ijklmnop\""},
+      {"abcdefg\xc5\x82", "\"abcdefg\xc5\x82\""},
+      {"abcdef€ghijk", "\"abcdef€ghijk\""},
+      {"abcdefg\xc5", "\"abcdefg\\udcc5\""},
+      {"abcdefghijklmno\xc5", "\"abcdefghijklmno\\udcc5\""},
   };
   for (const auto& c : cases) {
     tras_testing::StreamCapture capture;
