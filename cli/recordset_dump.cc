@@ -75,24 +75,56 @@ void ReadOther(CDaoRecordset& rs, const ColumnRead& read, COleVariant& value) {
   }
 }
 
-// The fields of the current row into row: the usual columns (a value, a
-// number read as its double) on the short path, once per value.
-void ReadRow(CDaoRecordset& rs, const std::vector<ColumnRead>& reads, COleVariant* row) {
-  const std::size_t count = reads.size();
-  const ColumnRead* read = reads.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    const ColumnRead r = read[i];
-    COleVariant& value = row[i];
-    if (r.read_as == ReadAs::kValue) {
-      rs.GetFieldValue(r.field, value);
-    } else if (r.read_as == ReadAs::kNumber) {
-      rs.GetFieldValue(r.field, value);
-      if (value.vt == VT_R8 && !IsPlainNumber(value.dblVal)) rs.GetFieldDigits(r.field, value);
-    } else {
-      ReadOther(rs, r, value);
+// How a row is read, worked out once per table: the columns in their order
+// as steps, each a run of neighbouring columns that are values or numbers
+// (read with one call, GetFieldValues) or one column of another kind. A
+// number that its double does not write in plain notation is read again as
+// its digits, right after its run.
+class RowReader {
+ public:
+  explicit RowReader(std::vector<ColumnRead> reads) : reads_(std::move(reads)) {
+    for (std::size_t i = 0; i < reads_.size();) {
+      Step step{i, 0, fields_.size(), numbers_.size()};
+      for (; i < reads_.size() && IsValue(reads_[i]); ++i) {
+        if (reads_[i].read_as == ReadAs::kNumber) numbers_.push_back(i);
+        fields_.push_back(reads_[i].field);
+        ++step.count;
+      }
+      if (step.count == 0) ++i;  // a column of another kind
+      step.numbers_end = numbers_.size();
+      steps_.push_back(step);
     }
   }
-}
+
+  void Read(CDaoRecordset& rs, COleVariant* row) const {
+    for (const Step& step : steps_) {
+      if (step.count == 0) {
+        ReadOther(rs, reads_[step.column], row[step.column]);
+        continue;
+      }
+      rs.GetFieldValues(fields_.data() + step.field, static_cast<int>(step.count), row + step.column);
+      for (std::size_t k = step.numbers; k < step.numbers_end; ++k) {
+        COleVariant& value = row[numbers_[k]];
+        if (value.vt == VT_R8 && !IsPlainNumber(value.dblVal)) rs.GetFieldDigits(reads_[numbers_[k]].field, value);
+      }
+    }
+  }
+
+ private:
+  struct Step {
+    std::size_t column;  // the first column of the step
+    std::size_t count;   // columns of the run; 0: one column of another kind
+    std::size_t field;   // the run's first entry in fields_
+    std::size_t numbers;  // the run's numbers: numbers_[numbers .. numbers_end)
+    std::size_t numbers_end = 0;
+  };
+  static bool IsValue(const ColumnRead& r) { return r.read_as == ReadAs::kValue || r.read_as == ReadAs::kNumber; }
+
+  std::vector<ColumnRead> reads_;
+  std::vector<int> fields_;
+  std::vector<std::size_t> numbers_;
+  std::vector<Step> steps_;
+};
 
 }  // namespace
 
@@ -135,8 +167,9 @@ std::uint64_t DumpRecordset(CDaoRecordset& rs, TableWriter& writer, const std::s
   writer.Begin(columns);
   std::vector<ColumnRead> reads;
   for (std::size_t i = 0; i < columns.size(); ++i) reads.push_back(ReadFor(columns[i], layout.sources[i]));
+  const RowReader reader(std::move(reads));
   RowPipeline pipeline(writer, columns, label);
-  return StreamRows(rs, pipeline, label, [&](COleVariant* row) { ReadRow(rs, reads, row); });
+  return StreamRows(rs, pipeline, label, [&](COleVariant* row) { reader.Read(rs, row); });
 }
 
 void DumpTable(CDaoRecordset& rs, TableWriter& writer, OutputStream& out, const std::string& table,

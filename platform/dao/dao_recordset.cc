@@ -57,7 +57,8 @@ class VariantTextRoom final : public xbase::TextRoom {
   COleVariant& variant_;
 };
 
-void ToVariant(const xbase::Value& v, COleVariant& out) {
+// Inline: every non-text field of a scan comes this way.
+__attribute__((always_inline)) inline void ToVariant(const xbase::Value& v, COleVariant& out) {
   switch (v.kind) {
     case xbase::ValueKind::kNull:
       Release(out);
@@ -472,6 +473,24 @@ int CDaoRecordset::ResolveField(LPCTSTR lpszName) const {
   AfxThrowDaoError(dao_error::kItemNotFound, text);
 }
 
+namespace {
+
+// Reads one column of the record that `row` stands on into varValue; the
+// caller has checked the column and the current row.
+__attribute__((always_inline)) inline void ReadColumn(const xbase::Table& row, int field, bool text,
+                                                      xbase::Value& scratch, COleVariant& varValue) {
+  if (text) {
+    // A text decodes straight into the variant's string, reused from row to row.
+    VariantTextRoom room(varValue);
+    varValue.SetTextLength(row.ReadText(field, &room));
+    return;
+  }
+  row.ReadValue(field, &scratch);
+  ToVariant(scratch, varValue);
+}
+
+}  // namespace
+
 // The path of every field of every row of a scan: one check of each kind
 // (open, field, current row), one look-up of the column, the row without a
 // virtual call when the rows stream.
@@ -481,18 +500,31 @@ void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
   State& st = *open;
   const State::ColumnRead read = st.reads[static_cast<size_t>(nIndex)];
   try {
-    const xbase::Table& row = st.Row();
-    if (read.text) {
-      // A text decodes straight into the variant's string, reused from row to row.
-      VariantTextRoom room(varValue);
-      varValue.SetTextLength(row.ReadText(read.field, &room));
-      return;
-    }
-    row.ReadValue(read.field, &st.scratch);
+    ReadColumn(st.Row(), read.field, read.text, st.scratch, varValue);
   } catch (const xbase::Error& e) {
     ThrowFromReader(e);
   }
-  ToVariant(st.scratch, varValue);
+}
+
+void CDaoRecordset::GetFieldValues(const int* pIndexes, int nCount, COleVariant* pValues) {
+  State* const open = st_.get();
+  if (open == nullptr || nCount <= 0) {
+    OpenState("GetFieldValue");
+    return;
+  }
+  if (!open->at_row) RefuseRead(pIndexes[0]);
+  State& st = *open;
+  try {
+    const xbase::Table& row = st.Row();
+    for (int i = 0; i < nCount; ++i) {
+      const int nIndex = pIndexes[i];
+      if (static_cast<unsigned>(nIndex) >= st.read_count) RefuseRead(nIndex);
+      const State::ColumnRead read = st.reads[static_cast<size_t>(nIndex)];
+      ReadColumn(row, read.field, read.text, st.scratch, pValues[i]);
+    }
+  } catch (const xbase::Error& e) {
+    ThrowFromReader(e);
+  }
 }
 
 void CDaoRecordset::RefuseRead(int nIndex) const {

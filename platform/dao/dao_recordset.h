@@ -83,6 +83,14 @@ class AFX_EXPORT CDaoRecordset : public CObject {
   virtual COleVariant GetFieldValue(LPCTSTR lpszName);
   virtual COleVariant GetFieldValue(int nIndex);
 
+  // Our own addition for hosts that copy rows out in bulk: the values of
+  // columns pIndexes[0 .. nCount) of the current row into pValues[0 ..
+  // nCount), each as CDaoRecordset::GetFieldValue(int) gives it (an
+  // override of that is not called), read in that order with its errors.
+  // After an error the values before the failing one are read and the
+  // others hold some valid value. A row of many fields costs one call.
+  void GetFieldValues(const int* pIndexes, int nCount, COleVariant* pValues);
+
   // Our own addition beside GetFieldValue: the exact value that an N or F
   // field of the current row stores, digit for digit, where GetFieldValue
   // gives the nearest double. The text is in a normal form: no blanks, no

@@ -668,4 +668,34 @@ TEST_F(DaoTest, AReadFailureUnderAScanLeavesTheRowItStartedFromReadable) {
   }
 }
 
+TEST_F(DaoTest, FieldValuesOfARowAreTheFieldValuesOneByOne) {
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty");
+  const int columns[] = {4, 0, 1, 3, 2, 1};  // any order, a column twice
+  constexpr int kCount = static_cast<int>(sizeof columns / sizeof columns[0]);
+  std::vector<COleVariant> values(kCount, COleVariant("zostaje"));
+  int rows = 0;
+  for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
+    rs.GetFieldValues(columns, kCount, values.data());
+    for (int i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(values[static_cast<size_t>(i)] == rs.GetFieldValue(columns[i]));
+    }
+  }
+  EXPECT_EQ(rows, 3);
+  // Errors as GetFieldValue's, in the order of the columns: a column that
+  // does not exist before there being no current row.
+  const int bad[] = {0, 5};
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(columns, kCount, values.data()); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(bad + 1, 1, values.data()); }), dao_error::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(columns, 0, values.data()); }), 0);
+  rs.MoveFirst();
+  values[1] = COleVariant("zostaje");
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(bad, 2, values.data()); }), dao_error::kItemNotFound);
+  EXPECT_EQ(values[0].dblVal, 1);  // read before the column that failed
+  EXPECT_EQ(std::string(values[1].TextView()), "zostaje");
+  rs.Close();
+  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(columns, kCount, values.data()); }), dao_error::kObjectInvalid);
+}
+
 }  // namespace
