@@ -38,38 +38,51 @@ void RowBatch::Reserve(std::size_t used, std::size_t more) {
   capacity_ = capacity;
 }
 
-// The packed form of a value, written at p, which has room for kFixedBytes
-// plus the bytes of its text or binary value; returns the end. The usual
-// kinds of a field (text, double, date, logical, Null) are packed straight
-// from the variant, the rest through FromVariant.
-inline char* RowBatch::PackValue(char* p, const COleVariant& value, bool digits) {
+// Packs a value at used bytes `at` of the block, which has room for
+// kFixedBytes for it and for each of the `later` values after it, and
+// returns where it ends. A text or binary value first makes room for its
+// bytes too. The usual kinds of a field (text, double, date, logical, Null)
+// are packed straight from the variant, the rest through FromVariant.
+inline std::size_t RowBatch::PackValue(std::size_t at, std::size_t later, const COleVariant& value, bool digits) {
   using Kind = FieldValue::Kind;
+  char* p = block_.get() + at;
   switch (value.vt) {
     case VT_BSTR: {
       const std::string_view text = value.TextView();
       if (digits && text.empty()) break;  // digits of no number are no value
+      if (capacity_ - at < (later + 1) * kFixedBytes + text.size()) {
+        Reserve(at, (later + 1) * kFixedBytes + text.size());
+        p = block_.get() + at;
+      }
       *p++ = static_cast<char>(digits ? Kind::kDigits : Kind::kText);
       p = Put(p, static_cast<std::uint32_t>(text.size()));
       if (!text.empty()) std::memcpy(p, text.data(), text.size());
-      return p + text.size();
+      return at + 1 + sizeof(std::uint32_t) + text.size();
     }
     case VT_R8:
       *p++ = static_cast<char>(Kind::kNumber);
-      return Put(p, value.dblVal);
+      Put(p, value.dblVal);
+      return at + 1 + sizeof(double);
     case VT_DATE:
       *p++ = static_cast<char>(Kind::kDate);
-      return Put(p, value.date);
+      Put(p, value.date);
+      return at + 1 + sizeof(double);
     case VT_BOOL:
-      *p++ = static_cast<char>(Kind::kLogical);
-      *p++ = static_cast<char>(value.boolVal != VARIANT_FALSE ? 1 : 0);
-      return p;
+      p[0] = static_cast<char>(Kind::kLogical);
+      p[1] = static_cast<char>(value.boolVal != VARIANT_FALSE ? 1 : 0);
+      return at + 2;
     case VT_NULL:
     case VT_EMPTY:
-      *p++ = static_cast<char>(Kind::kNull);
-      return p;
+      *p = static_cast<char>(Kind::kNull);
+      return at + 1;
     default: {
       FieldValue v;
       if (!FromVariant(value, digits, &v)) break;
+      if (capacity_ - at < (later + 1) * kFixedBytes + v.bytes.size()) {
+        Reserve(at, (later + 1) * kFixedBytes + v.bytes.size());
+        p = block_.get() + at;
+      }
+      char* const start = p;
       *p++ = static_cast<char>(v.kind);
       switch (v.kind) {
         case Kind::kNull: break;
@@ -86,27 +99,25 @@ inline char* RowBatch::PackValue(char* p, const COleVariant& value, bool digits)
         case Kind::kCurrency: p = Put(p, v.integer); break;
         case Kind::kLogical: *p++ = static_cast<char>(v.logical ? 1 : 0); break;
       }
-      return p;
+      return at + static_cast<std::size_t>(p - start);
     }
   }
   // A value of a kind that no field delivers: its type, for the formatting
   // thread to report.
   *p++ = static_cast<char>(kUnexpected);
-  return Put(p, value.vt);
+  Put(p, value.vt);
+  return at + 1 + sizeof(VARTYPE);
 }
 
 void RowBatch::CommitRow() {
   const std::size_t count = row_.size();
-  // The room of the whole row, checked once: the most each value takes.
-  std::size_t need = count * kFixedBytes;
-  for (std::size_t i = 0; i < count; ++i) need += ValueBytes(row_[i]);
   // Packed from used_ on, and counted only once whole: a row that cannot be
-  // packed (no memory) leaves nothing of itself behind.
-  if (capacity_ - used_ < need) Reserve(used_, need);
-  char* const start = block_.get();
-  char* p = start + used_;
-  for (std::size_t i = 0; i < count; ++i) p = PackValue(p, row_[i], digits_[i] != 0);
-  used_ = static_cast<std::size_t>(p - start);
+  // packed (no memory) leaves nothing of itself behind. The fixed part of
+  // every value has room from here on; texts make room for their bytes.
+  std::size_t at = used_;
+  if (capacity_ - at < count * kFixedBytes) Reserve(at, count * kFixedBytes);
+  for (std::size_t i = 0; i < count; ++i) at = PackValue(at, count - 1 - i, row_[i], digits_[i] != 0);
+  used_ = at;
   ++rows_;
   for (std::size_t c : memo_columns_) {
     if (ValueBytes(row_[c]) > kKeepBytes) row_[c].Clear();

@@ -81,7 +81,8 @@ class alignas(64) RowBatch {
   // Grows the block to hold more bytes after its first `used`, which it
   // keeps.
   void Reserve(std::size_t used, std::size_t more);
-  __attribute__((always_inline)) static char* PackValue(char* p, const COleVariant& value, bool digits);
+  __attribute__((always_inline)) std::size_t PackValue(std::size_t at, std::size_t later, const COleVariant& value,
+                                                      bool digits);
 
   std::vector<char> digits_;  // of each field, Column::digits()
   std::vector<std::size_t> memo_columns_;
