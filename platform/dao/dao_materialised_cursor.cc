@@ -39,10 +39,9 @@ class LazyRow final : public sql::Row {
 
 // `rows` in the order of the sort keys (row k of the keys is rows[k]).
 std::vector<std::uint32_t> Sorted(const std::vector<std::uint32_t>& rows, SortKeys& keys) {
-  const std::vector<std::uint32_t> order = keys.Order();
-  std::vector<std::uint32_t> sorted(order.size());
-  for (size_t i = 0; i < order.size(); ++i) sorted[i] = rows[order[i]];
-  return sorted;
+  std::vector<std::uint32_t> order = keys.Order();
+  for (std::uint32_t& row : order) row = rows[row];
+  return order;
 }
 
 }  // namespace

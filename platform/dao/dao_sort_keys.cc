@@ -65,15 +65,17 @@ std::size_t ReservedRows(std::uint32_t expected_rows) {
 
 namespace {
 
-// `order` stably sorted by rank[order[i]] (each below `ranks`).
-std::vector<std::uint32_t> CountingSort(const std::vector<std::uint32_t>& order,
-                                        const std::vector<std::uint32_t>& rank, std::uint32_t ranks) {
+// *order stably sorted by rank[row] of each row in it (each below `ranks`),
+// through *scratch (which it swaps with *order; its old content is lost).
+void CountingSort(std::vector<std::uint32_t>* order, std::vector<std::uint32_t>* scratch,
+                  const std::vector<std::uint32_t>& rank, std::uint32_t ranks) {
   std::vector<std::uint32_t> start(static_cast<std::size_t>(ranks) + 1, 0);
-  for (std::uint32_t row : order) ++start[rank[row] + 1];
+  for (std::uint32_t row : *order) ++start[rank[row] + 1];
   std::partial_sum(start.begin(), start.end(), start.begin());
-  std::vector<std::uint32_t> sorted(order.size());
-  for (std::uint32_t row : order) sorted[start[rank[row]]++] = row;
-  return sorted;
+  scratch->resize(order->size());
+  std::vector<std::uint32_t>& sorted = *scratch;
+  for (std::uint32_t row : *order) sorted[start[rank[row]]++] = row;
+  order->swap(*scratch);
 }
 
 // Runs work(0) .. work(n - 1) at once, on the caller's thread and n - 1
@@ -287,6 +289,15 @@ void SortKeyEntries(KeyEntries* all, const AppendKey& append_key, const Prefetch
 bool FewNumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>* rank,
                     std::uint32_t* ranks) {
   const std::size_t limit = keys.size() / 8 + 64;
+  if (keys.size() >= 16 * kSampleCalls) {
+    // The first values, sorted, tell a column of values that nearly all
+    // differ without filling the table to its limit first.
+    std::vector<std::uint64_t> sample(keys.begin(), keys.begin() + kSampleCalls);
+    std::sort(sample.begin(), sample.end());
+    if (static_cast<std::size_t>(std::unique(sample.begin(), sample.end()) - sample.begin()) >= kSampleCalls * 9 / 10) {
+      return false;
+    }
+  }
   int shift = 64 - 7;
   while ((std::size_t{1} << (64 - shift)) < 2 * limit) --shift;
   const std::size_t mask = (std::size_t{1} << (64 - shift)) - 1;
@@ -638,10 +649,11 @@ std::vector<std::uint32_t> SortKeys::Ranks(Column& c, std::uint32_t* ranks) {
 std::vector<std::uint32_t> SortKeys::Order() {
   std::vector<std::uint32_t> order(rows_);
   std::iota(order.begin(), order.end(), 0u);
+  std::vector<std::uint32_t> scratch;  // the other half of each counting sort
   for (std::size_t k = columns_.size(); k-- > 0;) {
     std::uint32_t ranks = 0;
     const std::vector<std::uint32_t> rank = Ranks(columns_[k], &ranks);
-    order = CountingSort(order, rank, ranks);
+    CountingSort(&order, &scratch, rank, ranks);
   }
   return order;
 }
