@@ -24,12 +24,31 @@ class OutputStream {
   OutputStream& operator=(const OutputStream&) = delete;
 
   void Write(std::string_view text) {
-    if (text.size() <= kCapacity - used_) {
-      if (!text.empty()) std::memcpy(buffer_ + used_, text.data(), text.size());
-      used_ += text.size();
-    } else {
+    const std::size_t n = text.size();
+    if (n > kCapacity - used_) {
       WriteSlow(text);
+      return;
     }
+    char* to = buffer_ + used_;
+    const char* from = text.data();
+    if (n <= 16) {
+      // A short text, the usual piece of a row (a key, a number, a name),
+      // copied as two pieces of a fixed size that may overlap: no call.
+      if (n >= 8) {
+        Copy<8>(to, from);
+        Copy<8>(to + n - 8, from + n - 8);
+      } else if (n >= 4) {
+        Copy<4>(to, from);
+        Copy<4>(to + n - 4, from + n - 4);
+      } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+      }
+    } else {
+      std::memcpy(to, from, n);
+    }
+    used_ += n;
   }
   void Put(char c) {
     if (used_ == kCapacity) Flush();
@@ -51,6 +70,12 @@ class OutputStream {
   static constexpr std::size_t kReserveMax = 1024;
 
  private:
+  template <std::size_t kBytes>
+  static void Copy(char* to, const char* from) {
+    char piece[kBytes];
+    std::memcpy(piece, from, kBytes);
+    std::memcpy(to, piece, kBytes);
+  }
   void WriteSlow(std::string_view text);
   void WriteAll(const char* data, std::size_t size);
 

@@ -256,5 +256,27 @@ TEST(TableWritersTest, FormatNames) {
   }
 }
 
+TEST(OutputStreamTest, PiecesOfEveryShortLengthArriveWholeAcrossFlushes) {
+  // Short pieces are copied in fixed-size parts that may overlap; each
+  // length from 0 to past that, at every place in the buffer and across its
+  // end, gives exactly its bytes.
+  std::string expected;
+  tras_testing::StreamCapture capture;
+  {
+    OutputStream out(capture.fd());
+    std::size_t round = 0;
+    while (expected.size() < 3 * OutputStream::kCapacity) {
+      for (std::size_t n = 0; n <= 40; ++n) {
+        std::string piece;
+        for (std::size_t k = 0; k < n; ++k) piece += static_cast<char>('a' + (round + n + k) % 26);
+        out.Write(piece);
+        expected += piece;
+      }
+      ++round;
+    }
+  }
+  EXPECT_TRUE(capture.Text() == expected);
+}
+
 }  // namespace
 }  // namespace tras_cli
