@@ -72,7 +72,13 @@ void MaterialisedCursor::ReadAhead() {
     // Rows spread through the file about this far apart leave no gap that
     // the read ahead skips.
     const std::size_t spread_rows = xbase::RecordCache::kAheadGapBytes / table_.record_length() + 1;
-    if (ahead_rows_ * spread_rows >= table_.stored_record_count()) ahead_rows_ = max_ahead_rows_;
+    if (ahead_rows_ * spread_rows >= table_.stored_record_count()) {
+      // As few of the largest read aheads as the rows left take, all of one
+      // size: each costs a pass over the file, and the memory is that of one.
+      const std::size_t left = backward ? at_ + 1 : rows_.size() - at_;
+      const std::size_t steps = (left + max_ahead_rows_ - 1) / max_ahead_rows_;
+      ahead_rows_ = std::max<std::size_t>(1, (left + steps - 1) / steps);
+    }
   } else {
     ahead_rows_ = kFirstAheadRows;
   }
