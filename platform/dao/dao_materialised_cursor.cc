@@ -57,12 +57,24 @@ constexpr std::size_t kFirstAheadRows = 64;
 // the file whatever its size, so the next one is the largest.
 constexpr std::size_t kAheadGrowth = 8;
 
+namespace {
+
+// The rows of the largest read ahead of a cursor of `rows` rows: as few as
+// the memory allows take them all, and all of one size, since each costs a
+// pass over the file and the memory is that of one.
+std::size_t MaxAheadRows(std::size_t rows, std::size_t record_length) {
+  const std::size_t most = std::max<std::size_t>(kFirstAheadRows, (kAheadBytes + kAheadBytesPerRow * rows) / record_length);
+  const std::size_t steps = std::max<std::size_t>(1, (rows + most - 1) / most);
+  return std::max<std::size_t>(kFirstAheadRows, (rows + steps - 1) / steps);
+}
+
+}  // namespace
+
 MaterialisedCursor::MaterialisedCursor(xbase::Table& table, std::vector<std::uint32_t> rows)
     : table_(table),
       rows_(std::move(rows)),
       ahead_rows_(kFirstAheadRows / kAheadGrowth),
-      max_ahead_rows_(std::max<std::size_t>(
-          kFirstAheadRows, (kAheadBytes + kAheadBytesPerRow * rows_.size()) / table.record_length())) {}
+      max_ahead_rows_(MaxAheadRows(rows_.size(), table.record_length())) {}
 
 void MaterialisedCursor::ReadAhead() {
   const bool forward = at_ == ahead_end_;
@@ -72,13 +84,7 @@ void MaterialisedCursor::ReadAhead() {
     // Rows spread through the file about this far apart leave no gap that
     // the read ahead skips.
     const std::size_t spread_rows = xbase::RecordCache::kAheadGapBytes / table_.record_length() + 1;
-    if (ahead_rows_ * spread_rows >= table_.stored_record_count()) {
-      // As few of the largest read aheads as the rows left take, all of one
-      // size: each costs a pass over the file, and the memory is that of one.
-      const std::size_t left = backward ? at_ + 1 : rows_.size() - at_;
-      const std::size_t steps = (left + max_ahead_rows_ - 1) / max_ahead_rows_;
-      ahead_rows_ = std::max<std::size_t>(1, (left + steps - 1) / steps);
-    }
+    if (ahead_rows_ * spread_rows >= table_.stored_record_count()) ahead_rows_ = max_ahead_rows_;
   } else {
     ahead_rows_ = kFirstAheadRows;
   }

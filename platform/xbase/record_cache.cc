@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace xbase {
 
@@ -16,15 +21,48 @@ RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
 
 void RecordCache::FreeBytes::operator()(char* p) const { std::free(p); }
 
+RecordCache::~RecordCache() { WaitForAheadPages(); }
+
+void RecordCache::WaitForAheadPages() {
+  if (preparing_.joinable()) preparing_.join();
+}
+
+void RecordCache::PrepareAheadPages() {
+#if defined(__linux__)
+  // MADV_POPULATE_WRITE: the pages are faulted in as a write would, and a
+  // page already there is left as it is, so the walk may write into the
+  // buffer meanwhile. A system without it refuses, and nothing is lost.
+  constexpr int kPopulateWrite = 23;
+  const std::uintptr_t page = 4096;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + ahead_room_ * record_length_) & ~(page - 1);
+  if (end <= begin + (std::uintptr_t{8} << 20)) return;
+  try {
+    preparing_ = std::thread([begin, end] { madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the pages come as the walk writes them.
+  }
+#endif
+}
+
 void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room) {
   room = std::max(room, count);
   if (ahead_room_ < count) {
     // The old buffer goes before the new one comes, so that the two are
     // never held at once; the new one is not cleared.
+    WaitForAheadPages();
+    ahead_.reset();
+    ahead_room_ = 0;
     void* p = std::malloc(std::max<std::size_t>(1, room * record_length_));
     if (p == nullptr) throw std::bad_alloc();
     ahead_.reset(static_cast<char*>(p));
     ahead_room_ = room;
+    pages_asked_ = false;
+  }
+  if (!pages_asked_ && count >= kGrowingAhead && room > count) {
+    // A walk whose read aheads grow: the rest of the buffer will be needed.
+    pages_asked_ = true;
+    PrepareAheadPages();
   }
   ahead_read_.assign(count, 0);
   OrderAhead(recnos, count);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/afx/file_system.h"
@@ -30,6 +31,9 @@ class RecordCache {
   // owned; must outlive the cache); record_count of them are there.
   RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset, std::size_t record_length,
               std::uint32_t record_count);
+  ~RecordCache();
+  RecordCache(const RecordCache&) = delete;
+  RecordCache& operator=(const RecordCache&) = delete;
 
   // Reads records recnos[0 .. count) (distinct, each < record_count, in
   // any order) ahead: in file order, the near ones together in reads of up
@@ -76,6 +80,16 @@ class RecordCache {
   struct FreeBytes {
     void operator()(char* p) const;
   };
+  // Has the pages of the whole read-ahead buffer made ready on a thread of
+  // their own, once a walk's read aheads grow (the system's page faults of
+  // a large buffer cost as much as reading into it); WaitForAheadPages
+  // waits for that thread.
+  void PrepareAheadPages();
+  void WaitForAheadPages();
+  std::thread preparing_;
+  bool pages_asked_ = false;
+  // A read ahead of this many records, with room for more, is a walk's.
+  static constexpr std::size_t kGrowingAhead = 4096;
   // Records read ahead: their bytes by slot (room for ahead_room_ records,
   // not cleared), whether each was read, and the slots in file order
   // (record number << 32 | slot).
