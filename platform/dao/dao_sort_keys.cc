@@ -398,6 +398,27 @@ class TextBuffer final : public xbase::TextRoom {
   char* used_ = buffer_;
 };
 
+// A hash of a text field's stored bytes, eight at a time.
+std::uint32_t StoredHash(std::string_view stored) {
+  std::uint64_t h = stored.size();
+  std::size_t i = 0;
+  for (; i + 8 <= stored.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, stored.data() + i, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  if (i < stored.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, stored.data() + i, stored.size() - i);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
+
 // Distinct stored bytes of a text field kept to find repeats by, at most.
 constexpr std::size_t kStoredBytes = 4 * 1024 * 1024;
 
@@ -408,17 +429,26 @@ std::uint32_t SortKeys::Distinct::IdOfText(const xbase::Table& table, int field)
     // A text field's value depends on its stored bytes alone: a repeat of
     // them is a repeat of the value, found without decoding it.
     const std::string_view stored = table.RawField(field);
-    const std::uint32_t hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(stored));
-    const std::uint32_t seen = StoredId(stored, hash);
-    if (seen != 0) {
-      Sample();
-      return seen;
+    if (last_id_ != 0 && stored == last_stored_) {
+      // The bytes of the row before: its value, without a look-up.
+      const std::uint32_t id = last_id_;
+      Sample();  // may stop the look-ups, and forget the row before
+      return id;
     }
-    std::string text;
-    TextBuffer room;
-    room.AppendTo(table.ReadText(field, &room), &text);
-    const std::uint32_t id = Id(xbase::ValueKind::kText, text);
-    if (dedupe_ && by_stored_) AddStored(stored, hash, id);
+    const std::uint32_t hash = StoredHash(stored);
+    std::uint32_t id = StoredId(stored, hash);
+    if (id != 0) {
+      Sample();
+    } else {
+      std::string text;
+      TextBuffer room;
+      room.AppendTo(table.ReadText(field, &room), &text);
+      id = Id(xbase::ValueKind::kText, text);
+      if (!dedupe_ || !by_stored_) return id;
+      AddStored(stored, hash, id);
+    }
+    last_stored_.assign(stored);
+    last_id_ = id;
     return id;
   }
   TextBuffer room;
@@ -477,6 +507,8 @@ void SortKeys::Distinct::AddStored(std::string_view stored, std::uint32_t hash, 
 
 void SortKeys::Distinct::DropStored() {
   by_stored_ = false;
+  last_id_ = 0;
+  std::string().swap(last_stored_);
   std::string().swap(stored_);
   std::vector<std::uint64_t>{0}.swap(stored_ends_);
   std::vector<std::uint32_t>().swap(stored_ids_);

@@ -112,6 +112,8 @@ class SortKeys {
     std::vector<std::uint32_t> stored_ids_;
     std::vector<std::uint32_t> stored_hashes_;
     std::vector<std::uint32_t> stored_slots_;  // open addressing: index + 1 into stored_ids_, 0 when free
+    std::string last_stored_;                  // the stored bytes of the row before, when last_id_ != 0
+    std::uint32_t last_id_ = 0;
     std::string arena_;                   // the values, one after another
     std::vector<std::uint64_t> ends_{0};  // ends_[id]: where value id ends in arena_
     std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_: of the value

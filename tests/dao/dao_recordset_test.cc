@@ -296,6 +296,37 @@ TEST_F(DaoTest, ManyTextsThatTieFarIntoTheirKeysSortByCollationBothWays) {
   }
 }
 
+// A text column whose first values nearly all differ, so that its sort
+// stops looking values up after the first few thousand, with runs of a
+// value repeated in the rows around that point and at the end: each order
+// is the reference order, ties in file order.
+TEST_F(DaoTest, TextsRepeatedRowAfterRowWhereTheSortStopsLookingThemUp) {
+  const int kRows = 5000;
+  DbfWriter w;
+  w.CodePageMark(0x64).Field(dbf_testing::NumField("SYMBOL", 6)).Field(dbf_testing::CharField("NAZWA", 20));
+  std::vector<std::pair<int, std::string>> rows;
+  for (int i = 0; i < kRows; ++i) {
+    const bool repeat = (i >= 4080 && i < 4110) || i >= 4990;
+    std::string name = repeat ? rows.back().second : "Łęcka " + std::to_string((i * 7919) % kRows);
+    rows.emplace_back(i, name);
+    w.Record({i, name});
+  }
+  w.WriteTo(dbs_, "POWTORY");
+  for (bool desc : {false, true}) {
+    std::vector<std::pair<int, std::string>> ref = rows;
+    std::stable_sort(ref.begin(), ref.end(), [&](const auto& a, const auto& b) {
+      const int c = dao::sql::CompareText(a.second, b.second);
+      return desc ? c > 0 : c < 0;
+    });
+    CDaoRecordset rs(&db_);
+    rs.m_strSort = desc ? "NAZWA DESC" : "NAZWA";
+    rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "POWTORY");
+    std::vector<double> got = Symbols(rs);
+    ASSERT_EQ(got.size(), ref.size());
+    for (int k = 0; k < kRows; ++k) ASSERT_EQ(got[k], ref[k].first) << (desc ? "DESC " : "") << k;
+  }
+}
+
 // Numbers of many distinct values and of few: each order is the reference
 // order, ties in file order, Null first (last for DESC).
 TEST_F(DaoTest, NumbersOfManyAndFewDistinctValuesSortByValue) {
