@@ -206,7 +206,7 @@ namespace {
 // byte that is not a blank. The blanks become zeros, a sign a zero, the mark
 // goes and the digits before it move up one byte; then all eight are read
 // at once. The same values as ParsePlainNumber; false for anything else.
-bool ParseLastEight(std::uint64_t word, double* out) {
+__attribute__((always_inline)) inline bool ParseLastEight(std::uint64_t word, double* out) {
   const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(word ^ kEightBlanks)) / 8;
   std::uint64_t w = (word & ~LowBytes(first)) | (kEightZeros & LowBytes(first));
   std::size_t digits = 8 - first;
@@ -370,33 +370,6 @@ NumberParse ParseStoredDigits(std::string_view text, std::string* out) {
   return NumberParse::kNumber;
 }
 
-namespace {
-
-// The bytes of a C field without its trailing blanks and NULs.
-std::string_view TrimmedText(std::string_view raw) {
-  std::size_t e = raw.size();
-  // Eight bytes at a time from the end: a byte is a blank or a NUL exactly
-  // when it is 0 once bit 5 is cleared; the last other one ends the text.
-  while (e >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, raw.data() + e - 8, 8);
-    const std::uint64_t m = word & 0xDFDFDFDFDFDFDFDFull;
-    if (m == 0) {
-      e -= 8;
-      continue;
-    }
-    const std::uint64_t nonzero = (((m & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | m) & kHighBits;
-    e = e - 8 + static_cast<std::size_t>(63 - __builtin_clzll(nonzero)) / 8 + 1;
-    break;
-  }
-  if (e < 8) {
-    while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
-  }
-  return raw.substr(0, e);
-}
-
-}  // namespace
-
 void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out) {
   const std::string_view text = TrimmedText(raw);
   // FoxPro 2.6 has no Null: a blank text field is the empty text.
@@ -412,13 +385,6 @@ void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out)
     return;
   }
   ctx.code_page->Decode(text, &out->bytes);
-}
-
-std::size_t DecodeCharacterInto(const DecodeContext& ctx, std::string_view raw, TextRoom* room) {
-  const std::string_view text = TrimmedText(raw);
-  // DecodeInto's room: three bytes of UTF-8 per byte, and a word to spare.
-  char* dst = room->Room(3 * text.size() + 8);
-  return text.empty() ? 0 : ctx.code_page->DecodeInto(text, dst);
 }
 
 void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,39 @@ FieldDecoder DecoderFor(FieldType type);
 
 // C: text without trailing blanks and NULs, translated; all blank is Null.
 void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out);
+// The bytes of a C field without its trailing blanks and NULs.
+inline std::string_view TrimmedText(std::string_view raw) {
+  std::size_t e = raw.size();
+  // Eight bytes at a time from the end: a byte is a blank or a NUL exactly
+  // when it is 0 once bit 5 is cleared; the last other one ends the text.
+  while (e >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, raw.data() + e - 8, 8);
+    const std::uint64_t m = word & 0xDFDFDFDFDFDFDFDFull;
+    if (m == 0) {
+      e -= 8;
+      continue;
+    }
+    const std::uint64_t nonzero =
+        (((m & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | m) & 0x8080808080808080ull;
+    e = e - 8 + static_cast<std::size_t>(63 - __builtin_clzll(nonzero)) / 8 + 1;
+    break;
+  }
+  if (e < 8) {
+    while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
+  }
+  return raw.substr(0, e);
+}
+
 // C into a caller's storage: the text DecodeCharacter gives (UTF-8, without
 // trailing blanks and NULs), written to room->Room(...); returns its length.
-std::size_t DecodeCharacterInto(const DecodeContext& ctx, std::string_view raw, TextRoom* room);
+// Inline: the recordset reads every text field of a scan through it.
+inline std::size_t DecodeCharacterInto(const DecodeContext& ctx, std::string_view raw, TextRoom* room) {
+  const std::string_view text = TrimmedText(raw);
+  // DecodeInto's room: three bytes of UTF-8 per byte, and a word to spare.
+  char* dst = room->Room(3 * text.size() + 8);
+  return text.empty() ? 0 : ctx.code_page->DecodeInto(text, dst);
+}
 // N and F: a decimal number ("." or "," as the mark); all blank is Null.
 void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out);
 // L: T t Y y true, F f N n false, ? or blank Null.

@@ -174,6 +174,7 @@ class Table::Impl {
     std::size_t offset;  // from the start of the record, the flag included
     std::size_t length;
     DecodeContext context;
+    bool text;  // a C field, which ReadText reads
   };
   std::vector<Slot> slots;
   std::uint32_t stored_count = 0;
@@ -379,7 +380,8 @@ std::unique_ptr<Table> Table::OpenResolved(const std::string& real_path, std::st
     impl->slots.push_back({DecoderFor(f.type), static_cast<std::size_t>(f.offset) + kDeletionFlagSize,
                            static_cast<std::size_t>(f.length),
                            DecodeContext{&impl->path, &f, &impl->current, impl->code_page, impl->memo.get(),
-                                         &impl->scratch, &impl->memo_damage}});
+                                         &impl->scratch, &impl->memo_damage},
+                           f.type == FieldType::kCharacter});
   }
   return std::unique_ptr<Table>(new Table(std::move(impl)));
 }
@@ -510,7 +512,7 @@ std::size_t Table::ReadText(int index, TextRoom* room) const {
   const Impl& t = *impl_;
   t.CheckIndex(index);
   const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
-  if (slot.context.field->type != FieldType::kCharacter) {
+  if (!slot.text) {
     throw std::invalid_argument("xbase::Table::ReadText: field " + slot.context.field->name + " of table \"" +
                                 t.path + "\" is not a text field (C)");
   }
