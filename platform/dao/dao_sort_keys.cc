@@ -422,6 +422,23 @@ std::uint32_t StoredHash(std::string_view stored) {
 // Distinct stored bytes of a text field kept to find repeats by, at most.
 constexpr std::size_t kStoredBytes = 4 * 1024 * 1024;
 
+// The open-addressed tables of values seen: a slot holds an entry's number
+// (1-based) or 0 when free, and an entry sits at the first free slot from
+// its hash on. Places entry k of that hash.
+void PlaceInSlots(std::vector<std::uint32_t>* slots, std::uint32_t hash, std::uint32_t k) {
+  const std::size_t mask = slots->size() - 1;
+  std::size_t i = hash & mask;
+  while ((*slots)[i] != 0) i = (i + 1) & mask;
+  (*slots)[i] = k;
+}
+
+// Slots, `size` of them (a power of two), holding entries 1 .. hashes.size().
+std::vector<std::uint32_t> SlotsOf(const std::vector<std::uint32_t>& hashes, std::size_t size) {
+  std::vector<std::uint32_t> slots(size, 0);
+  for (std::uint32_t k = 1; k <= hashes.size(); ++k) PlaceInSlots(&slots, hashes[k - 1], k);
+  return slots;
+}
+
 }  // namespace
 
 std::uint32_t SortKeys::Distinct::IdOfText(const xbase::Table& table, int field) {
@@ -486,23 +503,13 @@ void SortKeys::Distinct::AddStored(std::string_view stored, std::uint32_t hash, 
     return;
   }
   if ((stored_ids_.size() + 1) * 2 > stored_slots_.size()) {
-    std::vector<std::uint32_t> slots(std::max<std::size_t>(64, stored_slots_.size() * 2), 0);
-    const std::size_t mask = slots.size() - 1;
-    for (std::uint32_t k = 1; k <= stored_ids_.size(); ++k) {
-      std::size_t i = stored_hashes_[k - 1] & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = k;
-    }
-    stored_slots_.swap(slots);
+    stored_slots_ = SlotsOf(stored_hashes_, std::max<std::size_t>(64, stored_slots_.size() * 2));
   }
   stored_.append(stored);
   stored_ends_.push_back(stored_.size());
   stored_ids_.push_back(id);
   stored_hashes_.push_back(hash);
-  const std::size_t mask = stored_slots_.size() - 1;
-  std::size_t i = hash & mask;
-  while (stored_slots_[i] != 0) i = (i + 1) & mask;
-  stored_slots_[i] = static_cast<std::uint32_t>(stored_ids_.size());
+  PlaceInSlots(&stored_slots_, hash, static_cast<std::uint32_t>(stored_ids_.size()));
 }
 
 void SortKeys::Distinct::DropStored() {
@@ -541,26 +548,10 @@ void SortKeys::Distinct::Reserve(std::uint32_t values) {
   // decides whether they are looked up at all.
   std::size_t slots = 64;
   while (slots < 2 * static_cast<std::size_t>(std::min<std::uint64_t>(values, kSampleCalls))) slots *= 2;
-  if (slots > slots_.size()) {
-    slots_.assign(slots, 0);
-    for (std::uint32_t id = 1; id <= size(); ++id) {
-      std::size_t i = hashes_[id - 1] & (slots - 1);
-      while (slots_[i] != 0) i = (i + 1) & (slots - 1);
-      slots_[i] = id;
-    }
-  }
+  if (slots > slots_.size()) slots_ = SlotsOf(hashes_, slots);
 }
 
-void SortKeys::Distinct::Grow() {
-  std::vector<std::uint32_t> slots(std::max<std::size_t>(64, slots_.size() * 2), 0);
-  const std::size_t mask = slots.size() - 1;
-  for (std::uint32_t id = 1; id <= size(); ++id) {
-    std::size_t i = hashes_[id - 1] & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = id;
-  }
-  slots_.swap(slots);
-}
+void SortKeys::Distinct::Grow() { slots_ = SlotsOf(hashes_, std::max<std::size_t>(64, slots_.size() * 2)); }
 
 std::vector<std::uint32_t> SortKeys::Distinct::Ranks() {
   const std::uint32_t count = size();

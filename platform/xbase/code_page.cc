@@ -1,7 +1,5 @@
 #include "platform/xbase/code_page.h"
 
-#include <cstring>
-
 namespace xbase {
 
 namespace code_page_tables {
@@ -36,25 +34,7 @@ constexpr MarkEntry kMarks[] = {
     {0x65, 866}, {0x69, 620}, {0xC8, 1250}, {0xC9, 1251},
 };
 
-// Texts up to this many bytes are decoded through a buffer on the stack,
-// then assigned: one copy into the string's reused storage, no zero fill.
-constexpr std::size_t kStackBytes = 1024;
-
 }  // namespace
-
-void CodePage::Decode(std::string_view data, std::string* out) const {
-  if (data.size() <= kStackBytes) {
-    // One pass into a buffer on the stack, then clear + append: the
-    // cheapest way into a string's existing storage.
-    char buf[3 * kStackBytes + 8];
-    const std::size_t n = DecodeInto(data, buf);
-    out->clear();
-    out->append(buf, n);
-    return;
-  }
-  out->clear();
-  AppendDecoded(data, out);
-}
 
 void CodePage::AppendDecoded(std::string_view data, std::string* out) const {
   std::size_t start = out->size();

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xbase/byte_words.h"
+
 namespace xbase {
 
 // The UTF-8 form of one byte value: 1 to 3 bytes. The length comes last so
@@ -30,6 +32,7 @@ class CodePage {
   const Utf8Entry& Entry(std::uint8_t b) const { return table_[b]; }
 
   // Replaces *out with the UTF-8 form of data, reusing out's storage.
+  // Inline, as DecodeInto: every text field of a scan is decoded with it.
   void Decode(std::string_view data, std::string* out) const;
   // Appends the UTF-8 form of data to *out.
   void AppendDecoded(std::string_view data, std::string* out) const;
@@ -57,33 +60,13 @@ std::uint8_t MarkOfCodePage(int number);
 
 namespace code_page_detail {
 
-inline std::uint64_t Load8(const unsigned char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return word;
-}
-
-// The count (1 to 7) bytes at p in the low bytes of a word, read without
-// touching a byte outside them: two overlapping loads, or three single bytes.
-inline std::uint64_t LoadShort(const unsigned char* p, std::size_t count) {
-  if (count >= 4) {
-    std::uint32_t a, b;
-    std::memcpy(&a, p, 4);
-    std::memcpy(&b, p + count - 4, 4);
-    return a | static_cast<std::uint64_t>(b) << (8 * (count - 4));
-  }
-  return p[0] | static_cast<std::uint64_t>(p[count / 2]) << (8 * (count / 2)) |
-         static_cast<std::uint64_t>(p[count - 1]) << (8 * (count - 1));
-}
-
 // Decodes the `count` (1 to 8) bytes held in the low bytes of `word` to dst
 // and returns the end of what it wrote. Each run of ASCII is stored as a
 // whole word and only the bytes above 0x7F go through the table, so a word
 // with one letter outside ASCII costs little more than one without. Stores
 // whole words: writes up to eight bytes past the text it returns.
 inline char* DecodeWord(std::uint64_t word, std::size_t count, const Utf8Entry* table, char* dst) {
-  std::uint64_t high = word & 0x8080808080808080ull;
-  if (count < 8) high &= (std::uint64_t{1} << (8 * count)) - 1;
+  std::uint64_t high = word & byte_words::kHighBits & byte_words::LowBytes(count);
   if (high == 0) {
     std::memcpy(dst, &word, 8);
     return dst + count;
@@ -111,7 +94,7 @@ inline char* DecodeWord(std::uint64_t word, std::size_t count, const Utf8Entry* 
 }  // namespace code_page_detail
 
 inline std::size_t CodePage::DecodeInto(std::string_view data, char* dst) const {
-  using code_page_detail::Load8;
+  using byte_words::Load8;
   char* const start = dst;
   const Utf8Entry* const table = table_;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
@@ -122,10 +105,26 @@ inline std::size_t CodePage::DecodeInto(std::string_view data, char* dst) const 
   if (rest != 0) {
     // The last few bytes: the word that ends with them, shifted down, when
     // the text is that long; else read as a short word.
-    const std::uint64_t word = size >= 8 ? Load8(end - 8) >> (8 * (8 - rest)) : code_page_detail::LoadShort(p, rest);
+    const std::uint64_t word = size >= 8 ? Load8(end - 8) >> (8 * (8 - rest)) : byte_words::LoadShort(p, rest);
     dst = code_page_detail::DecodeWord(word, rest, table, dst);
   }
   return static_cast<std::size_t>(dst - start);
+}
+
+__attribute__((always_inline)) inline void CodePage::Decode(std::string_view data, std::string* out) const {
+  // Texts up to this many bytes (every C field) are decoded into a buffer on
+  // the stack in one pass, then cleared + appended: the cheapest way into a
+  // string's existing storage, with no zero fill.
+  constexpr std::size_t kStackBytes = 1024;
+  if (data.size() <= kStackBytes) {
+    char buf[3 * kStackBytes + 8];
+    const std::size_t n = DecodeInto(data, buf);
+    out->clear();
+    out->append(buf, n);
+    return;
+  }
+  out->clear();
+  AppendDecoded(data, out);
 }
 
 }  // namespace xbase

@@ -38,18 +38,12 @@ constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
 constexpr std::uint64_t kEightZeros = 0x3030303030303030ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kAboveNine = 0x4646464646464646ull;  // 0x39 + 0x46 = 0x7F; 0x3A + 0x46 = 0x80
 constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
 
-std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return word;
-}
-
-// The n low bytes of a word (n <= 8).
-std::uint64_t LowBytes(std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
+using byte_words::kHighBits;
+using byte_words::Load8;
+using byte_words::LowBytes;
 
 // Whether every byte of the word is an ASCII digit: none below 0x30, none
 // above 0x39 (each test catches its own bytes; a borrow or carry only
@@ -81,9 +75,7 @@ namespace {
 // mostly the blanks that align it right.
 const char* SkipBlanks(const char* p, const char* end) {
   while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t other = word ^ kEightBlanks;
+    const std::uint64_t other = Load8(p) ^ kEightBlanks;
     if (other != 0) return p + __builtin_ctzll(other) / 8;
     p += 8;
   }
@@ -237,11 +229,7 @@ __attribute__((always_inline)) inline bool ParseLastEight(std::uint64_t word, do
 // The last eight bytes of a field of four to seven bytes, the field's own
 // bytes last and blanks in front, read without touching a byte outside it.
 std::uint64_t LastEightOfShort(const char* p, std::size_t size) {
-  std::uint32_t a, b;
-  std::memcpy(&a, p, 4);
-  std::memcpy(&b, p + size - 4, 4);
-  const std::uint64_t bytes = a | static_cast<std::uint64_t>(b) << (8 * (size - 4));
-  return bytes << (8 * (8 - size)) | (kEightBlanks & LowBytes(8 - size));
+  return byte_words::LoadShort(p, size) << (8 * (8 - size)) | (kEightBlanks & LowBytes(8 - size));
 }
 
 // The number of a field of four to sixteen bytes that holds it in its last
@@ -374,14 +362,8 @@ void DecodeCharacter(const DecodeContext& ctx, std::string_view raw, Value* out)
   const std::string_view text = TrimmedText(raw);
   // FoxPro 2.6 has no Null: a blank text field is the empty text.
   out->kind = ValueKind::kText;
-  out->bytes.clear();
-  if (text.empty()) return;
-  // The usual field, up to 254 bytes: decoded on the stack, then appended
-  // into the string's reused storage (clear + append is the cheapest way in).
-  constexpr std::size_t kShortText = 256;
-  if (text.size() <= kShortText) {
-    char buf[3 * kShortText + 8];
-    out->bytes.append(buf, ctx.code_page->DecodeInto(text, buf));
+  if (text.empty()) {
+    out->bytes.clear();
     return;
   }
   ctx.code_page->Decode(text, &out->bytes);
@@ -436,8 +418,7 @@ void DecodeLogical(const DecodeContext& ctx, std::string_view raw, Value* out) {
 
 void DecodeDate(const DecodeContext& ctx, std::string_view raw, Value* out) {
   if (raw.size() != 8) RaiseBadValue(ctx, raw, "not a date (YYYYMMDD)");
-  std::uint64_t word;
-  std::memcpy(&word, raw.data(), 8);
+  const std::uint64_t word = Load8(raw.data());
   if (word == kEightBlanks || word == kEightZeros) {
     SetNull(out);
     return;

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/xbase/byte_words.h"
 #include "platform/xbase/code_page.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/field.h"
@@ -48,15 +48,12 @@ inline std::string_view TrimmedText(std::string_view raw) {
   // Eight bytes at a time from the end: a byte is a blank or a NUL exactly
   // when it is 0 once bit 5 is cleared; the last other one ends the text.
   while (e >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, raw.data() + e - 8, 8);
-    const std::uint64_t m = word & 0xDFDFDFDFDFDFDFDFull;
+    const std::uint64_t m = byte_words::Load8(raw.data() + e - 8) & 0xDFDFDFDFDFDFDFDFull;
     if (m == 0) {
       e -= 8;
       continue;
     }
-    const std::uint64_t nonzero =
-        (((m & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | m) & 0x8080808080808080ull;
+    const std::uint64_t nonzero = (((m & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | m) & byte_words::kHighBits;
     e = e - 8 + static_cast<std::size_t>(63 - __builtin_clzll(nonzero)) / 8 + 1;
     break;
   }

@@ -8,6 +8,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace xbase {
@@ -32,8 +33,13 @@ void RecordCache::PrepareAheadPages() {
   // MADV_POPULATE_WRITE: the pages are faulted in as a write would, and a
   // page already there is left as it is, so the walk may write into the
   // buffer meanwhile. A system without it refuses, and nothing is lost.
-  constexpr int kPopulateWrite = 23;
-  const std::uintptr_t page = 4096;
+#if defined(MADV_POPULATE_WRITE)
+  constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+  constexpr int kPopulateWrite = 23;  // Linux 5.14 on; the C library's headers may not know it yet
+#endif
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const std::uintptr_t page = page_size > 0 ? static_cast<std::uintptr_t>(page_size) : 4096;
   const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + page - 1) & ~(page - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + ahead_room_ * record_length_) & ~(page - 1);
   if (end <= begin + (std::uintptr_t{8} << 20)) return;
