@@ -4,12 +4,14 @@
 // its Command through a function (TableCommand(), ...).
 #pragma once
 
+#include "cli/host_names.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/output_stream.h"
+#include "host/base/output_stream.h"
 
 namespace tras_cli {
 
@@ -22,7 +24,7 @@ struct Command {
   std::size_t max_args = 0;
   // Runs the command with its parsed arguments (global options already
   // applied), writing its result to out. Returns the exit status; failures
-  // are thrown as CliError.
+  // are thrown as HostError.
   int (*run)(const ParsedArgs& args, OutputStream& out) = nullptr;
   std::string description;  // what it does, a few lines of help text
   std::vector<OptionInfo> options;

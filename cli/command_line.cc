@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include "cli/cli_error.h"
+#include "host/base/host_error.h"
 
 namespace tras_cli {
 namespace {

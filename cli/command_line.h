@@ -6,6 +6,8 @@
 // type instead.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include <map>
 #include <optional>
 #include <string>

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "cli/cli_error.h"
 #include "cli/program.h"
-#include "cli/shell_words.h"
-#include "cli/sqlite_listing.h"
+#include "host/base/host_error.h"
+#include "host/base/shell_words.h"
+#include "host/export/sqlite_listing.h"
 #include "platform/afx/file_system.h"
 
 namespace tras_cli {

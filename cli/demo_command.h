@@ -3,6 +3,8 @@
 // followed by that command's output.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

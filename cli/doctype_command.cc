@@ -4,8 +4,8 @@
 #include <charconv>
 #include <vector>
 
-#include "cli/cli_error.h"
 #include "core/tras_param.h"
+#include "host/base/host_error.h"
 
 namespace tras_cli {
 namespace {

@@ -2,6 +2,8 @@
 // the whole map, from the library's document-type map.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

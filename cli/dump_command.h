@@ -3,6 +3,8 @@
 // CTrasRecordset, from the folder the parameters object names.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

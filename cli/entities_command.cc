@@ -4,13 +4,14 @@
 #include <string>
 
 #include "bookkeeping/ksiegowosc_param.h"
-#include "cli/cli_error.h"
-#include "cli/data_set_choice.h"
-#include "cli/entity_rows.h"
+#include "cli/dialog_asker.h"
 #include "cli/listing_options.h"
-#include "cli/listing_writer.h"
-#include "cli/source_session.h"
-#include "cli/warning.h"
+#include "host/base/data_set_choice.h"
+#include "host/base/entity_rows.h"
+#include "host/base/host_error.h"
+#include "host/base/source_session.h"
+#include "host/base/warning.h"
+#include "host/format/listing_writer.h"
 #include "sales/fenn_param.h"
 
 namespace tras_cli {
@@ -21,7 +22,8 @@ int ListDataSet(const ParsedArgs& args, const std::string& install, ListingWrite
   DialogPlace place = DialogPlace::kAutomatic;
   if (std::optional<std::string> dialog = args.Value("--dialog")) place = ParseDialogPlace(*dialog);
   std::unique_ptr<CTrasParam> param = OpenSource(SourceKind::kFenn, install);
-  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"), place);
+  DialogAsker asker(place);
+  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"), &asker);
   listing.Entry({ListingValue::Text(choice.folder), ListingValue::Text(choice.company)});
   return kExitOk;
 }

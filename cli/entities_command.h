@@ -4,6 +4,8 @@
 // "data-set-folder<TAB>company name", once its data set is chosen.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

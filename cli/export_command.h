@@ -7,6 +7,8 @@
 // the exit status is 0 only when every table arrived whole.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

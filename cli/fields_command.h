@@ -2,6 +2,8 @@
 // engine reads them, through the DAO tabledef.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

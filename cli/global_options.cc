@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "cli/cli_error.h"
-#include "cli/salvage_report.h"
+#include "host/base/host_error.h"
+#include "host/base/salvage_report.h"
 #include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_code_page_info.h"

@@ -7,6 +7,8 @@
 // map of the file layer (--drive L=FOLDER).
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command_line.h"
 
 namespace tras_cli {

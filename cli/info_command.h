@@ -4,6 +4,8 @@
 // check that every record reads.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

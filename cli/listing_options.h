@@ -2,8 +2,10 @@
 // fields, info): tab-separated lines unless --format jsonl is given.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command_line.h"
-#include "cli/listing_writer.h"
+#include "host/format/listing_writer.h"
 
 namespace tras_cli {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_error.h"
-#include "cli/engine_error.h"
-#include "cli/output_stream.h"
 #include "cli/program.h"
-#include "cli/warning.h"
+#include "cli/terminal_diagnostics.h"
+#include "host/base/engine_error.h"
+#include "host/base/host_error.h"
+#include "host/base/output_stream.h"
 #include "platform/afx/exception.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     int status = tras_cli::RunProgram(args, out);
     out.Flush();
     return status;
-  } catch (const tras_cli::CliError& e) {
+  } catch (const tras_cli::HostError& e) {
     tras_cli::PrintErrorLine(e.what());
     return e.exit_code();
   } catch (CException* e) {

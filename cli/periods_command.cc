@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "bookkeeping/ksiegowosc_param.h"
-#include "cli/cli_error.h"
-#include "cli/date_format.h"
 #include "cli/listing_options.h"
-#include "cli/listing_writer.h"
-#include "cli/shell_words.h"
-#include "cli/source_session.h"
 #include "core/rok_info.h"
+#include "host/base/date_format.h"
+#include "host/base/host_error.h"
+#include "host/base/shell_words.h"
+#include "host/base/source_session.h"
+#include "host/format/listing_writer.h"
 
 namespace tras_cli {
 namespace {

@@ -3,6 +3,8 @@
 // tab-separated line each under a header line.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

@@ -1,15 +1,18 @@
 #include "cli/program.h"
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
 #include "cli/global_options.h"
-#include "cli/salvage_report.h"
+#include "cli/terminal_diagnostics.h"
 #include "cli/version.h"
+#include "host/base/host_error.h"
+#include "host/base/salvage_report.h"
 
 namespace tras_cli {
 
 int RunProgram(const std::vector<std::string>& args, OutputStream& out) {
+  TerminalDiagnostics terminal;
+  ScopedDiagnostics shown(&terminal);
   std::string name = FindCommandName(args);
   if (name.empty()) {
     ParsedArgs globals = ParseCommandLine(args, {}, "tras --help");

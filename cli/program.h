@@ -3,16 +3,18 @@
 // command run. main runs it once; the demo runs it for each of its steps.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include <string>
 #include <vector>
 
-#include "cli/output_stream.h"
+#include "host/base/output_stream.h"
 
 namespace tras_cli {
 
 // args are the arguments after the program's name. Writes the result (or
 // the help or version asked for) to out and returns the exit status; every
-// failure is thrown as CliError, or as CException* from the engine.
+// failure is thrown as HostError, or as CException* from the engine.
 int RunProgram(const std::vector<std::string>& args, OutputStream& out);
 
 }  // namespace tras_cli

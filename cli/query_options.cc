@@ -1,6 +1,6 @@
 #include "cli/query_options.h"
 
-#include "cli/cli_error.h"
+#include "host/base/host_error.h"
 
 namespace tras_cli {
 
@@ -26,6 +26,10 @@ QueryOptions ReadQueryOptions(const ParsedArgs& args) {
   if (auto o = args.Value("--order")) q.order = *o;
   if (auto f = args.Value("--format")) q.format = ParseOutputFormat(*f);
   return q;
+}
+
+RowShape ReadRowShape(const ParsedArgs& args) {
+  return RowShapeOf(args.Value("--fields"), args.Has("--recno"), args.Has("--deleted"));
 }
 
 std::string BracketedTableName(const std::string& table) {

@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "cli/cli_error.h"
-#include "cli/code_page_notice.h"
-#include "cli/engine_error.h"
-#include "cli/folder_database.h"
 #include "cli/query_options.h"
-#include "cli/recordset_dump.h"
-#include "cli/row_shape.h"
-#include "cli/table_argument.h"
+#include "host/base/code_page_notice.h"
+#include "host/base/engine_error.h"
+#include "host/base/folder_database.h"
+#include "host/base/host_error.h"
+#include "host/base/table_argument.h"
+#include "host/dump/recordset_dump.h"
+#include "host/dump/row_shape.h"
 #include "platform/afx/exception.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_database.h"

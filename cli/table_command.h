@@ -2,6 +2,8 @@
 // database and recordset classes alone, without a source program's layout.
 #pragma once
 
+#include "cli/host_names.h"
+
 #include "cli/command.h"
 
 namespace tras_cli {

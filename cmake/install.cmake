@@ -20,6 +20,12 @@ if(TARGET platform_window)
   list(APPEND trasdll_dependency_targets platform_window)
 endif()
 
+# The host library (libtrashost): the formats, dump, inventory and export
+# that tras is made of, for other hosts (TrasDll::trashost).
+if(TARGET trashost)
+  list(APPEND trasdll_dependency_targets trashost)
+endif()
+
 # Installed libraries find each other beside themselves, and the program
 # finds them in ../lib, wherever the prefix is moved.
 set_target_properties(trasdll ${trasdll_dependency_targets} PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -34,7 +40,7 @@ install(TARGETS trasdll ${trasdll_dependency_targets}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(dir core periods bookkeeping sales res module platform imports)
+foreach(dir core periods bookkeeping sales res module platform imports host)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trasdll/${dir}
     FILES_MATCHING PATTERN "*.h")

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/afx/data_exchange.h"
-#include "platform/afx/scripted_presenter.h"
 #include "platform/afx/list_box.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/resources.h"
+#include "platform/afx/scripted_presenter.h"
 #include "tests/support/string_lists.h"
 
 namespace {

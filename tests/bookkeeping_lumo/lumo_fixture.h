@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "bookkeeping/lumo_param.h"
-#include "core/tras_recordset.h"
 #include "core/rok_info.h"
+#include "core/tras_recordset.h"
 #include "platform/afx/cstring.h"
 #include "tests/support/dao_error.h"
 #include "tests/support/dbf_writer.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/cli_error.h"
 #include "cli/command_line.h"
+#include "host/base/host_error.h"
 
 namespace tras_cli {
 namespace {
@@ -60,7 +60,7 @@ TEST(CommandLineTest, UsageErrors) {
     try {
       Parse(args);
       ADD_FAILURE() << args[1];
-    } catch (const CliError& e) {
+    } catch (const HostError& e) {
       EXPECT_EQ(e.exit_code(), kExitUsageError) << e.what();
     }
   }

@@ -1,7 +1,7 @@
 // The folder state of each listed entity, against a file system whose
 // failures are injected: an entity folder that the system refuses to look
 // for is unreadable, not missing.
-#include "cli/entity_rows.h"
+#include "host/base/entity_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +48,13 @@ TEST(EntityRowsTest, AFolderThatCannotBeLookedForIsUnreadableNotMissing) {
     dbf_testing::FaultEnv env;
     env.FailList("dbfs", c.listing_failure);
     afx::fs::ScopedEnv scoped(&env);
-    std::vector<tras_cli::EntityRow> rows = tras_cli::ListEntityRows(param, dir.path() + "/lumo");
+    std::vector<tras_host::EntityRow> rows = tras_host::ListEntityRows(param, dir.path() + "/lumo");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].folder, "firm0001");
     EXPECT_EQ(rows[0].folder_trouble, c.first_trouble);
     EXPECT_EQ(rows[1].folder_trouble, "");  // its exact name needs no listing
   }
-  std::vector<tras_cli::EntityRow> rows = tras_cli::ListEntityRows(param, dir.path() + "/lumo");
+  std::vector<tras_host::EntityRow> rows = tras_host::ListEntityRows(param, dir.path() + "/lumo");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].folder_trouble, "");
 }

@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/base64.h"
-#include "cli/cli_error.h"
-#include "cli/date_format.h"
-#include "cli/number_format.h"
-#include "cli/output_stream.h"
+#include "host/base/date_format.h"
+#include "host/base/host_error.h"
+#include "host/base/number_format.h"
+#include "host/base/output_stream.h"
+#include "host/format/base64.h"
 #include "tests/cli/stream_capture.h"
 
-namespace tras_cli {
+namespace tras_host {
 namespace {
 
 std::string Number(double v) {
@@ -223,7 +223,7 @@ TEST(OutputStreamTest, AWriteThatFailsIsADataError) {
   try {
     out.Flush();
     FAIL() << "no error";
-  } catch (const CliError& e) {
+  } catch (const HostError& e) {
     EXPECT_EQ(e.exit_code(), kExitDataError);
     EXPECT_NE(std::string(e.what()).find("cannot write to standard output"), std::string::npos) << e.what();
   }
@@ -231,4 +231,4 @@ TEST(OutputStreamTest, AWriteThatFailsIsADataError) {
 }
 
 }  // namespace
-}  // namespace tras_cli
+}  // namespace tras_host

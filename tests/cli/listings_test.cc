@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/visible_text.h"
+#include "host/base/visible_text.h"
 #include "tests/cli/tras_process.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
@@ -17,7 +17,7 @@ namespace {
 
 using dbf_testing::Cell;
 using dbf_testing::DbfWriter;
-using tras_cli::VisibleText;
+using tras_host::VisibleText;
 
 constexpr const char* kForged = "Real name\tpending\nFAKE01\tInvented company";
 constexpr const char* kColoured = "\x1b[31mRed\x1b[0m\x1b]0;title\x07";

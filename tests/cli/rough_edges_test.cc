@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli/cli_error.h"
-#include "cli/output_stream.h"
-#include "cli/progress.h"
-#include "cli/shell_words.h"
+#include "cli/terminal_diagnostics.h"
+#include "host/base/diagnostics.h"
+#include "host/base/host_error.h"
+#include "host/base/output_stream.h"
+#include "host/base/progress.h"
+#include "host/base/warning.h"
+#include "host/base/shell_words.h"
 #include "platform/afx/utf8.h"
 #include "tests/cli/tras_process.h"
 #include "tests/support/dbf_writer.h"
@@ -32,8 +36,8 @@ ProcessOptions FromTheTree() {
 }
 
 TEST(ShellWordsTest, ASuggestedWordPastesAsItself) {
-  using tras_cli::ShellPath;
-  using tras_cli::ShellWord;
+  using tras_host::ShellPath;
+  using tras_host::ShellWord;
   EXPECT_EQ(ShellWord("samples/LUMO"), "samples/LUMO");
   EXPECT_EQ(ShellWord("C:/FENN"), "C:/FENN");
   EXPECT_EQ(ShellWord("My Firm"), "'My Firm'");
@@ -177,10 +181,10 @@ TEST(OutputStreamTest, AReaderThatWentAwayIsNotAFullDisk) {
   sigaction(SIGPIPE, &ignore, &previous);
   std::string message;
   try {
-    tras_cli::OutputStream out(fds[1]);
+    tras_host::OutputStream out(fds[1]);
     out.Write("row\n");
     out.Flush();
-  } catch (const tras_cli::CliError& e) {
+  } catch (const tras_host::HostError& e) {
     message = e.what();
   }
   sigaction(SIGPIPE, &previous, nullptr);
@@ -197,8 +201,10 @@ TEST(ProgressTest, ASignalThatEndsTheDumpEndsTheLineFirst) {
   if (pid == 0) {
     dup2(err[1], STDERR_FILENO);
     close(err[0]);
-    tras_cli::Progress progress("BIG", 100000, true);
-    progress.Update(tras_cli::Progress::kCheckEvery);  // the line is drawn
+    tras_cli::TerminalDiagnostics terminal;
+    tras_host::ScopedDiagnostics shown(&terminal);
+    tras_host::Progress progress("BIG", 100000, true);
+    progress.Update(tras_host::Progress::kCheckEvery);  // the line is drawn
     raise(SIGINT);
     _exit(0);  // not reached: the signal ends the process
   }
@@ -211,6 +217,36 @@ TEST(ProgressTest, ASignalThatEndsTheDumpEndsTheLineFirst) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_EQ(seen, "\r\033[Ktras: BIG: 4096 of 100000 rows\n");
+}
+
+// A host that installs its own sink gets the library's words as data, and
+// one that installs none hears nothing on standard error.
+class RecordingDiagnostics : public tras_host::Diagnostics {
+ public:
+  void Message(std::string_view text) override { lines.emplace_back(text); }
+  bool WantsProgress() const override { return true; }
+  void ShowProgress(std::string_view text) override { lines.push_back("progress " + std::string(text)); }
+  void EndProgress(bool keep) override { lines.push_back(keep ? "end kept" : "end cleared"); }
+  std::vector<std::string> lines;
+};
+
+TEST(DiagnosticsTest, TheLibrarysWordsGoToTheSinkInForce) {
+  RecordingDiagnostics sink;
+  {
+    tras_host::ScopedDiagnostics shown(&sink);
+    tras_host::OutputStream out(STDOUT_FILENO);
+    tras_host::Warn(out, "warning: a\tb\x1b");
+    tras_host::Progress steps("checking table", 2, tras_host::Progress::Wanted());
+    steps.ShowStep(1, "KSIEGA");
+    tras_host::Progress rows("BIG", 10, true);
+    rows.Update(tras_host::Progress::kCheckEvery);
+    rows.Finish(4096, true);
+  }
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"warning: a\tb\x1b", "progress checking table 2 of 2: KSIEGA",
+                                                  "progress BIG: 4096 of 10 rows", "progress BIG: 4096 rows of 10 records",
+                                                  "end kept", "end cleared"}));
+  // None installed: progress is not wanted and a warning is dropped.
+  EXPECT_FALSE(tras_host::Progress::Wanted());
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/text_scan.h"
+#include "host/format/text_scan.h"
 
-namespace tras_cli {
+namespace tras_host {
 namespace {
 
 TEST(TextScanTest, FindsEachSpecialByteAtEveryPosition) {
@@ -48,4 +48,4 @@ TEST(TextScanTest, JsonScanGoesOnFromAPosition) {
 }
 
 }  // namespace
-}  // namespace tras_cli
+}  // namespace tras_host

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/cli_error.h"
-#include "cli/csv_writer.h"
-#include "cli/jsonl_writer.h"
-#include "cli/row_pipeline.h"
+#include "host/base/host_error.h"
+#include "host/dump/row_pipeline.h"
+#include "host/format/csv_writer.h"
+#include "host/format/jsonl_writer.h"
 #include "tests/cli/stream_capture.h"
 
-namespace tras_cli {
+namespace tras_host {
 namespace {
 
 // Writes the rows as a dump does: through the pipeline's formatting thread.
@@ -131,7 +131,7 @@ TEST(TableWritersTest, NumbersThatNoFormatHolds) {
 TEST(TableWritersTest, AValueOfAnUnknownKindIsAnErrorNotAGuess) {
   COleVariant odd(static_cast<LONG>(5), VT_ERROR);
   for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) {
-    EXPECT_THROW(OneValue(f, odd), CliError);
+    EXPECT_THROW(OneValue(f, odd), HostError);
   }
 }
 
@@ -160,7 +160,7 @@ TEST(TableWritersTest, TablesWithoutFields) {
 
 TEST(TableWritersTest, DatesOutsideTheRangeOfDatesAreErrors) {
   COleVariant far = COleVariant::FromDate(3000000.0);
-  for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) EXPECT_THROW(OneValue(f, far), CliError);
+  for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) EXPECT_THROW(OneValue(f, far), HostError);
 }
 
 TEST(TableWritersTest, ManyBatchesInOrder) {
@@ -185,7 +185,7 @@ TEST(TableWritersTest, NumberFieldsComeAsTheirStoredDigits) {
             "{\"N\":123456789012345678,\"F\":-0.5,\"C\":\"12\"}\n{\"N\":null,\"F\":2.5,\"C\":\"\"}\n");
   // Empty digits are no number: an error, not an empty field or "N":}.
   for (OutputFormat f : {OutputFormat::kCsv, OutputFormat::kJsonl}) {
-    EXPECT_THROW(Write(f, {{"N", 'N'}}, {{COleVariant("")}}), CliError);
+    EXPECT_THROW(Write(f, {{"N", 'N'}}, {{COleVariant("")}}), HostError);
   }
 }
 
@@ -211,7 +211,7 @@ TEST(TableWritersTest, AValueThatCannotBeWrittenLeavesNoHalfRow) {
       }
       try {
         pipeline.Finish();
-      } catch (const CliError& e) {
+      } catch (const HostError& e) {
         message = e.what();
       }
     }
@@ -250,7 +250,7 @@ TEST(TableWritersTest, FormatNames) {
     try {
       ParseOutputFormat(bad);
       ADD_FAILURE() << bad;
-    } catch (const CliError& e) {
+    } catch (const HostError& e) {
       EXPECT_EQ(e.exit_code(), kExitUsageError);
     }
   }
@@ -279,4 +279,4 @@ TEST(OutputStreamTest, PiecesOfEveryShortLengthArriveWholeAcrossFlushes) {
 }
 
 }  // namespace
-}  // namespace tras_cli
+}  // namespace tras_host

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/tras_recordset.h"
-#include "platform/dao/dao_database.h"
 #include "platform/afx/resources.h"
+#include "platform/dao/dao_database.h"
 #include "res/resource.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/dao_error.h"

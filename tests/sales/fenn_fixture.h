@@ -16,8 +16,8 @@
 
 #include "core/tras_recordset.h"
 #include "sales/fenn_param.h"
-#include "tests/support/scoped_drive.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/scoped_drive.h"
 #include "tests/support/temp_dir.h"
 
 namespace fenn_testing {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/scripted_presenter.h"
 #include "platform/afx/resources.h"
+#include "platform/afx/scripted_presenter.h"
 #include "res/resource.h"
 #include "tests/sales/fenn_fixture.h"
 #include "tests/support/message_recorder.h"

@@ -1,0 +1,90 @@
+#include "cli/terminal_diagnostics.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "host/base/visible_text.h"
+
+namespace tras_cli {
+namespace {
+
+// Whether a progress line stands unfinished on standard error, for the
+// signal handler.
+std::atomic<bool> g_line_open{false};
+
+// The signals that end a command from outside, and their handlers before ours.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+struct sigaction g_previous[kSignalCount];
+
+// Ends the open line, then lets the signal do what it did before.
+void EndLineAndGo(int signal_number) {
+  if (g_line_open.exchange(false)) {
+    ssize_t ignored = ::write(STDERR_FILENO, "\n", 1);
+    (void)ignored;
+  }
+  for (std::size_t i = 0; i < kSignalCount; ++i) {
+    if (kEndingSignals[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
+  }
+  ::raise(signal_number);
+}
+
+void WriteAll(const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t w = ::write(STDERR_FILENO, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // nowhere left to say it
+    p += w;
+    left -= static_cast<std::size_t>(w);
+  }
+}
+
+}  // namespace
+
+void PrintErrorLine(std::string_view message) {
+  // Messages quote names, paths and values from the data: written visibly,
+  // they can add no line and no terminal control.
+  std::string line = "tras: ";
+  AppendVisibleText(message, &line);
+  line += '\n';
+  WriteAll(line);
+}
+
+TerminalDiagnostics::~TerminalDiagnostics() {
+  if (g_line_open.exchange(false)) WriteAll("\r\033[K");
+  if (!handlers_) return;
+  for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+}
+
+void TerminalDiagnostics::Message(std::string_view text) { PrintErrorLine(text); }
+
+bool TerminalDiagnostics::WantsProgress() const {
+  return ::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1;
+}
+
+void TerminalDiagnostics::ShowProgress(std::string_view text) {
+  if (!handlers_) {
+    struct sigaction action {};
+    action.sa_handler = EndLineAndGo;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
+    handlers_ = true;
+  }
+  std::string line = "\r\033[Ktras: ";
+  AppendVisibleText(text, &line);
+  WriteAll(line);
+  g_line_open = true;
+}
+
+void TerminalDiagnostics::EndProgress(bool keep) {
+  WriteAll(keep ? "\n" : "\r\033[K");
+  g_line_open = false;
+}
+
+}  // namespace tras_cli

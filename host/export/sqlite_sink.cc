@@ -1,0 +1,302 @@
+#include "host/export/sqlite_sink.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/base/date_format.h"
+#include "host/base/host_error.h"
+#include "host/base/number_format.h"
+#include "host/export/temp_file_guard.h"
+
+namespace tras_host {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* DeclaredType(const ExportColumn& c) {
+  switch (c.kind) {
+    case ColumnKind::kInteger:
+    case ColumnKind::kLogical: return "INTEGER";
+    case ColumnKind::kDecimal: return DecimalFitsReal(c.length, c.decimals) ? "REAL" : "TEXT";
+    case ColumnKind::kBinary: return "BLOB";
+    default: return "TEXT";
+  }
+}
+
+// Writes the rows of one table through its prepared insert.
+class SqliteRows : public TableWriter {
+ public:
+  void Start(sqlite3* db, sqlite3_stmt* insert, const std::vector<ExportColumn>* columns, const std::string* path,
+             std::string* broken) {
+    db_ = db;
+    insert_ = insert;
+    columns_ = columns;
+    path_ = path;
+    broken_ = broken;
+  }
+  void Begin(const std::vector<Column>&) override {}
+  void Row(const FieldValue* values) override;
+
+ private:
+  void Bind(int index, const ExportColumn& column, const FieldValue& v);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  const std::vector<ExportColumn>* columns_ = nullptr;
+  const std::string* path_ = nullptr;
+  std::string* broken_ = nullptr;
+};
+
+void SqliteRows::Bind(int index, const ExportColumn& column, const FieldValue& v) {
+  using Kind = FieldValue::Kind;
+  switch (v.kind) {
+    case Kind::kNull:
+      if (column.kind == ColumnKind::kText) {
+        sqlite3_bind_text(insert_, index, "", 0, SQLITE_STATIC);  // a blank text field is empty text
+      } else {
+        sqlite3_bind_null(insert_, index);
+      }
+      return;
+    case Kind::kText:
+    case Kind::kDigits:  // an N or F value as the digits it stores
+      sqlite3_bind_text(insert_, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+      return;
+    case Kind::kBinary:
+      sqlite3_bind_blob(insert_, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+      return;
+    case Kind::kLogical:
+      sqlite3_bind_int(insert_, index, v.logical ? 1 : 0);
+      return;
+    case Kind::kInteger:
+      sqlite3_bind_int64(insert_, index, v.integer);
+      return;
+    case Kind::kCurrency: {
+      char buf[kMaxNumberChars];
+      std::size_t n = FormatCurrency(v.integer, buf);
+      sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+      return;
+    }
+    case Kind::kDate: {
+      char buf[kMaxDateChars];
+      std::size_t n = FormatDate(v.number, buf);
+      if (n == 0) throw std::logic_error("a date outside the range of dates reached the writer");  // RowPipeline checks
+      sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+      return;
+    }
+    case Kind::kNumber:
+      if (column.kind == ColumnKind::kInteger && v.number >= -9.2e18 && v.number <= 9.2e18 &&
+          static_cast<double>(static_cast<std::int64_t>(v.number)) == v.number) {
+        sqlite3_bind_int64(insert_, index, static_cast<std::int64_t>(v.number));
+      } else if (column.kind == ColumnKind::kDecimal && !DecimalFitsReal(column.length, column.decimals)) {
+        char buf[kMaxNumberChars];
+        std::size_t n = FormatNumber(v.number, buf);
+        sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_double(insert_, index, v.number);
+      }
+      return;
+  }
+}
+
+void SqliteRows::Row(const FieldValue* values) {
+  for (std::size_t i = 0; i < columns_->size(); ++i) Bind(static_cast<int>(i) + 1, (*columns_)[i], values[i]);
+  int rc = sqlite3_step(insert_);
+  sqlite3_reset(insert_);
+  if (rc != SQLITE_DONE) {
+    *broken_ = std::string("writing a row failed: ") + sqlite3_errmsg(db_);
+    ThrowDataError("writing a row into " + *path_ + " failed: " + sqlite3_errmsg(db_));
+  }
+}
+
+}  // namespace
+
+struct SqliteSink::State {
+  std::string path;
+  std::string temp;
+  bool replace = false;
+  bool committed = false;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  std::string table;
+  std::vector<ExportColumn> columns;
+  SqliteRows rows;
+
+  // Set by the first failed write. The file has no journal, so after a
+  // failed write (a full disk) nothing of it can be trusted: every later
+  // call fails and it never becomes the destination.
+  std::string broken;  // why, once it is
+  std::unique_ptr<TempFileGuard> guard;  // the temporary file goes also on Ctrl-C
+
+  [[noreturn]] void Fail(const std::string& what) {
+    std::string why = what + " failed: " + (db ? sqlite3_errmsg(db) : "no database");
+    if (broken.empty()) broken = why;
+    ThrowDataError(why + " (the SQLite file for " + path + ")");
+  }
+  void Exec(const std::string& sql, const std::string& what) {
+    CheckWhole();
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(what);
+  }
+  void CheckWhole() const {
+    if (!broken.empty()) {
+      ThrowDataError("the SQLite file for " + path + " cannot be finished: " + broken + "; " + path +
+                     " is left as it was");
+    }
+  }
+  void FinishInsert() {
+    if (insert != nullptr) sqlite3_finalize(insert);
+    insert = nullptr;
+  }
+  void Close() {
+    FinishInsert();
+    if (db != nullptr) sqlite3_close(db);
+    db = nullptr;
+  }
+  // Also when the constructor fails half-way: the temporary file goes
+  // unless it became the destination.
+  ~State() {
+    Close();
+    if (!committed && !temp.empty()) ::unlink(temp.c_str());
+  }
+};
+
+std::string SqliteSink::QuoteIdentifier(const std::string& name) {
+  char* quoted = sqlite3_mprintf("\"%w\"", name.c_str());
+  if (quoted == nullptr) throw std::bad_alloc();
+  std::string text(quoted);
+  sqlite3_free(quoted);
+  return text;
+}
+
+SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<State>()) {
+  // Without the allocator's statistics, which take a lock on every
+  // allocation; refused (and harmless) once SQLite has started.
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
+  st_->path = std::move(path);
+  st_->replace = replace;
+  struct stat info {};
+  if (::stat(st_->path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) ThrowUsage(st_->path + " is a folder: name the SQLite file to write");
+    if (!replace) ThrowUsage(st_->path + " exists: give --replace to replace it, or name another file");
+  }
+  std::string pattern = FolderOf(st_->path) + "/." + BaseOf(st_->path) + ".tras-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    ThrowDataError("cannot write beside " + st_->path + ": " + std::strerror(errno) +
+                   "; the folder must exist and be writable");
+  }
+  // mkstemp makes the file for its owner alone; the export gets the
+  // permissions that any new file of this user gets.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  st_->temp = name.data();
+  st_->guard = std::make_unique<TempFileGuard>(st_->temp);
+  // One thread at a time uses the connection (the rows of a table on the
+  // pipeline's thread, everything else on the caller's), so it needs no
+  // locks of its own.
+  if (sqlite3_open_v2(st_->temp.c_str(), &st_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    st_->Fail("opening the database");
+  }
+  // The file becomes the destination only once it is whole, so it needs no
+  // journal of its own; Commit flushes it before the rename.
+  st_->Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; BEGIN",
+            "starting the export");
+}
+
+SqliteSink::~SqliteSink() = default;
+
+void SqliteSink::CreateTable(const std::string& name, const std::vector<ExportColumn>& columns) {
+  std::string quoted = QuoteIdentifier(name);
+  std::string sql = "CREATE TABLE " + quoted + " (";
+  std::string insert = "INSERT INTO " + quoted + " VALUES (";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) sql += ", ", insert += ", ";
+    sql += QuoteIdentifier(columns[i].name) + " " + DeclaredType(columns[i]);
+    insert += "?";
+  }
+  sql += ")";
+  insert += ")";
+  st_->Exec(sql, "creating table " + name);
+  st_->FinishInsert();
+  if (sqlite3_prepare_v2(st_->db, insert.c_str(), -1, &st_->insert, nullptr) != SQLITE_OK) {
+    st_->Fail("preparing the insert into " + name);
+  }
+  st_->table = name;
+  st_->columns = columns;
+  st_->rows.Start(st_->db, st_->insert, &st_->columns, &st_->path, &st_->broken);
+}
+
+TableWriter& SqliteSink::Rows() { return st_->rows; }
+
+void SqliteSink::EndRows() { st_->FinishInsert(); }
+
+std::uint64_t SqliteSink::CountRows(const std::string& name) {
+  st_->CheckWhole();
+  sqlite3_stmt* count = nullptr;
+  std::string sql = "SELECT count(*) FROM " + QuoteIdentifier(name);
+  if (sqlite3_prepare_v2(st_->db, sql.c_str(), -1, &count, nullptr) != SQLITE_OK) st_->Fail("counting " + name);
+  int rc = sqlite3_step(count);
+  std::uint64_t n = rc == SQLITE_ROW ? static_cast<std::uint64_t>(sqlite3_column_int64(count, 0)) : 0;
+  sqlite3_finalize(count);
+  if (rc != SQLITE_ROW) st_->Fail("counting " + name);
+  return n;
+}
+
+void SqliteSink::MarkTable() {}
+
+void SqliteSink::DropTable() {
+  st_->CheckWhole();
+  st_->FinishInsert();
+  if (!st_->table.empty()) st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(st_->table), "dropping " + st_->table);
+}
+
+void SqliteSink::KeepTable() {}
+
+void SqliteSink::Commit() {
+  st_->CheckWhole();
+  st_->Exec("COMMIT", "committing the export");
+  st_->Close();
+  int fd = ::open(st_->temp.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    int e = errno;
+    if (fd >= 0) ::close(fd);
+    ThrowDataError("flushing the SQLite file for " + st_->path + " to the disk failed: " + std::strerror(e));
+  }
+  ::close(fd);
+  int rc = st_->replace ? ::rename(st_->temp.c_str(), st_->path.c_str())
+                        : ::renameat2(AT_FDCWD, st_->temp.c_str(), AT_FDCWD, st_->path.c_str(), RENAME_NOREPLACE);
+  if (rc != 0) {
+    int e = errno;
+    if (e == EEXIST) ThrowUsage(st_->path + " appeared while the export ran: give --replace to replace it");
+    ThrowDataError("putting the SQLite file in place as " + st_->path + " failed: " + std::strerror(e));
+  }
+  st_->committed = true;
+  st_->guard.reset();
+  int dir = ::open(FolderOf(st_->path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace tras_host
