@@ -99,6 +99,18 @@ void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std:
   }
 }
 
+void RecordCache::ReleaseAhead() {
+  WaitForAheadPages();
+  ahead_.reset();
+  ahead_room_ = 0;
+  pages_asked_ = false;
+  std::vector<char>().swap(ahead_read_);
+  std::vector<std::uint64_t>().swap(ahead_order_);
+  std::vector<std::uint64_t>().swap(asked_);
+  std::vector<std::uint32_t>().swap(slot_of_);
+  std::string().swap(span_);
+}
+
 void RecordCache::OrderAhead(const std::uint32_t* recnos, std::size_t count) {
   ahead_order_.resize(count);
   if (count < 4096 || count < record_count_ / 8) {

@@ -293,14 +293,23 @@ void Table::Impl::OpenMemo() {
 }
 
 void Table::Impl::GuessCodePage(ByteView head, std::uint64_t size) {
-  std::string sample =
+  const TextSample sample =
       SampleText(*cache, stored_count, header.record_length, header.fields, memo.get(), path);
-  CodePageGuess guess = xbase::GuessCodePage(sample);
+  CodePageGuess guess = xbase::GuessCodePage(sample.text);
   choice.code_page = guess.code_page;
-  choice.source = guess.decided ? CodePageSource::kGuessed : CodePageSource::kUndecided;
+  choice.source = guess.decided                                ? CodePageSource::kGuessed
+                  : guess.verdict == GuessVerdict::kMixed ? CodePageSource::kMixed
+                                                               : CodePageSource::kUndecided;
   choice.confidence = guess.confidence;
-  choice.sample_bytes = sample.size();
+  choice.sample_bytes = sample.text.size();
   choice.high_bytes = guess.high_bytes;
+  choice.verdict = guess.verdict;
+  choice.shares = std::move(guess.shares);
+  choice.alike = std::move(guess.alike);
+  choice.language = std::move(guess.language);
+  choice.sample_records = sample.records;
+  choice.sample_blocks = sample.blocks;
+  choice.sample_whole = sample.whole;
   // The field names again, in the page the text tells.
   if (choice.code_page != kGuessFallbackCodePage) header = ParseDbfHeader(head, size, path, choice.code_page);
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xbase/code_page_guess.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/field.h"
 #include "platform/xbase/text_room.h"
@@ -78,8 +79,11 @@ enum class CodePageSource {
   kDefault,    // no mark (or an unknown one): OpenOptions::default_code_page
   kGuessed,    // no mark (or an unknown one): guessed from the text, clearly
   kUndecided,  // no mark (or an unknown one): the text did not tell (no byte
-               // above 0x7F, or no clear winner), so the guess's fallback
+               // above 0x7F, no clear winner, no language the guess knows),
+               // so the guess's fallback
   kForced,     // OpenOptions::force_code_page, whatever the mark
+  kMixed,      // no mark (or an unknown one): the text's lines read best in
+               // different pages; the page of most of them
 };
 
 struct CodePageChoice {
@@ -87,9 +91,17 @@ struct CodePageChoice {
   CodePageSource source = CodePageSource::kMark;
   std::uint8_t mark = 0;      // header byte 29 as stored
   int marked_code_page = 0;   // the page the mark names; 0 for no mark or an unknown one
-  double confidence = 1;      // of a guess (kGuessed, kUndecided); else 1
+  double confidence = 1;      // of a guess (kGuessed, kUndecided, kMixed); else 1
   std::size_t sample_bytes = 0;  // of text the guess read
   std::size_t high_bytes = 0;    // bytes above 0x7F among them
+  // What the guess found, and what it read (a guess only):
+  GuessVerdict verdict = GuessVerdict::kNoEvidence;
+  std::vector<PageShare> shares;  // kMixed: the pages of its lines, largest share first
+  std::vector<int> alike;         // the other candidates that read the sample alike
+  std::string language;           // what the sample reads as in code_page
+  std::uint32_t sample_records = 0;  // records looked at
+  std::uint32_t sample_blocks = 0;   // the blocks they lie in, spread over the table
+  bool sample_whole = false;         // every record and text memo of the table was read
 };
 
 class Table {

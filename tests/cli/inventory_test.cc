@@ -126,7 +126,7 @@ TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> lines = Lines(r.out);
   ASSERT_GE(lines.size(), 7u) << r.out;
-  EXPECT_EQ(lines[2], "code_page\t620 (Mazovia, Polish MS-DOS)\t0x7B (unknown); guessed from the text (confidence 100%)");
+  EXPECT_EQ(lines[2], "code_page\t620 (Mazovia, Polish MS-DOS)\t0x7B (unknown); guessed from the text (confidence 99%)");
   EXPECT_EQ(lines[3], "records\t7\tcut short: the file holds 3");
   EXPECT_EQ(lines[4], "deleted\t1");
   EXPECT_EQ(lines[6], "memo\tfpt\tmissing");
@@ -210,7 +210,7 @@ TEST(FieldsTest, ADamagedMemoHeaderIsOneFactAmongTheTables) {
 
   r = RunTras({"info", copy});
   EXPECT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt damaged\tdamaged: table \"" + copy +
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 99%\tfpt damaged\tdamaged: table \"" + copy +
                        "/DBFS/FIRM0001/KSIEGA.DBF\": " + reason + "\t0\n"),
             std::string::npos)
       << r.out;
@@ -316,7 +316,7 @@ TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
                           "/FENN name data sets on drive C:, which no --drive maps; they are left out (give --drive "
                           "C=FOLDER)\n");
   ProcessResult r = RunTras({"info", Samples() + "/LUMO"});
-  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt\treads\t0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 99%\tfpt\treads\t0\n"), std::string::npos) << r.out;
 }
 
 // Each sample's tables with their marks taken away: every page is told from
@@ -486,16 +486,16 @@ TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
   // Salvaged as Null, the bad date no longer ends the tax book: it is counted.
   r = RunTras({"info", copy, "--bad-values", "null"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt\treads\t1\n"), std::string::npos)
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 99%\tfpt\treads\t1\n"), std::string::npos)
       << r.out;
   EXPECT_EQ(Lines(r.out).back(), "summary\t6 tables\t15 rows\t2 damaged\t0 other errors");
   EXPECT_NE(r.err.find("field DATA holds \"2024XX18\""), std::string::npos) << r.err;
 
   r = RunTras({"info", copy, "--format", "jsonl"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("\"table\":\"KSIEGA\",\"rows\":4,\"deleted\":1,\"code_page\":852,\"code_page_source\":\"guessed\","
-                       "\"confidence\":1,\"memo\":\"fpt\",\"reads\":false,"),
-            std::string::npos)
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\"table\":\"KSIEGA\",\"rows\":4,\"deleted\":1,\"code_page\":852,"
+                                                  "\"code_page_source\":\"guessed\",\"confidence\":0\\.99[0-9]*,"
+                                                  "\"memo\":\"fpt\",\"reads\":false,")))
       << r.out;
   EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0,\"records_beyond_count\":0}"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("{\"kind\":\"summary\",\"tables\":6,\"rows\":15,\"damaged\":3,\"errors\":0}"), std::string::npos);

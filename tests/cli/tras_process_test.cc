@@ -67,7 +67,7 @@ void ExpectOutput(const std::vector<std::string>& args, const std::string& expec
 // The sample tax book has no code-page mark: a dump says once that its page was guessed.
 std::string KsiegaWarning(const std::string& folder, const std::string& table = "KSIEGA") {
   return "tras: warning: table " + table + " of " + folder +
-         " has no code-page mark; its text reads as 852, guessed from the text (confidence 100%); give "
+         " has no code-page mark; its text reads as 852, guessed from the text (confidence 99%); give "
          "--codepage N for another\n";
 }
 
