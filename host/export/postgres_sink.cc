@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -14,6 +15,10 @@ namespace tras_host {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 18;
+// A text or binary value this large goes to the connection straight from
+// the row, in pieces of kCopyChunk, rather than through the COPY buffer, so
+// that neither the buffer nor the connection's own holds a copy of it.
+constexpr std::size_t kSentDirectly = 4 * kCopyChunk;
 
 std::string DeclaredType(const ExportColumn& c) {
   switch (c.kind) {
@@ -72,6 +77,9 @@ class CopyRows : public TableWriter {
 
  private:
   void Put(const ExportColumn& column, const FieldValue& v);
+  // A text or bytea value.
+  void PutBytes(std::string_view bytes);
+  void Send(const char* data, std::size_t size);
   void PutNumberText(const ExportColumn& column, std::string_view text);
   [[noreturn]] void Refuse(const ExportColumn& column, const std::string& what) const;
 
@@ -107,13 +115,13 @@ void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
   switch (v.kind) {
     case Kind::kNull:
       // A blank text field is empty text.
-      return column.kind == ColumnKind::kText ? copy_.Bytes("") : copy_.Null();
+      return column.kind == ColumnKind::kText ? PutBytes("") : copy_.Null();
     case Kind::kText:
     case Kind::kDigits:  // an N or F value as the digits it stores
       if (number_column) return PutNumberText(column, v.bytes);
-      return copy_.Bytes(v.bytes);
+      return PutBytes(v.bytes);
     case Kind::kBinary:
-      if (column.kind == ColumnKind::kBinary) return copy_.Bytes(v.bytes);
+      if (column.kind == ColumnKind::kBinary) return PutBytes(v.bytes);
       Refuse(column, "holds a binary memo block, which a text column of PostgreSQL cannot hold; export the entity "
                      "into SQLite, which keeps it as a BLOB");
     case Kind::kLogical:
@@ -151,12 +159,25 @@ void CopyRows::Row(const FieldValue* values) {
   if (copy_.size() >= kCopyChunk) Flush();
 }
 
+void CopyRows::PutBytes(std::string_view bytes) {
+  if (bytes.size() < kSentDirectly) return copy_.Bytes(bytes);
+  copy_.Length(bytes.size());
+  Flush();
+  for (std::size_t at = 0; at < bytes.size(); at += kCopyChunk) {
+    Send(bytes.data() + at, std::min(kCopyChunk, bytes.size() - at));
+  }
+}
+
+void CopyRows::Send(const char* data, std::size_t size) {
+  if (PQputCopyData(conn_, data, static_cast<int>(size)) != 1) {
+    ThrowDataError("sending the rows of " + *table_ + " to PostgreSQL failed: " + Trimmed(PQerrorMessage(conn_)));
+  }
+}
+
 void CopyRows::Flush(bool last) {
   if (last) copy_.Trailer();
   if (copy_.size() == 0) return;
-  if (PQputCopyData(conn_, copy_.data(), static_cast<int>(copy_.size())) != 1) {
-    ThrowDataError("sending the rows of " + *table_ + " to PostgreSQL failed: " + Trimmed(PQerrorMessage(conn_)));
-  }
+  Send(copy_.data(), copy_.size());
   copy_.Clear();
 }
 

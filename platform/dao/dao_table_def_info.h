@@ -53,7 +53,7 @@ struct AFX_EXPORT CDaoTableCheck {
   long m_lRecordsRead = 0;         // whole records read, deleted ones included
   long m_lDeletedRead = 0;         // of those, the records marked deleted
   BOOL m_bDamaged = FALSE;         // the table does not read to its end
-  long m_nErrorCode = 0;           // the engine error of the first damage (4001, 4002, 4003, 3049, 3043)
+  long m_nErrorCode = 0;           // the engine error of the first damage (4001, 4002, 4003, 4004, 3049, 3043)
   long m_lDamagedRecord = 0;       // its record, 1-based; 0 when it concerns no record
   CString m_strDamagedField;       // its field; empty when it concerns no field
   CString m_strDamage;             // the engine's message

@@ -199,7 +199,8 @@ class Table::Impl {
   bool Salvages(ErrorKind kind) const {
     switch (kind) {
       case ErrorKind::kBadFieldValue:
-      case ErrorKind::kBadMemoPointer: return options.null_for_bad_values;
+      case ErrorKind::kBadMemoPointer:
+      case ErrorKind::kMemoTooLarge: return options.null_for_bad_values;
       case ErrorKind::kMemoMissing: return options.null_for_missing_memo;
       default: return false;
     }
@@ -272,7 +273,7 @@ void Table::Impl::OpenMemo() {
                 (error.failure == afx::fs::Failure::kNotPermitted ? ": " + cause : " (" + cause + ")"));
     }
     try {
-      memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
+      memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path, options.max_memo_bytes);
     } catch (const Error& e) {
       // A look at the header still tells the table's own facts.
       if (!options.open_without_memo || e.kind() != ErrorKind::kDamagedHeader) throw;

@@ -17,6 +17,7 @@
 #include "platform/xbase/code_page_guess.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/field.h"
+#include "platform/xbase/memo_file.h"
 #include "platform/xbase/text_room.h"
 #include "platform/xbase/value.h"
 
@@ -26,8 +27,6 @@ namespace xbase {
 // "." or "..", and without "/", "\\", ":" or a control character, so that
 // it can never lead outside the folder or name another one.
 bool IsPlainFileName(std::string_view name);
-
-class MemoFile;
 
 // OpenOptions::default_code_page that has the page chosen from the table's
 // own text (GuessCodePage over a SampleText).
@@ -41,7 +40,7 @@ struct SalvagedValue {
   const FieldDescriptor& field;
   std::uint32_t recno;            // 0-based physical record
   std::string_view raw;           // the field's bytes in the record, as stored
-  const Error& error;             // kBadFieldValue, kBadMemoPointer or kMemoMissing
+  const Error& error;             // kBadFieldValue, kBadMemoPointer, kMemoTooLarge or kMemoMissing
 };
 using SalvageSink = std::function<void(const SalvagedValue&)>;
 
@@ -71,6 +70,10 @@ struct OpenOptions {
   bool null_for_bad_values = false;
   bool null_for_missing_memo = false;
   SalvageSink salvaged;  // may be empty
+  // The largest memo read: one whose stored length is above it (a damaged
+  // length word, most likely) raises kMemoTooLarge, salvaged with
+  // null_for_bad_values as the other bad values are.
+  std::uint64_t max_memo_bytes = MemoFile::kDefaultMaxBytes;
 };
 
 // Where the code page of a table's text came from.
@@ -191,9 +194,9 @@ class Table {
   std::int64_t SeekVisibleBackward(std::uint32_t recno);
 
   // Decodes field `index` (std::out_of_range if there is none) of the
-  // current record. Throws Error kBadFieldValue or kBadMemoPointer naming
-  // table, field and record (unless the options salvage them as Null), and
-  // kIo for a failed memo read.
+  // current record. Throws Error kBadFieldValue, kBadMemoPointer or
+  // kMemoTooLarge naming table, field and record (unless the options
+  // salvage them as Null), and kIo for a failed memo read.
   Value GetValue(int index) const;
   // The same into *out, reusing its storage (the fast path of a scan). After
   // a throw *out holds some unspecified valid value.
