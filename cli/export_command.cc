@@ -125,10 +125,12 @@ std::string Where(const ExportOptions& o, const std::string& key) {
 
 // Makes the entity current on a parameters object of its own; for source 3
 // returns its catalogue row.
-std::unique_ptr<CTrasParam> OpenEntity(const ExportOptions& o, const std::string& entity, CatalogEntity* fenn_row) {
+std::unique_ptr<CTrasParam> OpenEntity(const ExportOptions& o, const std::string& entity, CatalogEntity* fenn_row,
+                                       OutputStream& out) {
   std::unique_ptr<CTrasParam> param = OpenSource(o.kind, o.install);
   if (o.kind == SourceKind::kFenn) {
-    DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), o.install, entity);
+    // With --all the listing has named the rows passed over already.
+    DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), o.install, entity, o.several ? nullptr : &out);
     fenn_row->row.folder = choice.folder;
     fenn_row->row.name = choice.company;
     fenn_row->status_known = false;
@@ -147,7 +149,7 @@ bool ExportEntity(const ExportOptions& o, const std::string& entity, const std::
     ThrowDataError("entity " + entity + " cannot be exported into a file of its own: its folder name is no usable file name");
   }
   CatalogEntity fenn_row;
-  std::unique_ptr<CTrasParam> param = OpenEntity(o, entity, &fenn_row);
+  std::unique_ptr<CTrasParam> param = OpenEntity(o, entity, &fenn_row, out);
   // An entity listed without its folder (deleted, or not copied) has none
   // of its own tables: no export of it would be whole.
   const std::string own_folder = param->GetPodmiotPath().str();
@@ -216,13 +218,13 @@ std::vector<CatalogEntity> ListCatalog(const ExportOptions& o) {
 // catalogue (only the pending ones with --pending), or the data sets of an
 // installation without one.
 std::vector<std::string> EntitiesToExport(const ExportOptions& o, const ParsedArgs& args,
-                                          const std::vector<CatalogEntity>& listed) {
+                                          const std::vector<CatalogEntity>& listed, OutputStream& out) {
   std::vector<std::string> entities;
   if (!o.several) {
     entities.push_back(args.positionals[2]);
   } else if (o.kind == SourceKind::kFenn) {
     std::unique_ptr<CTrasParam> param = OpenSource(o.kind, o.install);
-    entities = ListDataSets(static_cast<CFennParam&>(*param), o.install);
+    entities = ListDataSets(static_cast<CFennParam&>(*param), o.install, &out).sets;
   } else {
     for (const CatalogEntity& e : listed) {
       if (!o.pending_only || e.row.pending) entities.push_back(e.row.folder);
@@ -288,7 +290,7 @@ void MakeEntityFolder(const ExportOptions& o) {
 int RunExport(const ParsedArgs& args, OutputStream& out) {
   ExportOptions o = ReadOptions(args);
   std::vector<CatalogEntity> listed = ListCatalog(o);
-  std::vector<std::string> entities = EntitiesToExport(o, args, listed);
+  std::vector<std::string> entities = EntitiesToExport(o, args, listed, out);
   RefuseExistingDestinations(o, ExportNames(entities));
   MakeEntityFolder(o);
   // Values salvaged as null (--bad-values null, --missing-memo null) are

@@ -283,24 +283,38 @@ TEST(FieldsTest, NamesFromTheHeaderCannotForgeALine) {
   EXPECT_EQ(dump.out, "{" + key + ":\"x\"}\n");
 }
 
+// The sample sales installation's users name one data set twice (a
+// warning: it is listed once) and one that is gone (an error: its company
+// would not be migrated).
+const char* const kFennDuplicateWarning =
+    "tras: warning: users of C:\\FENN: row 3 names C:\\FENN\\DANE\\FIRMA1, the data set of row 1; it is listed once\n";
+const char* const kFennGoneError =
+    "error\tusers of C:\\FENN: row 5 names C:\\FENN\\DANE\\ZLIKWIDOWANA, which is left out: there is no such folder";
+
 TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
   struct Case {
     std::vector<std::string> args;
     std::string source;
     std::size_t entities;
     std::string summary;
+    int exit_code;
+    std::string err;
   };
   const Case cases[] = {
-      {{"info", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors"},
-      {{"info", Samples() + "/BRIX"}, "brix", 2, "summary\t5 tables\t8 rows\t0 damaged\t0 other errors"},
+      {{"info", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors", 0, ""},
+      {{"info", Samples() + "/BRIX"}, "brix", 2, "summary\t5 tables\t8 rows\t0 damaged\t0 other errors", 0, ""},
       {{"info", "C:\\FENN", "--drive", "C=" + Samples()}, "fenn", 3,
-       "summary\t7 tables\t12 rows\t0 damaged\t0 other errors"},
-      {{"info", "lumo", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors"},
+       "summary\t7 tables\t12 rows\t0 damaged\t1 other errors", 1, kFennDuplicateWarning},
+      {{"info", "lumo", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors", 0,
+       ""},
   };
   for (const Case& c : cases) {
     ProcessResult r = RunTras(c.args);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    if (c.source == "fenn") {
+      EXPECT_EQ(LinesOf(r.out, "error"), std::vector<std::string>{kFennGoneError}) << r.out;
+    }
     std::vector<std::string> lines = Lines(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(Cells(lines[0])[1], c.source);
@@ -317,6 +331,81 @@ TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
                           "C=FOLDER)\n");
   ProcessResult r = RunTras({"info", Samples() + "/LUMO"});
   EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 99%\tfpt\treads\t0\n"), std::string::npos) << r.out;
+}
+
+// A sales installation given by this machine's path whose users name data
+// sets in every form: each row that becomes no data set is named with its
+// reason, by tras info as an error (exit 1) and by every command that reads
+// the list as a warning; a path without a drive letter that lies inside
+// the installation is a data set.
+TEST(InfoTest, EveryRowOfTheUsersThatBecomesNoDataSetIsNamed) {
+  dbf_testing::TempDir dir;
+  const std::string install = dir.Sub("FENN");
+  auto owner = [&](const std::string& relative, const std::string& company) {
+    DbfWriter().CodePageMark(0x64).Field(dbf_testing::CharField("FI_NAZWA", 30)).Record({company}).WriteTo(
+        dir.Sub(relative), "OWNER", dbf_testing::NameCase::kUpper);
+  };
+  owner("FENN/DBFS", "Domyślna");
+  owner("FENN/DANE/A", "Firma A");
+  owner("FENN/DANE/B", "Firma B");
+  owner("FENN/DANE/ESC\x1bX", "Firma ESC");
+  owner("FENN/DANE/TAB\tX", "Firma TAB");
+  owner("FENN/DANE/LF\nX", "Firma LF");
+  owner("OUTSIDE", "Poza instalacją");
+  dir.Sub("FENN/DANE/PUSTY");
+  const std::vector<std::string> rows = {
+      "DANE\\A",          dir.path() + "/FENN/DANE/B", "DANE\\ESC\x1bX", "DANE\\TAB\tX", "DANE\\LF\nX",
+      dir.path() + "/OUTSIDE", "..\\OUTSIDE",           "DANE\\BRAK",    "dane\\a",     "DANE\\PUSTY",
+  };
+  DbfWriter users;
+  users.CodePageMark(0x64).Field(dbf_testing::CharField("US_PTH2DBF", 120));
+  for (const std::string& row : rows) users.Record({row});
+  users.WriteTo(dir.Sub("FENN/CFG"), "USERS", dbf_testing::NameCase::kUpper);
+
+  const std::string users_of = "users of " + install + ": row ";
+  const std::string out = ", which is left out: ";
+  const std::vector<std::string> errors = {
+      "error\t" + users_of + "3 names DANE\\ESC\\x1bX" + out + "its path holds a control character",
+      "error\t" + users_of + "4 names DANE\\TAB\\tX" + out + "its path holds a control character",
+      "error\t" + users_of + "5 names DANE\\LF\\nX" + out + "its path holds a control character",
+      "error\t" + users_of + "6 names " + dir.path() + "/OUTSIDE" + out + "it lies outside the installation folder " +
+          install,
+      "error\t" + users_of + "7 names ..\\OUTSIDE" + out + "it lies outside the installation folder " + install,
+      "error\t" + users_of + "8 names DANE\\BRAK" + out + "there is no such folder",
+      "error\t" + users_of + "10 names DANE\\PUSTY" + out + "it holds no OWNER table, so it is no data set",
+  };
+
+  const std::string duplicate = "tras: warning: " + users_of + "9 names dane\\a, the data set of row 1; it is listed once\n";
+  ProcessResult r = RunTras({"info", install});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(LinesOf(r.out, "error"), errors) << r.out;
+  EXPECT_EQ(r.err, duplicate);
+  // The library holds the folders in lower case.
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string lowered = lower(install);
+  EXPECT_EQ(LinesOf(r.out, "data_set"),
+            (std::vector<std::string>{"data_set\t" + lowered + "\\dane\\a\tFirma A",
+                                      "data_set\t" + lower(dir.path()) + "/fenn/dane/b\tFirma B",
+                                      "data_set\t" + lowered + "\\dbfs\tDomyślna"}))
+      << r.out;
+  EXPECT_EQ(Lines(r.out).back(), "summary\t4 tables\t13 rows\t0 damaged\t7 other errors");
+
+  // In JSON Lines each error keeps the stored bytes; every other command warns.
+  r = RunTras({"info", install, "--format", "jsonl"});
+  EXPECT_NE(r.out.find("{\"kind\":\"error\",\"error\":\"" + users_of +
+                       "3 names DANE\\\\ESC\\u001bX, which is left out: its path holds a control character\"}"),
+            std::string::npos)
+      << r.out;
+  r = RunTras({"entities", "fenn", install, "--data-set", lowered + "\\dane\\a"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, lowered + "\\dane\\a\tFirma A\n");
+  std::string warnings;
+  for (const std::string& e : errors) warnings += "tras: warning: " + e.substr(6) + "\n";
+  warnings.insert(warnings.find("tras: warning: " + users_of + "10 "), duplicate);
+  EXPECT_EQ(r.err, warnings);
 }
 
 // Each sample's tables with their marks taken away: every page is told from
@@ -349,7 +438,8 @@ TEST(InfoTest, UnmarkedInstallationsInEachPolishCodePage) {
     std::vector<std::string> args = {"info", shown};
     args.insert(args.end(), options.begin(), options.end());
     ProcessResult r = RunTras(args);
-    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    // Source 3's users name a data set that is gone: an error, whatever the pages.
+    EXPECT_EQ(r.exit_code, c.code_page == 620 ? 1 : 0) << r.err << r.out;
     std::vector<std::string> tables = LinesOf(r.out, "table");
     ASSERT_FALSE(tables.empty());
     for (const std::string& t : tables) {
@@ -415,7 +505,8 @@ TEST(InfoTest, EverySourceUnmarkedInEachPolishCodePage) {
         return args;
       };
       ProcessResult info = RunTras(args_for(unmarked, {"info", "INSTALL"}));
-      EXPECT_EQ(info.exit_code, 0) << info.err << info.out;
+      // Source 3's users name a data set that is gone: an error, whatever the pages.
+      EXPECT_EQ(info.exit_code, source == "fenn" ? 1 : 0) << info.err << info.out;
       std::vector<std::string> tables = LinesOf(info.out, "table");
       ASSERT_GE(tables.size(), 5u) << info.out;
       for (const std::string& t : tables) {
