@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bookkeeping/ksiegowosc_param.h"
+#include "host/base/code_page_notice.h"
 #include "host/base/data_set_choice.h"
 #include "host/base/engine_error.h"
 #include "host/base/entity_rows.h"
@@ -249,7 +250,13 @@ class Inventory {
       reports.push_back(CheckTable(places_[tables[t].place], tables[t].name));
     }
     for (const InventoryTable& r : reports) Count(r);
-    for (const InventoryTable& r : reports) listener_.OnTable(r);
+    for (const InventoryTable& r : reports) {
+      // A table whose text reads poorly in its page: a warning, no damage.
+      const std::string poorly =
+          r.opened ? TextReadingWarning(r.info.m_codePage, r.check, r.name + " of " + r.folder) : std::string();
+      if (!poorly.empty()) listener_.OnWarning("warning: " + poorly);
+      listener_.OnTable(r);
+    }
   }
 
   void Count(const InventoryTable& r) {

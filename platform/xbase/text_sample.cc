@@ -47,10 +47,10 @@ void SampleRecord(const char* record, std::uint32_t recno, const std::vector<Fie
       sample->text += '\n';
       continue;
     }
-    if (f.type != FieldType::kMemo || memo == nullptr) continue;
+    if (f.type != FieldType::kMemo) continue;
     const std::uint64_t block = BlockOf(raw);
     if (block == 0) continue;
-    if (budget->bytes == 0 || budget->count == 0) {
+    if (memo == nullptr || budget->bytes == 0 || budget->count == 0) {
       sample->whole = false;
       continue;
     }

@@ -41,7 +41,7 @@ struct TextSample {
 // The texts of the sampled records and of the text memos they point to.
 // Records that cannot be read, and memos that cannot, are left out: damage
 // is for the reads of the values to report, not the sample. `memo` may be
-// null (the memo fields are then left out).
+// null (the memo fields are then left out, and the sample is not whole).
 TextSample SampleText(RecordCache& records, std::uint32_t record_count, std::size_t record_length,
                       const std::vector<FieldDescriptor>& fields, MemoFile* memo, const std::string& table_path,
                       const TextSampleLimits& limits = {});

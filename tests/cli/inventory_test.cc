@@ -126,7 +126,9 @@ TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> lines = Lines(r.out);
   ASSERT_GE(lines.size(), 7u) << r.out;
-  EXPECT_EQ(lines[2], "code_page\t620 (Mazovia, Polish MS-DOS)\t0x7B (unknown); guessed from the text (confidence 99%)");
+  // Without its memo file the guess read the records alone.
+  EXPECT_EQ(lines[2], "code_page\t620 (Mazovia, Polish MS-DOS)\t0x7B (unknown); guessed from the text of its records "
+                      "(confidence 99%)");
   EXPECT_EQ(lines[3], "records\t7\tcut short: the file holds 3");
   EXPECT_EQ(lines[4], "deleted\t1");
   EXPECT_EQ(lines[6], "memo\tfpt\tmissing");
@@ -136,6 +138,67 @@ TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
   EXPECT_EQ(Lines(r.out)[2], "code_page\t852 (MS-DOS Latin 2)\t0x7B (unknown); set by --codepage");
   r = RunTras({"fields", dir.path(), "T", "--force-codepage", "1250"});
   EXPECT_EQ(Lines(r.out)[2], "code_page\t1250 (Windows Central European)\t0x7B (unknown); set for every table by --force-codepage");
+}
+
+// Tables whose text tells the guess little or much: what `tras fields`
+// says it read (all of it, or blocks spread over a large table), which
+// pages read it alike, a text in two pages, one in a script no page holds;
+// a dump of such a table says it once on standard error.
+TEST(FieldsTest, WhatTheGuessReadAndFoundIsSaid) {
+  dbf_testing::TempDir dir;
+  auto table = [&](const std::string& name, const std::vector<std::pair<std::string, int>>& rows) {
+    dbf_testing::TableSpec layout;
+    layout.fields = {dbf_testing::CharField("NAZWA", 40)};
+    dbf_testing::DbfStreamWriter w(layout, dir.path(), name, dbf_testing::NameCase::kUpper);
+    for (const auto& [text, count] : rows) {
+      for (int i = 0; i < count; ++i) w.Add({dbf_testing::Cell::Raw(text)});
+    }
+    w.Finish();
+  };
+  const std::string names_852 = dbf_testing::EncodeText("Zakład Usługowy Łęcki, Łódź", 852);
+  const std::string names_1250 = dbf_testing::EncodeText("Zakład Usługowy Łęcki, Łódź", 1250);
+  table("LARGE", {{"Firma ABC 123, ul. Polna 5", 20000}, {names_852, 300}});
+  table("ASCII", {{"Firma ABC 123, ul. Polna 5", 20000}});
+  table("GERMAN", {{dbf_testing::EncodeText("Müller, Köln, Straße", 852), 10}});
+  table("MIXED", {{names_852, 5}, {dbf_testing::EncodeText("Spółka Żółw, Gdańsk", 852), 5},
+                  {names_1250, 5}, {dbf_testing::EncodeText("Spółka Żółw, Gdańsk", 1250), 5}});
+  // Greek of the DOS page 737, which the reader has no table for.
+  table("GREEK", {{"\x80\x9F\xE3\xA4\x98 \x87\x9C\xA9\xA9\x98\xA2\xA6\xA4\xE5\xA1\x9E, \x9C\xAB\x98\xA0\xA8\x9C\xE5\x98 "
+                   "\x8F\x98\xA7\x98\x9B\xE6\xA7\xA6\xAC\xA2\xA6\xAA",
+                   10},
+                  {"\xA6\x9B\xE6\xAA \x84\xA8\xA3\xA6\xE7, \x8F\x9C\xA0\xA8\x98\xA0\xE1\xAA, \xA7\xA2\x9E\xA8\xE0\xA3\xE3 "
+                   "\x9C\xA4\xA6\xA0\xA1\xE5\xA6\xAC",
+                   10}});
+  const struct {
+    const char* table;
+    std::string how;
+  } cases[] = {
+      {"LARGE", "852 (MS-DOS Latin 2)\tno mark; guessed from its text in 40 blocks spread over the table (confidence "},
+      {"ASCII", "852 (MS-DOS Latin 2)\tno mark; its text in 40 blocks spread over the table has no letters outside "
+                "ASCII, so 852"},
+      {"GERMAN", "852 (MS-DOS Latin 2)\tno mark; guessed from all of its text (confidence "},
+      {"MIXED", "852 (MS-DOS Latin 2)\tno mark; all of its text is mixed: 852 in 50% of it, 1250 in 50%, so 852 "
+                "(confidence "},
+      {"GREEK", "852 (MS-DOS Latin 2)\tno mark; all of its text reads as none of the languages the engine knows, so "
+                "852"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult r = RunTras({"fields", dir.path(), c.table});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_GE(Lines(r.out).size(), 3u) << r.out;
+    EXPECT_EQ(Lines(r.out)[2].rfind("code_page\t" + c.how, 0), 0u) << c.table << ": " << Lines(r.out)[2];
+  }
+  EXPECT_NE(Lines(RunTras({"fields", dir.path(), "GERMAN"}).out)[2].find("%); 620, 437 and 850 read it alike"),
+            std::string::npos);
+  ProcessResult dump = RunTras({"table", dir.path(), "MIXED"});
+  EXPECT_EQ(dump.exit_code, 0) << dump.err;
+  EXPECT_EQ(dump.err, "tras: warning: table MIXED of " + dir.path() +
+                          " has no code-page mark, and its text is mixed: 852 in 50% of it, 1250 in 50%; it reads as "
+                          "852, so the rest of it reads wrong; give --codepage N for another\n");
+  dump = RunTras({"table", dir.path(), "GREEK"});
+  EXPECT_EQ(dump.err, "tras: warning: table GREEK of " + dir.path() +
+                          " has no code-page mark, and its text reads as none of the languages the engine knows in "
+                          "any of its code pages; it reads as 852; give --codepage N for another\n");
 }
 
 // Whole records after the header's count: the engine reads to the count,
@@ -181,7 +244,7 @@ TEST(FieldsTest, RecordsBeyondTheHeadersCountAreToldOf) {
       << r.out;
   EXPECT_NE(r.out.find("\t1 damaged\t"), std::string::npos) << r.out;
   r = RunTras({"info", copy, "--format", "jsonl"});
-  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":null,\"salvaged\":0,\"records_beyond_count\":1}"),
+  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":null,\"salvaged\":0,\"records_beyond_count\":1,"),
             std::string::npos)
       << r.out;
 }
@@ -408,6 +471,51 @@ TEST(InfoTest, EveryRowOfTheUsersThatBecomesNoDataSetIsNamed) {
   EXPECT_EQ(r.err, warnings);
 }
 
+// The full read judges the text of every table in the page it was read in:
+// a wrong mark, a table half in another page and a script no page holds are
+// warnings (with their figures in JSON Lines); the exit status stays what
+// the damage makes it.
+TEST(InfoTest, TextThatReadsPoorlyInItsPageIsToldOf) {
+  dbf_testing::TempDir dir;
+  const std::string copy = CopyOf(Samples() + "/LUMO", dir);
+  const std::string entity = copy + "/DBFS/FIRM0001";
+  const std::vector<std::string> names = {"Zakład Usługowy Łęcki, Łódź", "Spółka Żółw, Gdańsk", "Piekarnia Kłos, Kraków",
+                                          "Hurtownia Śrubka, Wrocław"};
+  DbfWriter wrong;  // 1250 bytes under the mark of 852
+  wrong.CodePage(1250).CodePageMark(0x64).Field(dbf_testing::CharField("NAZWA", 40));
+  for (const std::string& n : names) wrong.Record({n});
+  wrong.WriteTo(entity, "WRONG", dbf_testing::NameCase::kUpper);
+  DbfWriter half;  // marked 852, the later half written in 1250
+  half.CodePageMark(0x64).Field(dbf_testing::CharField("NAZWA", 40));
+  for (const std::string& n : names) half.Record({n});
+  for (const std::string& n : names) half.Record({dbf_testing::Cell::Raw(dbf_testing::EncodeText(n + " II", 1250))});
+  half.WriteTo(entity, "HALF", dbf_testing::NameCase::kUpper);
+
+  ProcessResult r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string of = " of " + copy + "\\dbfs\\firm0001";
+  const std::vector<std::string> warnings = Lines(r.err);
+  ASSERT_EQ(warnings.size(), 2u) << r.err;
+  EXPECT_TRUE(std::regex_match(warnings[0], std::regex("tras: warning: only [0-9]+% of the text of table HALF of .* reads "
+                                                       "right as 852, its mark; the rest reads as 1250 \\(Polish\\)")))
+      << warnings[0];
+  EXPECT_NE(warnings[0].find(of), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[1], "tras: warning: the text of table WRONG" + of +
+                             " reads poorly as 852, its mark; as 1250 it reads as Polish (--force-codepage 1250 reads it so)");
+  r = RunTras({"info", copy, "--format", "jsonl"});
+  EXPECT_NE(r.out.find("\"table\":\"WRONG\""), std::string::npos) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\"table\":\"WRONG\".*\"text_reads_well\":false,\"text_confidence\":[0-9.e-]+,"
+                                                  "\"text_share\":[0-9.e-]+,\"text_language\":null,"
+                                                  "\"text_better_code_page\":1250,\"text_better_language\":\"Polish\"}")))
+      << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\"table\":\"KSIEGA\".*\"text_reads_well\":true,.*\"text_language\":"
+                                                  "\"Polish\",\"text_better_code_page\":null")))
+      << r.out;
+  // Read in the page the text tells, it reads well.
+  r = RunTras({"info", copy, "--force-codepage", "1250"});
+  EXPECT_EQ(r.err.find("WRONG"), std::string::npos) << r.err;
+}
+
 // Each sample's tables with their marks taken away: every page is told from
 // the text, and what the library reads is what it read with the marks.
 TEST(InfoTest, UnmarkedInstallationsInEachPolishCodePage) {
@@ -588,7 +696,7 @@ TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
                                                   "\"code_page_source\":\"guessed\",\"confidence\":0\\.99[0-9]*,"
                                                   "\"memo\":\"fpt\",\"reads\":false,")))
       << r.out;
-  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0,\"records_beyond_count\":0}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0,\"records_beyond_count\":0,"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("{\"kind\":\"summary\",\"tables\":6,\"rows\":15,\"damaged\":3,\"errors\":0}"), std::string::npos);
 }
 

@@ -76,7 +76,7 @@ std::string FennWarnings(const std::string& install = "C:\\FENN") {
 // The sample tax book has no code-page mark: a dump says once that its page was guessed.
 std::string KsiegaWarning(const std::string& folder, const std::string& table = "KSIEGA") {
   return "tras: warning: table " + table + " of " + folder +
-         " has no code-page mark; its text reads as 852, guessed from the text (confidence 99%); give "
+         " has no code-page mark; its text reads as 852, guessed from all of its text (confidence 99%); give "
          "--codepage N for another\n";
 }
 
@@ -319,7 +319,7 @@ TEST(TableTest, CodePageOfTablesWithoutAMark) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "NAZWA\r\nŁódź ŚĆ\r\n");
     EXPECT_EQ(r.err, "tras: warning: table T of " + dir.path() +
-                         " has no code-page mark; its text reads as 1250, guessed from the text (confidence 99%); "
+                         " has no code-page mark; its text reads as 1250, guessed from all of its text (confidence 99%); "
                          "give --codepage N for another\n");
   }
   // --force-codepage reads a table in its page whatever the mark says.
