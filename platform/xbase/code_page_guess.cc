@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
 
+#include "platform/xbase/byte_words.h"
 #include "platform/xbase/code_page.h"
 
 namespace xbase {
@@ -37,13 +39,25 @@ constexpr std::size_t kLinesRemembered = 1u << 16;
 // Shares of a mixed text smaller than this are not told.
 constexpr double kLeastShare = 0.01;
 
-std::uint64_t HashOf(std::string_view s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
 double Logistic(double log_odds) { return 1 / (1 + std::exp(-log_odds)); }
+
+// The shape byte of each byte value (TextEvidence::shapes_): an ASCII
+// vowel "a" or "A", a consonant "b" or "B", anything else of ASCII a blank;
+// a byte above 0x7F itself.
+struct ShapeBytes {
+  unsigned char of[256];
+  constexpr ShapeBytes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      const int lower = c | 0x20;
+      const bool letter = c < 0x80 && lower >= 'a' && lower <= 'z';
+      const bool vowel = letter && (lower == 'a' || lower == 'e' || lower == 'i' || lower == 'o' || lower == 'u' ||
+                                    lower == 'y');
+      of[c] = static_cast<unsigned char>(c >= 0x80 ? c : !letter ? ' ' : vowel ? (c == lower ? 'a' : 'A')
+                                                                                 : (c == lower ? 'b' : 'B'));
+    }
+  }
+};
+constexpr ShapeBytes kShapeBytes;
 
 // The place of a candidate page in kPageNumbers; kPages for another page.
 std::size_t IndexOf(int code_page) {
@@ -134,41 +148,54 @@ void TextEvidence::AddDecoded(std::string_view utf8, int code_page) {
 void TextEvidence::AddLine(std::string_view line) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (s[i] < 0x80) continue;
-    ++count;
-    seen_.set(s[i] - 0x80u);
+  // Most lines of most tables hold no byte above 0x7F: eight at a time.
+  std::size_t i = 0;
+  for (; i + 8 <= n && (byte_words::Load8(s + i) & byte_words::kHighBits) == 0; i += 8) {
   }
-  if (count == 0) return;
+  while (i < n && s[i] < 0x80) ++i;
+  if (i == n) return;
+  // The line's bytes above 0x7F and its shape; then the line and its shape
+  // hashed eight bytes at a time (the shape twice, against a collision).
+  shape_.resize(n + 8);
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char c = s[k];
+    shape_[k] = static_cast<char>(kShapeBytes.of[c]);
+    if (c >= 0x80) {
+      ++count;
+      seen_.set(c - 0x80u);
+    }
+  }
+  std::memset(&shape_[n], 0, 8);
+  std::uint64_t hash = n, shape = n, check = ~static_cast<std::uint64_t>(n);
+  auto mix = [](std::uint64_t h, std::uint64_t word, std::uint64_t k) {
+    h = (h ^ word) * k;
+    return h ^ (h >> 31);
+  };
+  for (std::size_t k = 0; k < n; k += 8) {
+    const std::uint64_t word = n - k >= 8 ? byte_words::Load8(s + k) : byte_words::LoadShort(s + k, n - k);
+    const std::uint64_t shaped = byte_words::Load8(shape_.data() + k);
+    hash = mix(hash, word, 0x9E3779B97F4A7C15ull);
+    shape = mix(shape, shaped, 0xC2B2AE3D27D4EB4Full);
+    check = mix(check, shaped, 0x165667B19E3779F9ull);
+  }
   high_bytes_ += count;
-  const std::uint64_t hash = HashOf(line);
   if (lines_seen_.count(hash) != 0) return;  // a repeat tells nothing new
   if (lines_seen_.size() < kLinesRemembered) lines_seen_.insert(hash);
   scored_bytes_ += count;
   scored_lines_ += 1;
-
-  const std::array<double, kPages> score = ScoreLine(s, n, count);
-  std::size_t best = 0;
-  for (std::size_t p = 1; p < kPages; ++p) {
-    if (score[p] < score[best]) best = p;
+  auto it = shapes_.find(shape);
+  if (it != shapes_.end() && it->second.check == check) {
+    Account(it->second, count);
+    return;
   }
-  for (std::size_t p = 0; p < kPages; ++p) {
-    for (std::size_t q = 0; q < kPages; ++q) {
-      const bool minor = score[q] < score[p];
-      pair_cost_[p][q] += kTemper * (minor ? score[q] : score[p]);
-      pair_minor_[p][q] += minor ? 1 : 0;
-      // The split may fall after any line but the last.
-      if (scored_lines_ > 1) block_least_[p][q] = std::min(block_least_[p][q], block_sum_[p][q]);
-      if (scored_lines_ == 2) block_least_[p][q] = block_sum_[p][q];
-      block_sum_[p][q] += kTemper * (score[p] - score[q]);
-    }
-  }
-  NoteTelling(s, n, count, score, best);
+  LineScore scored = ScoreLine(s, n, count);
+  scored.check = check;
+  Account(scored, count);
+  if (it == shapes_.end() && shapes_.size() < kLinesRemembered) shapes_.emplace(shape, scored);
 }
 
-std::array<double, TextEvidence::kPages> TextEvidence::ScoreLine(const unsigned char* s, std::size_t n,
-                                                                 std::size_t count) {
+TextEvidence::LineScore TextEvidence::ScoreLine(const unsigned char* s, std::size_t n, std::size_t count) {
   const auto& pages = lm::Pages();
   std::array<std::array<float, kLanguages>, kPages> cost{};
   for (std::size_t i = 0; i < n; ++i) {
@@ -176,8 +203,7 @@ std::array<double, TextEvidence::kPages> TextEvidence::ScoreLine(const unsigned 
     for (std::size_t p = 0; p < kPages; ++p) lm::AddByteCost(pages[p], s, n, i, &cost[p]);
   }
   // Each page with the language the line reads best in.
-  std::array<double, kPages> score{};
-  std::array<double, kPages> misfit{};
+  LineScore line;
   for (std::size_t p = 0; p < kPages; ++p) {
     std::size_t best = 0;
     double best_score = std::numeric_limits<double>::infinity();
@@ -185,35 +211,53 @@ std::array<double, TextEvidence::kPages> TextEvidence::ScoreLine(const unsigned 
       const double c = cost[p][l] + lm::LanguagePriorCost(l);
       if (c < best_score) best_score = c, best = l;
     }
-    score[p] = best_score;
-    misfit[p] = cost[p][best] - static_cast<double>(count) * (lm::TypicalCost(best) + lm::MisfitAllowance(best));
-    cost_[p] += kTemper * best_score;
-    misfit_[p] += misfit[p];
-    language_bytes_[p][best] += static_cast<double>(count);
+    line.score[p] = best_score;
+    line.misfit[p] = cost[p][best] - static_cast<double>(count) * (lm::TypicalCost(best) + lm::MisfitAllowance(best));
+    line.language[p] = static_cast<std::uint8_t>(best);
   }
-  mixed_misfit_ += *std::min_element(misfit.begin(), misfit.end());
-  return score;
-}
-
-void TextEvidence::NoteTelling(const unsigned char* s, std::size_t n, std::size_t count,
-                               const std::array<double, kPages>& score, std::size_t best) {
-  // The pages that read the line as the best one does, and whether the
-  // others cost clearly more.
-  const auto& pages = lm::Pages();
-  unsigned alike = 0;
-  double margin = std::numeric_limits<double>::infinity();
+  // The pages that read the line as the best one does, and how much more
+  // the others cost.
+  std::size_t best = 0;
+  for (std::size_t p = 1; p < kPages; ++p) {
+    if (line.score[p] < line.score[best]) best = p;
+  }
+  line.margin = std::numeric_limits<double>::infinity();
   for (std::size_t p = 0; p < kPages; ++p) {
     bool same = true;
     for (std::size_t i = 0; i < n && same; ++i) {
       same = s[i] < 0x80 || pages[p].code_point[s[i]] == pages[best].code_point[s[i]];
     }
     if (same) {
-      alike |= 1u << p;
+      line.alike |= 1u << p;
     } else {
-      margin = std::min(margin, score[p] - score[best]);
+      line.margin = std::min(line.margin, line.score[p] - line.score[best]);
     }
   }
-  if (margin >= kTellingMargin) telling_[alike] += static_cast<double>(count);
+  return line;
+}
+
+void TextEvidence::Account(const LineScore& line, std::size_t count) {
+  const double bytes = static_cast<double>(count);
+  double least_misfit = std::numeric_limits<double>::infinity();
+  for (std::size_t p = 0; p < kPages; ++p) {
+    cost_[p] += kTemper * line.score[p];
+    misfit_[p] += line.misfit[p];
+    language_bytes_[p][line.language[p]] += bytes;
+    least_misfit = std::min(least_misfit, line.misfit[p]);
+  }
+  mixed_misfit_ += least_misfit;
+  for (std::size_t p = 0; p < kPages; ++p) {
+    for (std::size_t q = 0; q < kPages; ++q) {
+      const bool minor = line.score[q] < line.score[p];
+      pair_cost_[p][q] += kTemper * (minor ? line.score[q] : line.score[p]);
+      pair_minor_[p][q] += minor ? 1 : 0;
+      // The split may fall after any line but the last.
+      if (scored_lines_ > 1) block_least_[p][q] = std::min(block_least_[p][q], block_sum_[p][q]);
+      if (scored_lines_ == 2) block_least_[p][q] = block_sum_[p][q];
+      block_sum_[p][q] += kTemper * (line.score[p] - line.score[q]);
+    }
+  }
+  if (line.margin >= kTellingMargin) telling_[line.alike] += bytes;
 }
 
 bool TextEvidence::SameText(std::size_t a, std::size_t b) const {

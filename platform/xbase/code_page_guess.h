@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -122,18 +123,26 @@ class TextEvidence {
   static constexpr std::size_t kPages = language_model::kPages;
   static constexpr std::size_t kLanguages = language_model::kLanguages;
   struct Posterior;
+  // What a line tells, told again by every line of its shape (ShapeOf).
+  struct LineScore {
+    std::uint64_t check = 0;  // a second hash of the shape, against a collision
+    std::array<double, kPages> score{};
+    std::array<double, kPages> misfit{};
+    std::array<std::uint8_t, kPages> language{};
+    unsigned alike = 0;
+    double margin = 0;
+  };
   // The cost of the mixed readings of pages p and q: interleaved, and in
   // two blocks (p's first).
   double PairCost(std::size_t p, std::size_t q) const;
   double BlockCost(std::size_t p, std::size_t q) const;
 
   void AddLine(std::string_view line);
-  // Scores a line (count bytes above 0x7F) under every page, each with the
-  // language it reads best in, and adds it to each page's account.
-  std::array<double, kPages> ScoreLine(const unsigned char* s, std::size_t n, std::size_t count);
-  // Counts the line among those that tell their page, if it does.
-  void NoteTelling(const unsigned char* s, std::size_t n, std::size_t count, const std::array<double, kPages>& score,
-                   std::size_t best);
+  // Scores a line under every page, each with the language it reads best
+  // in, and tells the pages that read it as the best one does.
+  static LineScore ScoreLine(const unsigned char* s, std::size_t n, std::size_t count);
+  // Adds a scored line (count bytes above 0x7F) to the accounts.
+  void Account(const LineScore& line, std::size_t count);
   // The chance of each page, of the mixed reading, and the fit of each.
   Posterior Weigh() const;
   // The page among those that read the seen bytes as p does that comes first.
@@ -150,6 +159,12 @@ class TextEvidence {
   std::size_t scored_bytes_ = 0;  // bytes above 0x7F in the lines scored (not repeats)
   std::bitset<128> seen_;         // the values above 0x7F that occur
   std::unordered_set<std::uint64_t> lines_seen_;
+  // The lines scored, by their shape: the line with each ASCII byte as its
+  // kind (a vowel, a consonant, of either case, or anything else), which is
+  // all that the model reads of it, so that "Faktura 17 za usługę" and
+  // "Faktura 18 za usługę" are scored once. Capped as lines_seen_ is.
+  std::unordered_map<std::uint64_t, LineScore> shapes_;
+  std::string shape_;  // the shape of the line being added
   // Per page: the tempered cost of every line read in it; the misfit of the
   // lines (their cost above the typical cost of their language); the bytes
   // of the lines read as each language.

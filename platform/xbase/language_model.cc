@@ -353,11 +353,35 @@ std::uint8_t VowellessIn(const PageModel& m, const unsigned char* s, std::size_t
   return letters < 2 ? 0 : static_cast<std::uint8_t>(shaped & ~has_vowel);
 }
 
+// The case of a letter costs what its chance (UpperChance) says: one of
+// few values, each cost computed once.
+struct CaseCosts {
+  double chance[7] = {kUpperAfterLower, kUpperBetweenUpper, kUpperAfterUpperAtEnd, kUpperAfterUpperBeforeLower,
+                      kUpperBeforeUpper, kUpperBeforeLower, kUpperAlone};
+  float upper[7], lower[7];
+  CaseCosts() {
+    for (int i = 0; i < 7; ++i) upper[i] = Cost(chance[i]), lower[i] = Cost(1 - chance[i]);
+  }
+  float Of(double p, bool is_upper) const {
+    for (int i = 0; i < 7; ++i) {
+      if (chance[i] == p) return is_upper ? upper[i] : lower[i];
+    }
+    return Cost(is_upper ? p : 1 - p);
+  }
+};
+
 struct SharedCosts {
   float symbol_in_word = Cost(kSymbolInWord);
   float script_break = Cost(kScriptBreak);
   float misshapen = Cost(kMisshapenWord);
   std::uint8_t shaped = ShapedLanguages();
+  CaseCosts case_costs;
+  std::array<float, kPages> page_prior{};
+  std::array<float, kLanguages> language_prior{};
+  SharedCosts() {
+    for (std::size_t p = 0; p < kPages; ++p) page_prior[p] = Cost(kPagePriors[p]);
+    for (std::size_t l = 0; l < kLanguages; ++l) language_prior[l] = Cost(kLanguageTable[l].prior);
+  }
 };
 
 const SharedCosts& Shared() {
@@ -397,7 +421,7 @@ void AddByteCost(const PageModel& m, const unsigned char* s, std::size_t n, std:
     return;
   }
   const double upper = UpperChance(prev2, prev, next);
-  float shared = Cost(c.kind == Kind::kUpper ? upper : 1 - upper);  // the same under every language
+  float shared = shared_costs.case_costs.Of(upper, c.kind == Kind::kUpper);  // the same under every language
   const auto other_script = [&](const CharClass& k) { return IsLetter(k.kind) && k.script != c.script; };
   if (other_script(prev) || other_script(next)) shared += shared_costs.script_break;
   // What follows: a letter of this one's script outside ASCII, an ASCII letter, or anything else.
@@ -445,8 +469,8 @@ float TypicalCost(std::size_t l) {
 
 float MisfitAllowance(std::size_t l) { return kLanguageTable[l].script == Script::kCyrillic ? 0.3f : 2.0f; }
 
-float PagePriorCost(std::size_t p) { return Cost(kPagePriors[p]); }
-float LanguagePriorCost(std::size_t l) { return Cost(kLanguageTable[l].prior); }
+float PagePriorCost(std::size_t p) { return Shared().page_prior[p]; }
+float LanguagePriorCost(std::size_t l) { return Shared().language_prior[l]; }
 
 }  // namespace language_model
 }  // namespace xbase
