@@ -249,8 +249,18 @@ std::map<std::string, std::string> ExportNames(const std::vector<std::string>& e
 }
 
 // Without --replace, a destination that exists already refuses the whole
-// run before any entity is written.
+// run before any entity is written; a SQLite destination that is no
+// regular file (a link, a device) refuses it with --replace too.
 void RefuseExistingDestinations(const ExportOptions& o, const std::map<std::string, std::string>& keys) {
+  if (o.several && o.dest.kind == ExportDestination::Kind::kSqlite) {
+    for (const auto& [key, entity] : keys) {
+      std::string file = o.dest.path + "/" + key + ".sqlite";
+      if (CheckFileDestination(file) == FileDestination::kFile && !o.replace) {
+        ThrowUsage(file + " exists: give --replace to replace it; nothing was exported");
+      }
+    }
+    return;
+  }
   if (o.replace || keys.empty()) return;
   std::vector<std::string> names;
   for (const auto& [key, entity] : keys) names.push_back(o.schema.value_or(key));
@@ -260,14 +270,6 @@ void RefuseExistingDestinations(const ExportOptions& o, const std::map<std::stri
       ThrowUsage("schema " + taken + " exists in " + DescribeDestination(o.dest) +
                  ": give --replace to replace it" + (o.several ? "" : ", or another name with --schema") +
                  "; nothing was exported");
-    }
-  } else if (o.several) {
-    for (const std::string& name : names) {
-      struct stat info {};
-      std::string file = o.dest.path + "/" + name + ".sqlite";
-      if (::stat(file.c_str(), &info) == 0) {
-        ThrowUsage(file + " exists: give --replace to replace it; nothing was exported");
-      }
     }
   }
 }
@@ -287,6 +289,8 @@ void MakeEntityFolder(const ExportOptions& o) {
 
 int RunExport(const ParsedArgs& args, OutputStream& out) {
   ExportOptions o = ReadOptions(args);
+  // A link or a device as DEST is refused before anything is read.
+  if (!o.several && o.dest.kind == ExportDestination::Kind::kSqlite) CheckFileDestination(o.dest.path);
   std::vector<CatalogEntity> listed = ListCatalog(o);
   std::vector<std::string> entities = EntitiesToExport(o, args, listed);
   RefuseExistingDestinations(o, ExportNames(entities));

@@ -9,6 +9,7 @@
 #include "host/base/host_error.h"
 #include "host/base/number_format.h"
 #include "host/export/pg_binary_copy.h"
+#include "host/export/pg_connection.h"
 
 namespace tras_host {
 namespace {
@@ -163,7 +164,8 @@ void CopyRows::Flush(bool last) {
 }  // namespace
 
 struct PostgresSink::State {
-  PGconn* conn = nullptr;
+  std::unique_ptr<PgConnection> connection;
+  PGconn* conn = nullptr;  // connection's
   std::string where;  // the destination, as messages name it
   std::string schema;
   std::string quoted_schema;
@@ -176,11 +178,8 @@ struct PostgresSink::State {
   std::uint64_t copied = 0;
   bool copied_known = false;
 
-  // Also when the constructor fails half-way. Without COMMIT the server
+  // Also when the constructor fails half-way: without COMMIT the server
   // rolls everything back when the connection ends.
-  ~State() {
-    if (conn != nullptr) PQfinish(conn);
-  }
 
   std::string Quote(const std::string& name) const {
     char* q = PQescapeIdentifier(conn, name.data(), name.size());
@@ -196,6 +195,7 @@ struct PostgresSink::State {
     ExecStatusType status = PQresultStatus(r);
     std::string why = status == wanted ? "" : Trimmed(PQresultErrorMessage(r));
     PQclear(r);
+    connection->PassNotices();
     if (status != wanted) {
       ThrowDataError(what + " in " + where + " failed: " + (why.empty() ? Trimmed(PQerrorMessage(conn)) : why));
     }
@@ -229,20 +229,6 @@ struct PostgresSink::State {
 
 namespace {
 
-// Connects *conn (which the caller frees) in UTF-8. Throws a data error when
-// that fails; the message names the destination without its connection text.
-void Connect(const ExportDestination& dest, const std::string& where, PGconn** conn) {
-  *conn = PQconnectdb(dest.conninfo.c_str());
-  if (*conn == nullptr || PQstatus(*conn) != CONNECTION_OK) {
-    std::string why = *conn ? Trimmed(PQerrorMessage(*conn)) : "out of memory";
-    ThrowDataError("cannot connect to " + where + ": " + why +
-                   "; a password comes from ~/.pgpass, the file PGPASSFILE names, or PGPASSWORD");
-  }
-  if (PQsetClientEncoding(*conn, "UTF8") != 0) {
-    ThrowDataError("the connection to " + where + " does not take UTF-8: " + Trimmed(PQerrorMessage(*conn)));
-  }
-}
-
 // Whether a schema of that name exists; -1 when the question failed.
 int SchemaExists(PGconn* conn, const std::string& schema) {
   const char* values[1] = {schema.c_str()};
@@ -256,32 +242,24 @@ int SchemaExists(PGconn* conn, const std::string& schema) {
 }  // namespace
 
 std::string PostgresSink::FirstExistingSchema(const ExportDestination& dest, const std::vector<std::string>& schemas) {
-  PGconn* conn = nullptr;
   std::string where = DescribeDestination(dest);
-  std::string found;
-  try {
-    Connect(dest, where, &conn);
-    for (const std::string& schema : schemas) {
-      int exists = SchemaExists(conn, schema);
-      if (exists < 0) ThrowDataError("looking for schema " + schema + " in " + where + " failed: " + Trimmed(PQerrorMessage(conn)));
-      if (exists > 0) {
-        found = schema;
-        break;
-      }
+  PgConnection connection(dest, where);
+  for (const std::string& schema : schemas) {
+    int exists = SchemaExists(connection.get(), schema);
+    if (exists < 0) {
+      ThrowDataError("looking for schema " + schema + " in " + where + " failed: " + Trimmed(PQerrorMessage(connection.get())));
     }
-  } catch (...) {
-    if (conn != nullptr) PQfinish(conn);
-    throw;
+    if (exists > 0) return schema;
   }
-  PQfinish(conn);
-  return found;
+  return "";
 }
 
 PostgresSink::PostgresSink(const ExportDestination& dest, const std::string& schema, bool replace)
     : st_(std::make_unique<State>()) {
   st_->where = DescribeDestination(dest);
   st_->schema = schema;
-  Connect(dest, st_->where, &st_->conn);
+  st_->connection = std::make_unique<PgConnection>(dest, st_->where);
+  st_->conn = st_->connection->get();
   st_->quoted_schema = st_->Quote(schema);
   st_->Exec("BEGIN", "starting the export");
   int found = SchemaExists(st_->conn, schema);
