@@ -154,7 +154,7 @@ struct SqliteSink::State {
   [[noreturn]] void Fail(const std::string& what) {
     std::string why = what + " failed: " + SqliteError(db);
     if (broken.empty()) broken = why;
-    ThrowDataError(why + " (the SQLite file for " + path + ")");
+    ThrowDataError(why + " (the SQLite file for " + path + "); " + path + " is left as it was");
   }
   void Exec(const std::string& sql, const std::string& what) {
     CheckWhole();
