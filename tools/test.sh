@@ -11,6 +11,15 @@ for preset in release asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# No function of the project's own code runs past 60 lines.
+echo "== long functions =="
+long=$(tools/long_functions.sh)
+if [ -n "$long" ]; then
+  echo "$long"
+  echo "test: these functions run past 60 lines; split them" >&2
+  exit 1
+fi
+
 # A host outside the tree: install the release build, build the example
 # against the installed package and run it on the source-1 sample.
 echo "== installed package and example host =="

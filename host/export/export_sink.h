@@ -31,13 +31,14 @@ class ExportSink {
   // The rows that the table of that name holds, asked of the database.
   virtual std::uint64_t CountRows(const std::string& name) = 0;
 
-  // Around each table, for a table whose rows could not all be written:
-  // MarkTable before CreateTable; after a failure of the database (a HostError
-  // from Rows, EndRows or CountRows) DropTable takes the table out again and
-  // leaves the rest of the export as it was, so that it can go on.
-  virtual void MarkTable() = 0;
-  virtual void DropTable() = 0;
-  virtual void KeepTable() = 0;
+  // A savepoint around each table, for a table whose rows could not all be
+  // written: Savepoint before CreateTable; after a failure of the database
+  // (a HostError from Rows, EndRows or CountRows) RollbackToSavepoint takes
+  // the table out again and leaves the rest of the export as it was, so
+  // that it can go on; ReleaseSavepoint keeps the table once it is whole.
+  virtual void Savepoint() = 0;
+  virtual void RollbackToSavepoint() = 0;
+  virtual void ReleaseSavepoint() = 0;
 
   // Makes the whole export visible at the destination, in one step.
   virtual void Commit() = 0;

@@ -73,6 +73,7 @@ class CopyRows : public TableWriter {
  private:
   void Put(const ExportColumn& column, const FieldValue& v);
   void PutNumberText(const ExportColumn& column, std::string_view text);
+  void PutNumber(const ExportColumn& column, double number);
   [[noreturn]] void Refuse(const ExportColumn& column, const std::string& what) const;
 
   PGconn* conn_ = nullptr;
@@ -107,42 +108,66 @@ void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
   switch (v.kind) {
     case Kind::kNull:
       // A blank text field is empty text.
-      return column.kind == ColumnKind::kText ? copy_.Bytes("") : copy_.Null();
+      if (column.kind == ColumnKind::kText) {
+        copy_.Bytes("");
+      } else {
+        copy_.Null();
+      }
+      break;
     case Kind::kText:
     case Kind::kDigits:  // an N or F value as the digits it stores
-      if (number_column) return PutNumberText(column, v.bytes);
-      return copy_.Bytes(v.bytes);
+      if (number_column) {
+        PutNumberText(column, v.bytes);
+      } else {
+        copy_.Bytes(v.bytes);
+      }
+      break;
     case Kind::kBinary:
-      if (column.kind == ColumnKind::kBinary) return copy_.Bytes(v.bytes);
-      Refuse(column, "holds a binary memo block, which a text column of PostgreSQL cannot hold; export the entity "
-                     "into SQLite, which keeps it as a BLOB");
+      if (column.kind != ColumnKind::kBinary) {
+        Refuse(column, "holds a binary memo block, which a text column of PostgreSQL cannot hold; export the entity "
+                       "into SQLite, which keeps it as a BLOB");
+      }
+      copy_.Bytes(v.bytes);
+      break;
     case Kind::kLogical:
       if (column.kind != ColumnKind::kLogical) Refuse(column, "holds a logical value in a column of another type");
-      return copy_.Bool(v.logical);
+      copy_.Bool(v.logical);
+      break;
     case Kind::kInteger:
-      if (column.kind == ColumnKind::kInteger) return copy_.Int64(v.integer);
-      return PutNumberText(column, std::string_view(buf, FormatInteger(v.integer, buf)));
-    case Kind::kCurrency:
-      return PutNumberText(column, std::string_view(buf, FormatCurrency(v.integer, buf)));
-    case Kind::kNumber: {
-      if (column.kind == ColumnKind::kInteger && v.number >= -9.2e18 && v.number <= 9.2e18 &&
-          static_cast<double>(static_cast<std::int64_t>(v.number)) == v.number) {
-        return copy_.Int64(static_cast<std::int64_t>(v.number));
+      if (column.kind == ColumnKind::kInteger) {
+        copy_.Int64(v.integer);
+      } else {
+        PutNumberText(column, std::string_view(buf, FormatInteger(v.integer, buf)));
       }
-      // Plain digits, however large or small: the shortest text that reads
-      // back as the same double.
-      char fixed[400];
-      auto r = std::to_chars(fixed, fixed + sizeof fixed, v.number, std::chars_format::fixed);
-      if (!std::isfinite(v.number) || r.ec != std::errc()) Refuse(column, "holds a number that is not finite");
-      return PutNumberText(column, std::string_view(fixed, static_cast<std::size_t>(r.ptr - fixed)));
-    }
+      break;
+    case Kind::kCurrency:
+      PutNumberText(column, std::string_view(buf, FormatCurrency(v.integer, buf)));
+      break;
+    case Kind::kNumber:
+      PutNumber(column, v.number);
+      break;
     case Kind::kDate: {
       std::int32_t days = 0;
       // The row pipeline lets through only dates of the years 100 to 9999.
       if (!PgDaysOfSerial(v.number, &days)) Refuse(column, "holds a date with a time of day, which date cannot keep");
-      return copy_.Date(days);
+      copy_.Date(days);
+      break;
     }
   }
+}
+
+void CopyRows::PutNumber(const ExportColumn& column, double number) {
+  if (column.kind == ColumnKind::kInteger && number >= -9.2e18 && number <= 9.2e18 &&
+      static_cast<double>(static_cast<std::int64_t>(number)) == number) {
+    copy_.Int64(static_cast<std::int64_t>(number));
+    return;
+  }
+  // Plain digits, however large or small: the shortest text that reads
+  // back as the same double.
+  char fixed[400];
+  auto r = std::to_chars(fixed, fixed + sizeof fixed, number, std::chars_format::fixed);
+  if (!std::isfinite(number) || r.ec != std::errc()) Refuse(column, "holds a number that is not finite");
+  PutNumberText(column, std::string_view(fixed, static_cast<std::size_t>(r.ptr - fixed)));
 }
 
 void CopyRows::Row(const FieldValue* values) {
@@ -333,14 +358,14 @@ std::uint64_t PostgresSink::CountRows(const std::string& name) {
   return n;
 }
 
-void PostgresSink::MarkTable() { st_->Exec("SAVEPOINT tras_table", "starting a table"); }
+void PostgresSink::Savepoint() { st_->Exec("SAVEPOINT tras_table", "starting a table"); }
 
-void PostgresSink::DropTable() {
+void PostgresSink::RollbackToSavepoint() {
   st_->EndCopy("the export of this table failed");
   st_->Exec("ROLLBACK TO SAVEPOINT tras_table", "taking out table " + st_->table);
 }
 
-void PostgresSink::KeepTable() { st_->Exec("RELEASE SAVEPOINT tras_table", "finishing table " + st_->table); }
+void PostgresSink::ReleaseSavepoint() { st_->Exec("RELEASE SAVEPOINT tras_table", "finishing table " + st_->table); }
 
 void PostgresSink::Commit() { st_->Exec("COMMIT", "committing the export"); }
 

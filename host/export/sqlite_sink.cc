@@ -230,7 +230,10 @@ void SqliteSink::CreateTable(const std::string& name, const std::vector<ExportCo
   std::string sql = "CREATE TABLE " + quoted + " (";
   std::string insert = "INSERT INTO " + quoted + " VALUES (";
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ", ", insert += ", ";
+    if (i > 0) {
+      sql += ", ";
+      insert += ", ";
+    }
     sql += QuoteIdentifier(columns[i].name) + " " + DeclaredType(columns[i]);
     insert += "?";
   }
@@ -262,15 +265,16 @@ std::uint64_t SqliteSink::CountRows(const std::string& name) {
   return n;
 }
 
-void SqliteSink::MarkTable() {}
+void SqliteSink::Savepoint() { st_->Exec("SAVEPOINT tras_table", "starting a table"); }
 
-void SqliteSink::DropTable() {
+void SqliteSink::RollbackToSavepoint() {
   st_->CheckWhole();
   st_->FinishInsert();
-  if (!st_->table.empty()) st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(st_->table), "dropping " + st_->table);
+  st_->Exec("ROLLBACK TO tras_table", "taking out table " + st_->table);
+  st_->Exec("RELEASE tras_table", "taking out table " + st_->table);
 }
 
-void SqliteSink::KeepTable() {}
+void SqliteSink::ReleaseSavepoint() { st_->Exec("RELEASE tras_table", "finishing table " + st_->table); }
 
 void SqliteSink::Commit() {
   st_->CheckWhole();
