@@ -1,14 +1,27 @@
 #include "cli/export_command.h"
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "host/base/host_error.h"
 #include "host/base/visible_text.h"
+#include "host/export/export_destination.h"
 #include "host/export/export_run.h"
 
 namespace tras_cli {
 namespace {
+
+// --connections N: a whole number from 1 to 64.
+int ParseConnections(const std::string& text) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 64) {
+    ThrowUsage("--connections takes a whole number from 1 to 64, e.g. --connections 4");
+  }
+  return n;
+}
 
 ExportRequest ReadRequest(const ParsedArgs& args) {
   ExportRequest r;
@@ -30,6 +43,12 @@ ExportRequest ReadRequest(const ParsedArgs& args) {
   r.replace = args.Has("--replace");
   r.keep_going = args.Has("--keep-going");
   r.with_deleted = args.Has("--deleted");
+  if (std::optional<std::string> n = args.Value("--connections")) {
+    if (ParseDestination(r.destination).kind != ExportDestination::Kind::kPostgres) {
+      ThrowUsage("--connections is for PostgreSQL: a SQLite file is written by one connection");
+    }
+    r.connections = ParseConnections(*n);
+  }
   return r;
 }
 
@@ -77,7 +96,7 @@ const Command& ExportCommand() {
     c.name = "export";
     c.synopsis =
         "lumo|brix|fenn INSTALL ENTITY|--all|--pending DEST [--schema NAME] [--replace]\n"
-        "            [--keep-going]";
+        "            [--keep-going] [--connections N]";
     c.description =
         "Writes every table of one entity (its own folder with its year tables, the common folder,\n"
         "the archive and CFG where the source has them) into a SQLite file or a PostgreSQL schema,\n"
@@ -94,6 +113,7 @@ const Command& ExportCommand() {
         {"--schema", "NAME", "the PostgreSQL schema (default: the entity's folder name in lower case)", false},
         {"--replace", "", "replace an existing file or schema of that name", false},
         {"--keep-going", "", "record a failed table as failed and go on with the others", false},
+        {"--connections", "N", "PostgreSQL: load the rows over N connections side by side (default 4)", false},
     };
     c.min_args = 3;
     c.max_args = 4;

@@ -19,7 +19,7 @@ namespace {
 std::unique_ptr<ExportSink> OpenSink(const ExportSetup& setup, const std::string& name) {
   const ExportRequest& r = setup.request;
   if (setup.dest.kind == ExportDestination::Kind::kPostgres) {
-    return std::make_unique<PostgresSink>(setup.dest, r.schema.value_or(name), r.replace);
+    return std::make_unique<PostgresSink>(setup.dest, r.schema.value_or(name), r.replace, r.connections);
   }
   if (!setup.several) return std::make_unique<SqliteSink>(setup.dest.path, r.replace);
   return std::make_unique<SqliteSink>(setup.dest.path + "/" + name + ".sqlite", r.replace);

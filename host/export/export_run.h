@@ -38,6 +38,10 @@ struct ExportRequest {
   bool replace = false;       // an existing file or schema of that name is replaced
   bool keep_going = false;    // a failed table is recorded and the others go on
   bool with_deleted = false;  // records marked deleted too, with a _deleted column
+  // PostgreSQL: the connections that load the rows side by side (0: the
+  // sink's default, PostgresSink::kDefaultConnections; fewer where the
+  // server has fewer free).
+  int connections = 0;
 };
 
 enum class EntityOutcome {
