@@ -136,6 +136,8 @@ struct SqliteSink::State {
   std::string table;
   std::vector<ExportColumn> columns;
   SqliteRows rows;
+  std::vector<std::string> created;  // the tables made so far
+  std::size_t savepoint = 0;         // the tables made before the savepoint
 
   // Set by the first failed write. The file has no journal, so after a
   // failed write (a full disk) nothing of it can be trusted: every later
@@ -240,6 +242,7 @@ void SqliteSink::CreateTable(const std::string& name, const std::vector<ExportCo
   sql += ")";
   insert += ")";
   st_->Exec(sql, "creating table " + name);
+  st_->created.push_back(name);
   st_->FinishInsert();
   if (sqlite3_prepare_v2(st_->db, insert.c_str(), -1, &st_->insert, nullptr) != SQLITE_OK) {
     st_->Fail("preparing the insert into " + name);
@@ -265,16 +268,22 @@ std::uint64_t SqliteSink::CountRows(const std::string& name) {
   return n;
 }
 
-void SqliteSink::Savepoint() { st_->Exec("SAVEPOINT tras_table", "starting a table"); }
+// The file has no journal, so that SQLite's own ROLLBACK cannot be used:
+// the savepoint is the tables made before it, and going back to it drops
+// the tables made since.
+void SqliteSink::Savepoint() { st_->savepoint = st_->created.size(); }
 
 void SqliteSink::RollbackToSavepoint() {
   st_->CheckWhole();
   st_->FinishInsert();
-  st_->Exec("ROLLBACK TO tras_table", "taking out table " + st_->table);
-  st_->Exec("RELEASE tras_table", "taking out table " + st_->table);
+  while (st_->created.size() > st_->savepoint) {
+    const std::string name = st_->created.back();
+    st_->created.pop_back();
+    st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(name), "taking out table " + name);
+  }
 }
 
-void SqliteSink::ReleaseSavepoint() { st_->Exec("RELEASE tras_table", "finishing table " + st_->table); }
+void SqliteSink::ReleaseSavepoint() { st_->savepoint = st_->created.size(); }
 
 void SqliteSink::Commit() {
   st_->CheckWhole();
