@@ -220,8 +220,11 @@ SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<St
     st_->Fail("opening the database");
   }
   // The file becomes the destination only once it is whole, so it needs no
-  // journal of its own; Commit flushes it before the rename.
-  st_->Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; BEGIN",
+  // journal of its own; Commit flushes it before the rename. Pages of 64 KB
+  // (SQLite's largest) take a bulk load in a sixteenth of the writes and
+  // page splits of its default 4 KB.
+  st_->Exec("PRAGMA page_size=65536; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+            "BEGIN",
             "starting the export");
 }
 
