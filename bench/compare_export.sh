@@ -5,8 +5,8 @@
 # a local SQLite file and a local PostgreSQL server (a throwaway one, started
 # and removed here, on a Unix socket):
 #   - SQLite: `tras export` against GDAL's `ogr2ogr -f SQLite` on the table
-#     (aim: at most 0.2 x its time), and against `tras table --format csv |
-#     sqlite3 -csv .import`, which gives untyped text (aim: no slower);
+#     (aim: at most 0.1 x its time), and against `tras table --format csv |
+#     sqlite3 -csv .import`, which gives untyped text (aim: at most 0.3 x);
 #   - PostgreSQL: `tras export` against `pgdbf TABLE | psql` (pgdbf's COPY
 #     text into the same server; aim: at most 0.5 x its time), with the
 #     default connections and with one, two and eight (--connections).
@@ -68,7 +68,7 @@ python3 - "$work/times.json" <<'PY'
 import json, sys
 t = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 print("\nmedians: " + ", ".join(f"{k} {v:.3f} s" for k, v in t.items()))
-for name, base, limit in (("export sqlite", "ogr2ogr", 0.2), ("export sqlite", "csv import", 1.0),
+for name, base, limit in (("export sqlite", "ogr2ogr", 0.1), ("export sqlite", "csv import", 0.3),
                           ("export postgres", "pgdbf psql", 0.5)):
     ratio = t[name] / t[base]
     verdict = "meets" if ratio <= limit else "MISSES"

@@ -22,9 +22,10 @@ class ExportSink {
   // A new table of that name (unique in the export) with these columns; its
   // rows follow through Rows() and end with EndRows.
   virtual void CreateTable(const std::string& name, const std::vector<ExportColumn>& columns) = 0;
-  // The writer of the current table's rows. Begin is not called on it. It
-  // may run on another thread than the other calls, but never at the same
-  // time as them. Throws HostError (data error) when the database refuses a
+  // The writer of the current table's rows. Begin is not called on it; the
+  // values of the rows handed to it must stay valid until its EndBatch,
+  // which must come before EndRows. It may run on another thread than the
+  // other calls, but never at the same time as them. Throws HostError (data error) when the database refuses a
   // value or the connection fails.
   virtual TableWriter& Rows() = 0;
   virtual void EndRows() = 0;

@@ -48,6 +48,7 @@ void SendRows(PostgresSink& sink, int count) {
     values[1].bytes = text;
     sink.Rows().Row(values);
   }
+  sink.Rows().EndBatch();
 }
 
 // Whether the staging schema of schema is there.
