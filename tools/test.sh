@@ -45,7 +45,7 @@ for deb in "${debs[@]}"; do
 done
 libdir="$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 in_root() { LD_LIBRARY_PATH="$libdir" "$@"; }
-elsewhere=$(in_root ldd "$root/usr/bin/tras" | grep -E 'lib(trasdll|platform_|imports_)' | grep -vF "$libdir/" || true)
+elsewhere=$(in_root ldd "$root/usr/bin/tras" | grep -E 'lib(tras|platform_|imports_)' | grep -vF "$libdir/" || true)
 if [ -n "$elsewhere" ]; then
   echo "test: the packaged tras takes libraries from outside its root:" >&2
   echo "$elsewhere" >&2
