@@ -65,6 +65,7 @@ FieldValue Date(const COleDateTime& d) {
 }
 
 TableResult Finish(ExportSink& sink, const char* name, std::uint64_t rows) {
+  sink.Rows().EndBatch();  // the rows' values are still there to be sent
   sink.EndRows();
   TableResult r;
   r.target_table = name;

@@ -58,6 +58,29 @@ std::uint64_t CopyRows(CTrasRecordset& rs, const std::vector<ExportColumn>& colu
   });
 }
 
+// Whether the table arrived whole: no damage stopped the reading, every row
+// read arrived, and no record lies beyond the header's count. result.rows
+// holds the rows read and becomes the rows that arrived.
+void JudgeArrival(CTrasRecordset& rs, const std::string& damage, std::uint64_t arrived, bool with_deleted,
+                  TableResult* result) {
+  if (!damage.empty()) {
+    result->error = damage + "; the " + std::to_string(arrived) + " rows before it were exported";
+  } else if (arrived != result->rows) {
+    result->error = std::to_string(result->rows) + " rows were read but " + std::to_string(arrived) + " arrived";
+  } else if (DWORD beyond = rs.GetRecordsBeyondCount(); beyond > 0) {
+    // The engine reads to the header's count; whole records after it
+    // would be lost without a word, so the table did not arrive whole.
+    result->error = RecordsBeyondCountText(static_cast<long>(beyond)) + " (its header counts " +
+                    std::to_string(rs.GetStoredRecordCount()) + "), which were not exported";
+  } else {
+    result->ok = true;
+    if (!with_deleted && rs.GetStoredRecordCount() > result->rows) {
+      result->deleted_left_out = rs.GetStoredRecordCount() - result->rows;
+    }
+  }
+  result->rows = arrived;
+}
+
 }  // namespace
 
 TableResult ExportTable(const PlannedTable& t, ExportSink& sink, bool with_deleted) {
@@ -84,7 +107,7 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, bool with_delet
   result.code_page = code_page.m_nCodePage;
   result.code_page_guessed = code_page.IsGuess() != FALSE;
   std::vector<ExportColumn> columns = ExportColumns(rs, with_deleted);
-  sink.MarkTable();
+  sink.Savepoint();
   try {
     sink.CreateTable(t.target, columns);
     std::string damage;
@@ -95,31 +118,15 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, bool with_delet
       e->Delete();
     }
     sink.EndRows();
-    std::uint64_t arrived = sink.CountRows(t.target);
-    if (!damage.empty()) {
-      result.error = damage + "; the " + std::to_string(arrived) + " rows before it were exported";
-    } else if (arrived != result.rows) {
-      result.error = std::to_string(result.rows) + " rows were read but " + std::to_string(arrived) + " arrived";
-    } else if (DWORD beyond = rs.GetRecordsBeyondCount(); beyond > 0) {
-      // The engine reads to the header's count; whole records after it
-      // would be lost without a word, so the table did not arrive whole.
-      result.error = RecordsBeyondCountText(static_cast<long>(beyond)) + " (its header counts " +
-                     std::to_string(rs.GetStoredRecordCount()) + "), which were not exported";
-    } else {
-      result.ok = true;
-      if (!with_deleted && rs.GetStoredRecordCount() > result.rows) {
-        result.deleted_left_out = rs.GetStoredRecordCount() - result.rows;
-      }
-    }
-    result.rows = arrived;
+    JudgeArrival(rs, damage, sink.CountRows(t.target), with_deleted, &result);
     result.salvaged_values = dao::SalvagedValueCount() - salvaged_before;
-    sink.KeepTable();
+    sink.ReleaseSavepoint();
   } catch (const HostError& e) {
     if (e.exit_code() != kExitDataError) throw;
     result.ok = false;
     result.rows = 0;
     result.error = e.what();
-    sink.DropTable();
+    sink.RollbackToSavepoint();
   }
   return result;
 }

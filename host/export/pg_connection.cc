@@ -126,61 +126,53 @@ std::string ConnectionAdvice(const std::string& sqlstate, bool needed_password, 
   return "";
 }
 
-PgConnection::PgConnection(const ExportDestination& dest, const std::string& where) {
-  conn_ = PQconnectStart(dest.conninfo.c_str());
-  if (conn_ == nullptr) ThrowDataError("cannot connect to " + where + ": out of memory");
-  PQsetNoticeReceiver(conn_, Receive, this);
+PGconn* PgConnect(const ExportDestination& dest, const std::string& where, PgNotices* notices) {
+  PGconn* conn = PQconnectStart(dest.conninfo.c_str());
+  if (conn == nullptr) ThrowDataError("cannot connect to " + where + ": out of memory");
+  PQsetNoticeReceiver(conn, PgNotices::Receive, notices);
   // The server's words with their SQLSTATE, which tells what refused the
   // connection; the default words again once it is made.
-  PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
+  PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
   bool timed_out = false;
-  if (PQstatus(conn_) == CONNECTION_BAD || !WaitForConnection(conn_, &timed_out)) {
+  if (PQstatus(conn) == CONNECTION_BAD || !WaitForConnection(conn, &timed_out)) {
     std::string sqlstate;
-    std::string why = ServerWords(Trimmed(PQerrorMessage(conn_)), &sqlstate);
+    std::string why = ServerWords(Trimmed(PQerrorMessage(conn)), &sqlstate);
     if (timed_out) why += (why.empty() ? "" : "\n") + std::string("timeout expired");
-    std::string advice = ConnectionAdvice(sqlstate, PQconnectionNeedsPassword(conn_) != 0,
-                                          PQconnectionUsedPassword(conn_) != 0, PQdb(conn_) ? PQdb(conn_) : "");
-    PQfinish(conn_);
-    conn_ = nullptr;
+    std::string advice = ConnectionAdvice(sqlstate, PQconnectionNeedsPassword(conn) != 0,
+                                          PQconnectionUsedPassword(conn) != 0, PQdb(conn) ? PQdb(conn) : "");
+    PQfinish(conn);
     ThrowDataError("cannot connect to " + where + ": " + why + advice);
   }
-  PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
-  if (PQsetClientEncoding(conn_, "UTF8") != 0) {
-    std::string why = Trimmed(PQerrorMessage(conn_));
-    PQfinish(conn_);
-    conn_ = nullptr;
+  PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
+  if (PQsetClientEncoding(conn, "UTF8") != 0) {
+    std::string why = Trimmed(PQerrorMessage(conn));
+    PQfinish(conn);
     ThrowDataError("the connection to " + where + " does not take UTF-8: " + why);
   }
+  return conn;
 }
 
-PgConnection::~PgConnection() {
-  if (conn_ != nullptr) {
-    PassNotices();
-    PQfinish(conn_);
-  }
-}
-
-void PgConnection::Receive(void* self, const PGresult* notice) {
+void PgNotices::Receive(void* self, const PGresult* notice) {
   // The default words, whatever the connection's verbosity.
   char* text = PQresultVerboseErrorMessage(notice, PQERRORS_DEFAULT, PQSHOW_CONTEXT_ERRORS);
   std::string message = Trimmed(text);
   PQfreemem(text);
-  auto* connection = static_cast<PgConnection*>(self);
-  std::lock_guard<std::mutex> lock(connection->mutex_);
+  auto* notices = static_cast<PgNotices*>(self);
+  std::lock_guard<std::mutex> lock(notices->mutex_);
   std::size_t pos = 0;
   while (pos <= message.size()) {
     std::size_t end = message.find('\n', pos);
     if (end == std::string::npos) end = message.size();
-    connection->notices_.push_back(message.substr(pos, end - pos));
+    notices->lines_.push_back(message.substr(pos, end - pos));
     pos = end + 1;
   }
 }
 
-void PgConnection::PassNotices() {
+void PgNotices::PassNotices() {
   std::vector<std::string> lines;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    lines.swap(notices_);
+    lines.swap(lines_);
   }
   for (const std::string& line : lines) CurrentDiagnostics().Message(line);
 }
