@@ -889,6 +889,11 @@ TEST(ExportAtomicTest, IgnoredSignalsStayIgnoredAndTheOthersRemoveTheTemporaryFi
 TEST(ExportPostgresTest, TheServersNoticesAreEscapedLikeEveryOtherText) {
   Install install;
   std::string schema = FreshSchema(TestName());
+  // The export's own staging schema makes no notices.
+  ProcessResult fresh = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema});
+  ASSERT_EQ(fresh.exit_code, 0) << fresh.err;
+  EXPECT_EQ(fresh.err.find("NOTICE"), std::string::npos) << fresh.err;
+  schema = FreshSchema(TestName());
   PgQuery("CREATE SCHEMA " + schema + "; CREATE TABLE " + schema + ".\"red\x1b[31m\" (x int); CREATE TABLE " +
           schema + ".\"two\nlines\" (x int)");
   ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"});
@@ -898,6 +903,7 @@ TEST(ExportPostgresTest, TheServersNoticesAreEscapedLikeEveryOtherText) {
   EXPECT_NE(r.err.find("tras: DETAIL:  drop cascades to table " + schema + ".\"red\\x1b[31m\"\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("tras: drop cascades to table " + schema + ".\"two\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("tras_staging"), std::string::npos) << r.err;
 }
 
 // A failed connection says what to do about its cause, and no more.
