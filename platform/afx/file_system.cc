@@ -54,7 +54,7 @@ const char* DescribeEntryKind(EntryKind kind) {
     case EntryKind::kSocket: return "a socket";
     case EntryKind::kOther: break;
   }
-  return "neither a file nor a folder";
+  return "an entry of another kind";
 }
 
 namespace {
