@@ -4,6 +4,7 @@
 // several at a time.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ TEST(SinkRowsTest, SqliteRowsArriveInOrderAcrossBatches) {
       {
         tras_host::SqliteSink sink(file, false);
         sink.CreateTable("t", columns);
-        std::vector<std::string> texts;  // alive until their batch ends
+        std::deque<std::string> texts;  // alive, and where they are, until their batch ends
         std::vector<FieldValue> row(width);
         for (int i = 0; i < count; ++i) {
           texts.push_back("wiersz " + std::to_string(i));
