@@ -8,6 +8,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,13 @@ class PostgresSink : public ExportSink {
   // none does; for refusing an export of several entities before any of
   // them is written. Throws a data error when the connection fails.
   static std::string FirstExistingSchema(const ExportDestination& dest, const std::vector<std::string>& schemas);
+
+  // The columns (name, value as text; NULL as "") of the one row of table
+  // tras_export in that schema; nothing when the schema or the table is not
+  // there or holds other than one row. Throws a data error when the
+  // connection fails.
+  static std::optional<std::vector<std::pair<std::string, std::string>>> ReadExportRow(const ExportDestination& dest,
+                                                                                        const std::string& schema);
 
  private:
   struct State;
