@@ -70,6 +70,7 @@ class EntityWalk {
 };
 
 std::unique_ptr<ExportSink> EntityWalk::OpenSink() const {
+  if (setup_.open_sink) return setup_.open_sink(target_);
   if (setup_.postgres()) {
     // Resuming replaces an export of this entity that is not whole or no
     // longer the data's (the checks before the run allow only such).

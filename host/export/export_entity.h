@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@ namespace tras_host {
 
 // A request checked and its destination read, as every entity's export
 // shares it.
+struct EntityTarget;
+
 struct ExportSetup {
   ExportRequest request;
   ExportDestination dest;
   bool several = false;  // kAll or kPending
+  // Where the entities go instead of dest (a dry run); empty: dest.
+  std::function<std::unique_ptr<ExportSink>(const EntityTarget&)> open_sink;
   bool postgres() const { return dest.kind == ExportDestination::Kind::kPostgres; }
 };
 

@@ -82,7 +82,7 @@ std::string EncodeResult(const EntityExport& e) {
   w.Str(e.entity).Str(e.name).Str(e.where).Num(static_cast<std::uint64_t>(e.outcome)).Str(e.reason).Num(e.tables.size());
   for (const TableResult& t : e.tables) {
     w.Str(t.source_file).Str(t.target_table).Str(t.full_name).Num(t.rows).Num(t.deleted_left_out);
-    w.Num(static_cast<std::uint64_t>(t.code_page)).Num(t.code_page_guessed).Num(t.salvaged_values).Num(t.ok);
+    w.Num(static_cast<std::uint64_t>(t.code_page)).Num(t.code_page_guessed).Num(t.salvaged_values).Num(t.ok).Num(t.refused).Num(t.misnamed);
     w.Str(t.error).Str(t.checksum);
   }
   return w.Framed(kResult);
@@ -107,6 +107,8 @@ EntityExport DecodeResult(const std::string& payload) {
     t.code_page_guessed = r.Num() != 0;
     t.salvaged_values = r.Num();
     t.ok = r.Num() != 0;
+    t.refused = r.Num() != 0;
+    t.misnamed = r.Num() != 0;
     t.error = r.Str();
     t.checksum = r.Str();
     e.tables.push_back(t);

@@ -91,6 +91,7 @@ void Judge(TableResult* result, CTrasRecordset& rs, const Written& w, std::uint6
     result->error = w.damage + before;
   } else if (!w.refusal.empty()) {
     result->error = w.refusal + before;
+    result->refused = true;
   } else if (arrived != w.passed) {
     result->error = std::to_string(w.passed) + " rows were read but " + std::to_string(arrived) + " arrived";
   } else if (DWORD beyond = rs.GetRecordsBeyondCount(); beyond > 0) {
@@ -143,6 +144,7 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, const TableRun&
   result.full_name = t.full_name.empty() ? t.target : t.full_name;
   if (!t.problem.empty()) {
     result.error = t.problem;
+    result.misnamed = true;
     return result;
   }
   // Values the engine delivers as Null instead of stopping (--bad-values,

@@ -27,6 +27,8 @@ struct TableResult {
   bool code_page_guessed = false;
   std::uint64_t salvaged_values = 0;
   bool ok = false;                     // every row arrived (salvaged values aside)
+  bool refused = false;                // failed on a value the rule refuses (value_rule.h)
+  bool misnamed = false;               // not exported: its name is taken (export_plan.h)
   std::string error;                   // why it failed; empty when ok
   std::string checksum;                // of what was written (table_checksum.h); empty when nothing was
 

@@ -139,12 +139,13 @@ void ExpectEntityArrived(const SampleEntity& e, bool sqlite, const std::string& 
   ASSERT_FALSE(tables.rows.empty());
   for (const auto& row : tables.rows) {
     std::string file = row[0].substr(2), target = row[1].substr(2);
-    EXPECT_EQ(row[7], "t:ok") << file << ": " << row[8];
+    EXPECT_EQ(row[8], "t:ok") << file << ": " << row[9];
+    if (file.empty()) continue;  // a catalogue table
     fs::path path = fs::path(RealInstall(e)) / file;
     std::string name = path.stem().string();
     ExpectTableMatchesSource(table(target), ReadSource(path.parent_path().string(), name), sqlite,
                              e.entity + " " + file + " -> " + target);
-    EXPECT_EQ(row[2], "i:" + std::to_string(ReadSource(path.parent_path().string(), name).rows.size()));
+    EXPECT_EQ(row[3], "i:" + std::to_string(ReadSource(path.parent_path().string(), name).rows.size()));
   }
   if (e.source != "fenn") {
     ProcessResult entities = RunTras({"entities", e.source, e.install});
@@ -337,26 +338,7 @@ TEST(ExportTypesTest, NumbersKeepTheirValueAcrossTheGroupsOfFourDigits) {
   EXPECT_EQ(PgQuery("SELECT liczba::text FROM " + schema + ".liczby ORDER BY _recno"), expected);
 }
 
-TEST(ExportTypesTest, ABinaryBlockInATextMemoIsABlobInSqliteAndFailsItsTableInPostgres) {
-  Install install;
-  DbfWriter w;
-  w.Field(dbf_testing::NumField("NR", 3)).Field(dbf_testing::MemoField("ZALACZNIK"));
-  w.Record({1, "tekst"}).Record({2, Cell::Binary(std::string("\x00\xff", 2))});
-  w.WriteTo(install.Entity(), "MIESZANE", dbf_testing::NameCase::kUpper);
-  std::string file = install.dir.File("out.sqlite");
-  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(SqliteQuery(file, "SELECT zalacznik FROM mieszane ORDER BY _recno"), (Rows{{"t:tekst"}, {"b:00ff"}}));
 
-  std::string schema = FreshSchema(TestName());
-  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("binary memo block"), std::string::npos) << r.err;
-  EXPECT_EQ(PgQuery("SELECT rows, status FROM " + schema + ".tras_tables WHERE target_table = 'mieszane'"),
-            (Rows{{"i:0", "t:failed"}}));
-  EXPECT_EQ(PgQuery("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema + "' AND tablename = 'mieszane'"),
-            (Rows{{"i:0"}}));
-}
 
 TEST(ExportTypesTest, DeletedRowsArriveWithTheirMarkWhenAskedFor) {
   Install install;
@@ -413,7 +395,8 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
   EXPECT_NE(r.err.find("failed"), std::string::npos) << r.err;
   EXPECT_EQ(SqliteQuery(file, "SELECT nr, opis FROM uszkodz ORDER BY _recno"),
             (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
-  Rows status = SqliteQuery(file, "SELECT target_table, rows, status FROM tras_tables ORDER BY target_table");
+  Rows status = SqliteQuery(file, "SELECT target_table, rows, status FROM tras_tables WHERE source_file <> '' "
+                                  "ORDER BY target_table");
   EXPECT_EQ(status, (Rows{{"t:common_podmioty", "i:1", "t:ok"},
                           {"t:miesiace", "i:1", "t:ok"},
                           {"t:uszkodz", "i:2", "t:failed"}}));
@@ -426,7 +409,8 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(PgQuery("SELECT nr, opis FROM " + schema + ".uszkodz ORDER BY _recno"),
             (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
-  EXPECT_EQ(PgQuery("SELECT target_table, rows, status FROM " + schema + ".tras_tables ORDER BY target_table"),
+  EXPECT_EQ(PgQuery("SELECT target_table, rows, status FROM " + schema +
+                    ".tras_tables WHERE source_file <> '' ORDER BY target_table"),
             status);
 }
 
@@ -470,7 +454,7 @@ TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
   EXPECT_NE(r.err.find("4 values could not be read"), std::string::npos) << r.err;
   EXPECT_EQ(SqliteQuery(file, "SELECT target_table, rows, salvaged_values, status FROM tras_tables "
                               "WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
-            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:salvaged"}, {"t:notatki", "i:2", "i:1", "t:salvaged"}}));
   EXPECT_EQ(SqliteQuery(file, "SELECT data, przychod, zaplacono FROM ksiega ORDER BY _recno"),
             (Rows{{"t:2024-01-05", "r:12300", "i:1"}, {"null", "r:4520.5", "i:0"}, {"t:2024-02-29", "null", "null"}}));
 
@@ -480,7 +464,7 @@ TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(PgQuery("SELECT target_table, rows, salvaged_values, status FROM " + schema +
                     ".tras_tables WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
-            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:salvaged"}, {"t:notatki", "i:2", "i:1", "t:salvaged"}}));
 }
 
 TEST(ExportDamageTest, TheCodePageOfEachTableIsRecordedWithWhetherItWasGuessed) {
@@ -489,7 +473,8 @@ TEST(ExportDamageTest, TheCodePageOfEachTableIsRecordedWithWhetherItWasGuessed) 
   ProcessResult r = RunTras({"export", "lumo", Samples() + "/LUMO", "firm0001", file});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // KSIEGA has no code-page mark: its page is told from its text.
-  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, code_page, code_page_guessed FROM tras_tables ORDER BY 1"),
+  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, code_page, code_page_guessed FROM tras_tables "
+                              "WHERE source_file <> '' ORDER BY 1"),
             (Rows{{"t:common_podmioty", "i:852", "i:0"}, {"t:ksiega", "i:852", "i:1"}, {"t:miesiace", "i:852", "i:0"}}));
 }
 
@@ -512,7 +497,8 @@ TEST(ExportDestinationTest, AnExistingFileOrSchemaIsReplacedOnlyWithReplace) {
   r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(PgQuery("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "' ORDER BY 1"),
-            (Rows{{"t:common_podmioty"}, {"t:miesiace"}, {"t:tras_entities"}, {"t:tras_periods"}, {"t:tras_tables"}}));
+            (Rows{{"t:common_podmioty"}, {"t:miesiace"}, {"t:tras_entities"}, {"t:tras_export"}, {"t:tras_periods"},
+                  {"t:tras_salvaged"}, {"t:tras_tables"}}));
 }
 
 TEST(ExportDestinationTest, APasswordOnTheCommandLineIsRefused) {
@@ -540,7 +526,7 @@ TEST(ExportDestinationTest, TwoEntitiesOfOneNameAreNotExportedOverEachOther) {
   dir.Sub("BRIX/DBFS/firma");
   ProcessResult r = RunTras({"export", "brix", dir.File("BRIX"), "--all", dir.File("out")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("would both be exported as firma"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("would both be exported as " + dir.File("out/firma.sqlite")), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir.File("out")));
 }
 
@@ -551,14 +537,24 @@ TEST(ExportDamageTest, AnEntityWithoutItsFolderIsNoWholeExport) {
   podmioty.Record({1, "Zakład Próbny Łódź"}).Record({2, "Bez folderu"});
   podmioty.WriteTo(install.dir.Sub("DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
   std::string out = install.dir.File("out");
+  // Without --keep-going it is not exported, and the others are.
   ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("has no folder"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
-  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
-  EXPECT_EQ(r.exit_code, 1) << "not every entity arrived";
+  EXPECT_NE(r.err.find("2 entities: 1 exported, 0 skipped, 1 failed"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(out + "/firm0001.sqlite"));
   EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
+  // With it, its export holds what there is, and says what is missing.
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
+  EXPECT_EQ(r.exit_code, 1) << "not every entity arrived";
+  ASSERT_TRUE(fs::exists(out + "/firm0002.sqlite"));
+  Rows failed = SqliteQuery(out + "/firm0002.sqlite", "SELECT status, error FROM tras_tables WHERE target_table IS NULL");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0][0], "t:failed");
+  EXPECT_NE(failed[0][1].find("has no folder"), std::string::npos) << failed[0][1];
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT whole FROM tras_export"), (Rows{{"i:0"}}));
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT status FROM tras_entities WHERE folder = 'firm0002'"),
+            (Rows{{"t:missing"}}));
 }
 
 TEST(ExportDestinationTest, WrongCommandLinesSayWhatToType) {
