@@ -3,12 +3,14 @@
 #include <map>
 #include <memory>
 
+#include "bookkeeping/ksiegowosc_param.h"
 #include "host/base/diagnostics.h"
 #include "host/base/host_error.h"
 #include "host/export/entity_list.h"
 #include "host/export/export_entity.h"
 #include "host/export/export_names.h"
 #include "host/export/export_plan.h"
+#include "platform/afx/file_system.h"
 
 namespace tras_host {
 namespace {
@@ -53,7 +55,10 @@ int CheckNames(const std::vector<std::string>& entities, const std::function<voi
   for (const std::string& entity : entities) {
     std::string name = EntityExportName(entity);
     auto [at, fresh] = names.emplace(name, entity);
-    if (!fresh) {
+    if (name.empty()) {
+      problem("entity " + entity + " has no folder name to name its export by (its folder is the common folder)");
+      ++found;
+    } else if (!fresh) {
       problem("entities " + at->second + " and " + entity + " would both be exported as " + name +
               "; export them one at a time, each with a DEST (and --schema) of its own");
       ++found;
@@ -66,6 +71,21 @@ int CheckNames(const std::vector<std::string>& entities, const std::function<voi
   return found;
 }
 
+// Whether the entity's own folder can be listed; the inventory tells of
+// one that cannot.
+bool FolderListable(const ExportRequest& r, const std::string& entity) {
+  if (r.source == SourceKind::kFenn) return true;
+  try {
+    std::unique_ptr<CTrasParam> param = OpenSource(r.source, r.install);
+    SelectEntity(static_cast<CKsiegowoscParam&>(*param), r.source, r.install, entity);
+    auto real = afx::fs::Resolve(param->GetPodmiotPath().str());
+    std::vector<afx::fs::DirEntry> entries;
+    return real && real->is_directory && afx::fs::CurrentEnv()->ListDirectory(real->path, &entries);
+  } catch (const HostError&) {
+    return false;
+  }
+}
+
 // What of one entity's dry run the inventory does not tell already: a
 // value refused, a name taken, the periods that do not load.
 int CheckEntity(const ExportSetup& setup, const std::string& entity, const std::vector<CatalogEntity>& listed,
@@ -76,9 +96,17 @@ int CheckEntity(const ExportSetup& setup, const std::string& entity, const std::
     ScopedDiagnostics quiet(&silent);
     e = ExportEntity(setup, entity, listed, {});
   }
+  // The periods fail with their table, or with the entity's folder, which
+  // the inventory tells of already.
+  bool periods_told = !FolderListable(setup.request, entity);
+  for (const TableResult& t : e.tables) {
+    bool periods_table = t.target_table == "miesiace" || t.target_table == "lata";
+    if (t.target_table.empty() || (periods_table && !t.ok)) periods_told = true;
+  }
   int found = 0;
   for (const TableResult& t : e.tables) {
-    if (t.ok || !(t.refused || t.misnamed || t.target_table == kPeriodsTable)) continue;
+    bool periods = t.target_table == kPeriodsTable && !periods_told;
+    if (t.ok || !(t.refused || t.misnamed || periods)) continue;
     std::string what = t.source_file.empty() ? t.target_table : t.source_file;
     problem("entity " + entity + ": table " + what + " would not be exported whole: " + t.error);
     ++found;
