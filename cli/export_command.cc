@@ -9,6 +9,7 @@
 #include "host/base/diagnostics.h"
 #include "host/base/visible_text.h"
 #include "host/base/warning.h"
+#include "host/export/export_destination.h"
 #include "host/export/export_run.h"
 
 namespace tras_cli {
@@ -21,6 +22,16 @@ int ReadJobs(const ParsedArgs& args) {
   auto r = std::from_chars(text->data(), text->data() + text->size(), n);
   if (r.ec != std::errc() || r.ptr != text->data() + text->size() || n < 1) {
     ThrowUsage("'" + *text + "' is no number of jobs for --jobs: give 1 or more, e.g. --jobs 4");
+  }
+  return n;
+}
+
+// --connections N: a whole number from 1 to 64.
+int ParseConnections(const std::string& text) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 64) {
+    ThrowUsage("--connections takes a whole number from 1 to 64, e.g. --connections 4");
   }
   return n;
 }
@@ -47,6 +58,12 @@ ExportRequest ReadRequest(const ParsedArgs& args) {
   r.with_deleted = args.Has("--deleted");
   r.resume = args.Has("--resume");
   r.jobs = ReadJobs(args);
+  if (std::optional<std::string> n = args.Value("--connections")) {
+    if (ParseDestination(r.destination).kind != ExportDestination::Kind::kPostgres) {
+      ThrowUsage("--connections is for PostgreSQL: a SQLite file is written by one connection");
+    }
+    r.connections = ParseConnections(*n);
+  }
   return r;
 }
 
@@ -145,7 +162,7 @@ const Command& ExportCommand() {
     c.name = "export";
     c.synopsis =
         "lumo|brix|fenn INSTALL ENTITY|--all|--pending DEST [--schema NAME] [--replace]\n"
-        "            [--keep-going] [--resume] [--jobs N]";
+        "            [--keep-going] [--resume] [--jobs N] [--connections N]";
     c.description =
         "Writes every table of one entity (its own folder with its year tables, the common folder,\n"
         "the archive and CFG where the source has them) into a SQLite file or a PostgreSQL schema,\n"
@@ -168,6 +185,7 @@ const Command& ExportCommand() {
         {"--keep-going", "", "record a failed table as failed and go on with the others", false},
         {"--resume", "", "skip each entity whose export is whole and its source unchanged; redo the others", false},
         {"--jobs", "N", "export N entities at a time (default 1)", false},
+        {"--connections", "N", "PostgreSQL: load the rows over N connections side by side (default 4)", false},
     };
     c.min_args = 3;
     c.max_args = 4;

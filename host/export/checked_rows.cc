@@ -25,7 +25,11 @@ void CheckedRows::Row(const FieldValue* values) {
       std::string record = recno_column_ < columns_.size() && values[recno_column_].kind == FieldValue::Kind::kNumber
                                ? std::to_string(static_cast<long long>(values[recno_column_].number))
                                : std::to_string(rows_ + 1);
-      refusal_ = "field " + columns_[i].name + " of table " + label_ + ", record " + record + ", " + why;
+      std::string refusal = "field " + columns_[i].name + " of table " + label_ + ", record " + record + ", " + why;
+      // The rows before it go while their values are still there; a
+      // failure of the target there passes on as it is.
+      target_.EndBatch();
+      refusal_ = refusal;
       ThrowDataError(refusal_);
     }
     checksum_.Add(tag, bytes);

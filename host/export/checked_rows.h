@@ -22,8 +22,10 @@ class CheckedRows : public TableWriter {
   CheckedRows(TableWriter& target, const std::vector<ExportColumn>& columns, const std::string& label);
 
   void Begin(const std::vector<Column>&) override {}
-  // Throws HostError (data error) for a refused value, after recording it.
+  // Throws HostError (data error) for a refused value, after recording it
+  // and sending on the rows before it (EndBatch).
   void Row(const FieldValue* values) override;
+  void EndBatch() override { target_.EndBatch(); }
 
   // Why a value was refused ("field ILE of table KSIEGA, record 7, stores
   // 1.5, ..."); empty when none was.

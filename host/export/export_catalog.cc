@@ -99,6 +99,7 @@ class CatalogTable {
     return true;
   }
   TableResult Finish(std::uint64_t rows) {
+    checked_->EndBatch();  // the rows' values are still there to be sent
     sink_.EndRows();
     TableResult r;
     r.target_table = name_;

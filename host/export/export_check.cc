@@ -26,9 +26,9 @@ class NullSink : public ExportSink {
   TableWriter& Rows() override { return rows_; }
   void EndRows() override { counts_[table_] = rows_.n; }
   std::uint64_t CountRows(const std::string& name) override { return counts_[name]; }
-  void MarkTable() override {}
-  void DropTable() override {}
-  void KeepTable() override {}
+  void Savepoint() override {}
+  void RollbackToSavepoint() override {}
+  void ReleaseSavepoint() override {}
   void Commit() override {}
 
  private:

@@ -74,7 +74,7 @@ std::unique_ptr<ExportSink> EntityWalk::OpenSink() const {
   if (setup_.postgres()) {
     // Resuming replaces an export of this entity that is not whole or no
     // longer the data's (the checks before the run allow only such).
-    return std::make_unique<PostgresSink>(setup_.dest, target_.schema, r_.replace || r_.resume);
+    return std::make_unique<PostgresSink>(setup_.dest, target_.schema, r_.replace || r_.resume, r_.connections);
   }
   return std::make_unique<SqliteSink>(target_.file, r_.replace || r_.resume);
 }

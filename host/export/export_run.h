@@ -54,6 +54,10 @@ struct ExportRequest {
   // Entities exported at the same time, each in a process of its own (the
   // engine serves one export at a time); 1 exports in the caller's process.
   int jobs = 1;
+  // PostgreSQL: the connections that load the rows side by side (0: the
+  // sink's default, PostgresSink::kDefaultConnections; fewer where the
+  // server has fewer free).
+  int connections = 0;
 };
 
 enum class EntityOutcome {

@@ -113,20 +113,20 @@ void Judge(TableResult* result, CTrasRecordset& rs, const Written& w, std::uint6
 void WriteTable(CTrasRecordset& rs, const PlannedTable& t, ExportSink& sink, const TableRun& run,
                 TableResult* result) {
   std::vector<ExportColumn> columns = ExportColumns(rs, run.with_deleted);
-  sink.MarkTable();
+  sink.Savepoint();
   try {
     sink.CreateTable(t.target, columns);
     Written w = CopyRows(rs, columns, sink, run, t);
     sink.EndRows();
     Judge(result, rs, w, sink.CountRows(t.target), run.with_deleted);
-    sink.KeepTable();
+    sink.ReleaseSavepoint();
   } catch (const HostError& e) {
     if (e.exit_code() != kExitDataError) throw;
     result->ok = false;
     result->rows = 0;
     result->checksum.clear();
     result->error = e.what();
-    sink.DropTable();
+    sink.RollbackToSavepoint();
   }
 }
 
