@@ -127,7 +127,11 @@ bool EntityWalk::OwnFolderMissing() {
 bool EntityWalk::Resumed() {
   if (!r_.resume) return false;
   std::optional<ExportRecord> found;
-  if (setup_.postgres()) {
+  const std::string& place = setup_.postgres() ? target_.schema : target_.file;
+  if (setup_.looked) {
+    auto at = setup_.found.find(place);
+    if (at != setup_.found.end()) found = at->second;
+  } else if (setup_.postgres()) {
     auto row = PostgresSink::ReadExportRow(setup_.dest, target_.schema);
     if (row) found = RecordFromColumns(*row);
   } else {
