@@ -42,10 +42,14 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
-// The digits after the point of a number's text.
+// The digits after the point of a number's text, its trailing zeros aside
+// (numeric keeps "1.50" in numeric(5, 1) as 1.5, which loses nothing).
 int FractionDigits(std::string_view text) {
   std::size_t point = text.find('.');
-  return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  if (point == std::string_view::npos) return 0;
+  std::size_t end = text.size();
+  while (end > point + 1 && text[end - 1] == '0') --end;
+  return static_cast<int>(end - point - 1);
 }
 
 // numeric(length, decimals) rounds a value of more decimals without a word;
@@ -456,6 +460,28 @@ void PostgresSink::Commit() {
             "putting schema " + st_->schema + " in place");
   st_->Exec("COMMIT", "committing the export");
   st_->committed = true;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> PostgresSink::ReadExportRow(
+    const ExportDestination& dest, const std::string& schema) {
+  State st;
+  st.where = DescribeDestination(dest);
+  st.conn = PgConnect(dest, st.where, &st.notices);
+  std::optional<std::vector<std::pair<std::string, std::string>>> row;
+  const char* values[1] = {schema.c_str()};
+  PGresult* found = PQexecParams(st.conn,
+                                 "SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = 'tras_export'", 1,
+                                 nullptr, values, nullptr, nullptr, 0);
+  bool there = PQresultStatus(found) == PGRES_TUPLES_OK && PQntuples(found) == 1;
+  PQclear(found);
+  if (!there) return row;
+  PGresult* r = PQexec(st.conn, ("SELECT * FROM " + st.Quote(schema) + ".tras_export").c_str());
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+    row.emplace();
+    for (int i = 0; i < PQnfields(r); ++i) row->emplace_back(PQfname(r, i), PQgetvalue(r, 0, i));
+  }
+  PQclear(r);
+  return row;
 }
 
 }  // namespace tras_host

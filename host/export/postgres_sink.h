@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,13 @@ class PostgresSink : public ExportSink {
   // inside Commit's transaction once the old schema is dropped and before
   // the staging schema takes its name.
   static void (*during_swap_for_testing)();
+
+  // The columns (name, value as text; NULL as "") of the one row of table
+  // tras_export in that schema; nothing when the schema or the table is not
+  // there or holds other than one row. Throws a data error when the
+  // connection fails.
+  static std::optional<std::vector<std::pair<std::string, std::string>>> ReadExportRow(const ExportDestination& dest,
+                                                                                        const std::string& schema);
 
  private:
   struct State;

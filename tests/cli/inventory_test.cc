@@ -535,11 +535,13 @@ TEST(InfoTest, AnEntityInTheCommonFolderHasItsTablesCountedOnce) {
   dbf_testing::OverwriteInRecord(entities, 1, 1, "        ");  // APTEKA's folder: the empty text
   fs::copy_file(copy + "/DBFS/HURT01/LATA.DBF", copy + "/DBFS/LATA.DBF");
   ProcessResult r = RunTras({"info", copy});
-  EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+  // Its tables read, but an export has no name to give it.
+  EXPECT_EQ(r.exit_code, 1) << r.err << r.out;
   std::vector<std::string> tables = LinesOf(r.out, "table");
   EXPECT_EQ(tables.size(), 5u) << r.out;
   for (const std::string& t : tables) EXPECT_NE(Cells(t)[1], "") << t;
-  EXPECT_EQ(Lines(r.out).back(), "summary\t5 tables\t9 rows\t0 damaged\t0 other errors") << r.out;
+  EXPECT_NE(r.out.find("has no folder name to name its export by"), std::string::npos) << r.out;
+  EXPECT_EQ(Lines(r.out).back(), "summary\t5 tables\t9 rows\t0 damaged\t1 other errors") << r.out;
 }
 
 TEST(InfoTest, ProgressOnlyWhenStderrIsATerminalAndStdoutIsNot) {

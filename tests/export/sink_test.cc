@@ -87,7 +87,7 @@ TEST(SinkRowsTest, SqliteRowsArriveInOrderAcrossBatches) {
       {
         tras_host::SqliteSink sink(file, false);
         sink.CreateTable("t", columns);
-        std::deque<std::string> texts;  // alive and in place until their batch ends
+        std::deque<std::string> texts;  // alive, and where they are, until their batch ends
         std::vector<FieldValue> row(width);
         for (int i = 0; i < count; ++i) {
           texts.push_back("wiersz " + std::to_string(i));
