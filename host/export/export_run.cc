@@ -34,6 +34,17 @@ ExportSetup Setup(const ExportRequest& request) {
     ThrowUsage("--pending is for lumo and brix: source fenn has no transfer marker; use --all");
   }
   if (request.jobs < 1) ThrowUsage("--jobs takes the number of entities to export at a time: 1 or more");
+  if (request.source == SourceKind::kFolder) {
+    if (s.several) {
+      ThrowUsage("--all and --pending are for installations: a folder of tables is exported whole, into one file or "
+                 "schema: tras export dbf FOLDER DEST");
+    }
+    // The folder's one export goes by the folder's name.
+    s.request.entity = request.install;
+  } else if (request.recursive) {
+    ThrowUsage("--recursive is for a folder of tables (tras export dbf FOLDER DEST): an installation's folders are "
+               "those its source program keeps");
+  }
   s.dest = ParseDestination(request.destination);
   const std::optional<std::string>& schema = request.schema;
   if (schema && !s.postgres()) ThrowUsage("--schema is for PostgreSQL: a SQLite file has no schemas");
@@ -52,7 +63,13 @@ std::map<std::string, std::string> Destinations(const ExportSetup& s, const std:
   std::map<std::string, std::string> taken;
   for (const std::string& entity : entities) {
     EntityTarget t = TargetOf(s, entity);
-    if (t.name.empty()) ThrowDataError("entity " + entity + " has no folder name to name its export by", {entity, "", "", ""});
+    if (s.request.source == SourceKind::kFolder) {
+      if (s.postgres() && t.name.empty() && !s.request.schema) {
+        ThrowUsage("the folder " + entity + " has no name to name its schema by: give --schema NAME");
+      }
+    } else if (t.name.empty()) {
+      ThrowDataError("entity " + entity + " has no folder name to name its export by", {entity, "", "", ""});
+    }
     auto [at, fresh] = taken.emplace(s.postgres() ? t.schema : t.file, entity);
     if (!fresh) {
       ThrowDataError("entities " + at->second + " and " + entity + " would both be exported as " + at->first +
@@ -260,8 +277,8 @@ ExportSummary RunExport(const ExportRequest& request, ExportListener* listener) 
   if (!setup.several && !setup.postgres() && !IsNameTemplate(setup.dest.path)) CheckFileDestination(setup.dest.path);
   WithoutTableProgress messages(CurrentDiagnostics());
   ScopedDiagnostics shown(&messages);
-  std::vector<CatalogEntity> listed = ListCatalog(request);
-  std::vector<std::string> entities = EntitiesToExport(request, listed);
+  std::vector<CatalogEntity> listed = ListCatalog(setup.request);
+  std::vector<std::string> entities = EntitiesToExport(setup.request, listed);
   std::map<std::string, std::string> places = Destinations(setup, entities);
   RefuseExistingDestinations(&setup, places);
   MakeEntityFolders(setup, places);

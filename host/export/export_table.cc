@@ -2,11 +2,13 @@
 
 #include "core/tras_recordset.h"
 #include "host/base/engine_error.h"
+#include "host/base/folder_database.h"
 #include "host/base/host_error.h"
 #include "host/base/table_facts.h"
 #include "host/dump/recordset_dump.h"
 #include "host/export/checked_rows.h"
 #include "platform/afx/exception.h"
+#include "platform/dao/dao_database.h"
 #include "platform/dao/dao_recordset.h"
 #include "platform/dao/dao_salvage.h"
 
@@ -15,12 +17,18 @@ namespace {
 
 constexpr std::uint64_t kProgressEvery = 4096;
 
-void OpenAt(CTrasRecordset& rs, const PlannedTable& t) {
+// Opens the table as the library opens the tables of its folder; a table of
+// a folder of tables from that folder alone, as its database (folder_db).
+void OpenAt(CTrasRecordset& rs, CDaoDatabase& folder_db, const PlannedTable& t) {
   switch (t.place) {
     case TablePlace::kEntity: rs.OpenPodmiotRecordset(t.table.c_str(), false); break;
     case TablePlace::kCommon: rs.OpenCommonPodmiotRecordset(t.table.c_str()); break;
     case TablePlace::kArchive: rs.OpenArchiwRecordset(t.table.c_str()); break;
     case TablePlace::kConfig: rs.OpenConfigRecordset(t.table.c_str()); break;
+    case TablePlace::kFolder:
+      OpenFolder(folder_db, t.folder);
+      rs.Open(AFX_DAO_USE_DEFAULT_TYPE, ("SELECT * FROM [" + t.table + "]").c_str(), dbReadOnly);
+      break;
   }
 }
 
@@ -151,9 +159,10 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, const TableRun&
   // --missing-memo) are counted for the table (only this thread reads the engine).
   const std::uint64_t salvaged_before = dao::SalvagedValueCount();
   SalvageCollector collector(t.source_file, t.target, run.salvaged);
-  CTrasRecordset rs;
+  CDaoDatabase folder_db;
+  CTrasRecordset rs(t.place == TablePlace::kFolder ? &folder_db : nullptr);
   try {
-    OpenAt(rs, t);
+    OpenAt(rs, folder_db, t);
   } catch (CException* e) {
     result.error = DescribeEngineError(e, "cannot open table " + t.table + " of " + t.folder);
     e->Delete();
