@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/demo_command.h"
+#include "cli/diff_command.h"
 #include "cli/doctype_command.h"
 #include "cli/dump_command.h"
 #include "cli/entities_command.h"
@@ -28,7 +29,7 @@ const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> kCommands = {
       &EntitiesCommand(), &PeriodsCommand(), &DumpCommand(),
       &TableCommand(),    &FieldsCommand(),  &InfoCommand(),
-      &ExportCommand(),   &DoctypeCommand(), &DemoCommand(),
+      &ExportCommand(),   &DiffCommand(),    &DoctypeCommand(), &DemoCommand(),
   };
   return kCommands;
 }
