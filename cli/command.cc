@@ -9,6 +9,7 @@
 #include "cli/fields_command.h"
 #include "cli/info_command.h"
 #include "cli/periods_command.h"
+#include "cli/report_command.h"
 #include "cli/table_command.h"
 
 namespace tras_cli {
@@ -29,7 +30,7 @@ const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> kCommands = {
       &EntitiesCommand(), &PeriodsCommand(), &DumpCommand(),
       &TableCommand(),    &FieldsCommand(),  &InfoCommand(),
-      &ExportCommand(),   &DiffCommand(),    &DoctypeCommand(), &DemoCommand(),
+      &ExportCommand(),   &DiffCommand(),    &ReportCommand(),  &DoctypeCommand(), &DemoCommand(),
   };
   return kCommands;
 }

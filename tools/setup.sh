@@ -7,9 +7,12 @@ set -euo pipefail
 # postgresql: the tools to look at an export and the throwaway server of its tests.
 # The window presenter draws with FLTK on X (fonts-dejavu-core has the Polish
 # letters); its tests run under Xvfb and type and click through XTEST.
+# chromium and poppler-utils: the report's tests open it in a real browser,
+# print it to PDF and draw a page of that (pdftoppm).
 packages=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev locales
   libsqlite3-dev sqlite3 libpq-dev postgresql
-  libfltk1.3-dev libx11-dev libxtst-dev fonts-dejavu-core xvfb)
+  libfltk1.3-dev libx11-dev libxtst-dev fonts-dejavu-core xvfb
+  chromium poppler-utils)
 locales_wanted=(pl_PL.UTF-8 en_US.UTF-8)
 
 as_root() {

@@ -31,6 +31,8 @@ const char* WhatIsWrong(const dao::SalvagedValue& value) {
 
 }  // namespace
 
+std::string SalvagedValueReason(const dao::SalvagedValue& value) { return WhatIsWrong(value); }
+
 std::string SalvagedValueLine(const dao::SalvagedValue& value) {
   return "table \"" + VisibleText(value.table_path.str()) + "\", record " + std::to_string(value.record) +
          ", field " + VisibleText(value.field.str()) + " holds " + afx::QuotedBytes(value.raw) + ", " +

@@ -22,6 +22,8 @@ struct SideColumn {
   char type = 0;       // the source field's letter; 0 when the side does not know it (an export)
   std::string field;   // an installation's field name as the table stores it; empty for _recno
   std::string declared;  // an export's declared type
+  int length = 0;        // an installation's N and F fields: as declared
+  int decimals = 0;
 };
 
 struct SideTable {

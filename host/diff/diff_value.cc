@@ -48,20 +48,6 @@ bool IsNumberKind(Kind k) {
   return k == Kind::kNumber || k == Kind::kDigits || k == Kind::kInteger || k == Kind::kCurrency;
 }
 
-// A number's text in normal form; empty when the value holds none.
-std::string NumberText(const FieldValue& v) {
-  char buf[kMaxNumberChars];
-  switch (v.kind) {
-    case Kind::kNumber: return std::string(buf, FormatNumber(v.number, buf));
-    case Kind::kInteger: return std::string(buf, FormatInteger(v.integer, buf));
-    case Kind::kCurrency: return std::string(buf, FormatCurrency(v.integer, buf));
-    case Kind::kDigits: return std::string(v.bytes);
-    case Kind::kText: return NormalDecimal(v.bytes);
-    case Kind::kLogical: return v.logical ? "1" : "0";
-    default: return std::string();
-  }
-}
-
 std::string DateText(const FieldValue& v) {
   if (v.kind == Kind::kDate) {
     char buf[kMaxDateChars];
@@ -99,6 +85,19 @@ int CompareNumbers(const FieldValue& a, const FieldValue& b) {
 }
 
 }  // namespace
+
+std::string NumberText(const FieldValue& v) {
+  char buf[kMaxNumberChars];
+  switch (v.kind) {
+    case Kind::kNumber: return std::string(buf, FormatNumber(v.number, buf));
+    case Kind::kInteger: return std::string(buf, FormatInteger(v.integer, buf));
+    case Kind::kCurrency: return std::string(buf, FormatCurrency(v.integer, buf));
+    case Kind::kDigits: return std::string(v.bytes);
+    case Kind::kText: return NormalDecimal(v.bytes);
+    case Kind::kLogical: return v.logical ? "1" : "0";
+    default: return std::string();
+  }
+}
 
 bool SameValue(const FieldValue& a, const FieldValue& b, const DiffColumn& column) {
   if (a.kind == b.kind) {

@@ -25,6 +25,10 @@ struct DiffColumn {
   OrderAs order = OrderAs::kNative;  // how it orders when it is a key
 };
 
+// The number a value holds in normal form ("-12.5"), whatever its kind (a
+// double, an integer, digits, a number's text); empty when it holds none.
+std::string NumberText(const FieldValue& v);
+
 // Whether two values are the same value of the column.
 bool SameValue(const FieldValue& a, const FieldValue& b, const DiffColumn& column);
 

@@ -48,7 +48,7 @@ std::vector<SideColumn> ExportSide::Columns(const SideTable& table) {
   std::vector<SideColumn> columns;
   for (const StoredColumn& c : reader_->Columns(table.name)) {
     if (c.name == kDeletedColumn) continue;
-    columns.push_back({c.name, c.name == "_recno" ? 'I' : '\0', "", c.declared});
+    columns.push_back({c.name, c.name == "_recno" ? 'I' : '\0', "", c.declared, 0, 0});
   }
   return columns;
 }

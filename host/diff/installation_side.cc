@@ -147,7 +147,7 @@ std::vector<SideColumn> InstallationSide::Columns(const SideTable& table) {
   try {
     OpenPlanned(rs, *param_, t);
     for (const ExportColumn& c : ExportColumns(rs, false)) {
-      SideColumn column{c.name, c.type, "", ""};
+      SideColumn column{c.name, c.type, "", "", c.length, c.decimals};
       if (c.field >= 0) {
         CDaoFieldInfo info;
         rs.GetFieldInfo(c.field, info);
