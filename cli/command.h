@@ -16,8 +16,8 @@
 
 namespace tras_cli {
 
-// A command file defines its Command as one aggregate, members in this
-// order: the line that says how it is called, then its help.
+// A command file fills in its Command once, in a function-local static that
+// its accessor hands out, so that the registry and the help share it.
 struct Command {
   std::string name;
   std::string synopsis;  // the arguments after the name: "FOLDER TABLE [options]"

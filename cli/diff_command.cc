@@ -101,7 +101,7 @@ std::string NoteOf(const TableDiff& t) {
     default: break;
   }
   std::string note;
-  if (t.by_checksum) note = "same checksum";
+  if (t.known_same != nullptr) note = std::string("known the same by its ") + t.known_same + ", its rows not read";
   if (!t.columns_added.empty()) note += (note.empty() ? "" : "; ") + std::string("columns added: ") + Joined(t.columns_added);
   if (!t.columns_removed.empty()) {
     note += (note.empty() ? "" : "; ") + std::string("columns removed: ") + Joined(t.columns_removed);
@@ -120,7 +120,7 @@ class DiffPrinter : public DiffListener {
   void OnTable(const TableDiff& t) override {
     FactLine line;
     line.Label("table").Text("kind", "table", false).Text("table", t.table).Text("status", StatusName(t.status));
-    if (t.status == TableDiff::Status::kRenumbered || t.status == TableDiff::Status::kError) {
+    if (t.status == TableDiff::Status::kRenumbered || t.status == TableDiff::Status::kError || !t.counted) {
       // Counts by record number would only tell the renumbering.
       line.Null("added", false).Null("removed", false).Null("changed", false).Null("unchanged", false);
       if (t.status == TableDiff::Status::kRenumbered) {
@@ -135,10 +135,14 @@ class DiffPrinter : public DiffListener {
     line.Number("old_rows", static_cast<double>(t.counts.old_rows), false)
         .Number("new_rows", static_cast<double>(t.counts.new_rows), false)
         .Text("key", Joined(t.key), false)
-        .Bool("by_checksum", t.by_checksum, false)
         .Text("columns_added", Joined(t.columns_added), false)
         .Text("columns_removed", Joined(t.columns_removed), false)
         .Number("moved", static_cast<double>(t.moved), false);
+    if (t.known_same != nullptr) {
+      line.Text("known_same_by", t.known_same, false);
+    } else {
+      line.Null("known_same_by", false);
+    }
     if (t.status == TableDiff::Status::kError) {
       line.Text("error", t.error, false);
     } else {

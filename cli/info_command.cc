@@ -11,6 +11,7 @@
 #include "host/base/source_session.h"
 #include "host/base/table_facts.h"
 #include "host/base/warning.h"
+#include "host/export/export_check.h"
 #include "host/format/fact_line.h"
 #include "host/inventory/inventory.h"
 #include "host/inventory/source_detection.h"
@@ -148,6 +149,9 @@ int RunInfo(const ParsedArgs& args, OutputStream& out) {
   }
   InfoListing listing(format, out);
   InventorySummary summary = TakeInventory(kind, install, listing);
+  // What the export needs beyond tables that read: so that a clean
+  // inventory means that `tras export --all` exports every entity whole.
+  summary.errors += CheckExport(kind, install, [&](const std::string& text) { listing.OnProblem(text); });
   listing.WriteSummary(summary);
   return summary.Clean() ? kExitOk : kExitDataError;
 }
@@ -163,8 +167,10 @@ const Command& InfoCommand() {
         "An inventory of an installation: which source it is (found from its layout and tables\n"
         "unless given), its entities or data sets, and every table of every folder the library\n"
         "opens (common, each entity, archive, config): rows, deleted rows, code page (and how it\n"
-        "was chosen), memo file, and whether every record reads, or where the first damage is.\n"
-        "A summary line ends it. Exit status 1 when a table is damaged or cannot be read.";
+        "was chosen), memo file, and whether every record reads, or where the first damage is;\n"
+        "then a dry run of `tras export --all`: the periods of each entity, the names, and every\n"
+        "value against what both targets hold. A summary line ends it. Exit status 1 when a table\n"
+        "is damaged or cannot be read, or anything would keep an entity from exporting whole.";
     c.options = {ListingFormatOption()};
     c.min_args = 1;
     c.max_args = 2;

@@ -62,7 +62,12 @@ TerminalDiagnostics::~TerminalDiagnostics() {
   for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
 }
 
-void TerminalDiagnostics::Message(std::string_view text) { PrintErrorLine(text); }
+void TerminalDiagnostics::Message(std::string_view text) {
+  // A message ends the progress line that stands open; the next redraw
+  // brings it back below.
+  if (g_line_open.exchange(false)) WriteAll("\r\033[K");
+  PrintErrorLine(text);
+}
 
 bool TerminalDiagnostics::WantsProgress() const {
   return ::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1;

@@ -31,12 +31,16 @@ const char* WhatIsWrong(const dao::SalvagedValue& value) {
 
 }  // namespace
 
-std::string SalvagedValueReason(const dao::SalvagedValue& value) { return WhatIsWrong(value); }
-
 std::string SalvagedValueLine(const dao::SalvagedValue& value) {
   return "table \"" + VisibleText(value.table_path.str()) + "\", record " + std::to_string(value.record) +
          ", field " + VisibleText(value.field.str()) + " holds " + afx::QuotedBytes(value.raw) + ", " +
          WhatIsWrong(value) + "; delivered as null";
+}
+
+std::string SalvagedValueReason(const dao::SalvagedValue& value) {
+  std::string why = WhatIsWrong(value);
+  if (why.rfind("which is ", 0) == 0) return why.substr(9);
+  return why.rfind("which ", 0) == 0 ? why.substr(6) : why;
 }
 
 void ReportSalvagedValues() {

@@ -26,15 +26,31 @@ struct SideColumn {
   int decimals = 0;
 };
 
+// A file that a table is read from (the table's, its memo file's).
+struct SideFile {
+  std::string relative;  // relative to the installation, as found on disk
+  std::string real;      // an installation's: the file's path on this machine
+  // An export's: what tras_export recorded of the file it read.
+  std::optional<std::int64_t> size;
+  std::string sha256;
+};
+
 struct SideTable {
-  std::string name;         // the target table's name
+  std::string name;         // the target table's name (before any cut to PostgreSQL's 63 bytes)
+  std::string stored;       // an export's: the name it holds the table by (PostgreSQL's may be cut)
   std::string source_file;  // relative to the installation
   // Why its rows cannot all be compared (the table did not open, the
   // export recorded it as failed); empty when they can.
   std::string problem;
-  // What identifies the table's content without reading its rows, when the
-  // side has it: the export's checksum of the table. Empty when unknown.
+  // What tells the table's content without reading its rows, where the
+  // side knows it: an export's checksum of the table (table_checksum.h),
+  // the files read and the options they were read with (export_record.h:
+  // an export's as recorded, an installation's those in force now).
   std::string checksum;
+  std::vector<SideFile> files;
+  std::string options;
+  // An export's: the rows it recorded of the table (records not deleted).
+  std::optional<std::int64_t> rows;
 };
 
 class DiffSide {

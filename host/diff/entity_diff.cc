@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/base/host_error.h"
+#include "host/diff/known_same.h"
 #include "host/diff/row_lines.h"
 #include "platform/afx/ascii.h"
 
@@ -247,9 +248,19 @@ TableDiff DiffTable(Sides& s, const TablePair& p) {
                  " cannot be compared: " + problem;
     return diff;
   }
-  if (p.old_table && p.new_table && SameByChecksum(*p.old_table, *p.new_table)) {
-    diff.by_checksum = true;
-    return diff;
+  if (auto k = s.options.keys.find(p.name); k != s.options.keys.end()) {
+    diff.key = k->second;
+  } else {
+    diff.key = {kRecordNumber};
+  }
+  if (p.old_table && p.new_table) {
+    diff.known_same = KnownSame(*p.old_table, *p.new_table);
+    if (diff.known_same != nullptr) {
+      std::optional<std::int64_t> rows = p.old_table->rows ? p.old_table->rows : p.new_table->rows;
+      diff.counted = rows.has_value();
+      diff.counts.unchanged = diff.counts.old_rows = diff.counts.new_rows = static_cast<std::uint64_t>(rows.value_or(0));
+      return diff;
+    }
   }
   try {
     MergeTable(s, p, &diff);
@@ -299,10 +310,6 @@ const char* StatusName(TableDiff::Status status) {
   return "?";
 }
 
-bool SameByChecksum(const SideTable& old_table, const SideTable& new_table) {
-  return !old_table.checksum.empty() && old_table.checksum == new_table.checksum;
-}
-
 DiffSummary DiffSides(DiffSide& old_side, DiffSide& new_side, const DiffOptions& options, OutputStream* rows_out,
                       DiffListener& listener) {
   std::vector<TablePair> pairs = PairTables(old_side.Tables(), new_side.Tables());
@@ -315,7 +322,7 @@ DiffSummary DiffSides(DiffSide& old_side, DiffSide& new_side, const DiffOptions&
     if (diff.status != TableDiff::Status::kSame) ++summary.changed_tables;
     if (diff.status == TableDiff::Status::kError) ++summary.errors;
     // A renumbered table's counts by record number tell nothing of its records.
-    if (diff.status != TableDiff::Status::kRenumbered) Add(&summary.totals, diff.counts);
+    if (diff.status != TableDiff::Status::kRenumbered && diff.counted) Add(&summary.totals, diff.counts);
     listener.OnTable(diff);
   }
   return summary;

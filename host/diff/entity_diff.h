@@ -5,8 +5,9 @@
 // --key names for it, through the engine's sort; its rows are compared
 // column by column where both sides have the column. A table whose records
 // mostly reappear under other record numbers was packed (renumbered): it
-// is told as such, not as a flood of changes. Tables whose checksums (the
-// export's own) are equal are passed over without reading their rows.
+// is told as such, not as a flood of changes. Tables known to be the same
+// without reading them (their checksums, their files: known_same.h) are
+// passed over.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,11 @@ struct TableDiff {
   Status status = Status::kSame;
   RowCounts counts;
   std::vector<std::string> key;  // the key's columns
-  bool by_checksum = false;      // passed over: the checksums are equal
+  // Passed over, known the same without reading its rows: how
+  // ("checksums", "source files", "files"; known_same.h); null when the
+  // rows were compared.
+  const char* known_same = nullptr;
+  bool counted = true;  // false: the rows were not counted (known the same, no side recorded them)
   std::vector<std::string> columns_added;
   std::vector<std::string> columns_removed;
   std::uint64_t moved = 0;  // kRenumbered: the records found under other numbers
@@ -71,9 +76,5 @@ class DiffListener {
 // table that cannot be compared is told with kError and the others go on.
 DiffSummary DiffSides(DiffSide& old_side, DiffSide& new_side, const DiffOptions& options, OutputStream* rows_out,
                       DiffListener& listener);
-
-// Hook for the export's checksums: true when both tables carry one and the
-// two are equal, so that their rows are the same without reading them.
-bool SameByChecksum(const SideTable& old_table, const SideTable& new_table);
 
 }  // namespace tras_host

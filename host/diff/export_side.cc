@@ -1,5 +1,7 @@
 #include "host/diff/export_side.h"
 
+#include "host/diff/known_same.h"
+
 namespace tras_host {
 namespace {
 
@@ -30,14 +32,32 @@ class LiveRows : public StoredRows {
 ExportSide::ExportSide(std::unique_ptr<ExportReader> reader) : reader_(std::move(reader)) {}
 
 std::vector<SideTable> ExportSide::Tables() {
+  std::optional<ExportRecord> record = reader_->Record();
+  std::vector<SideFile> files = record ? RecordedFiles(record->source_files) : std::vector<SideFile>();
   std::vector<SideTable> tables;
   for (const ExportedTable& t : reader_->Tables()) {
-    SideTable table{t.target_table, t.source_file, "", ""};
-    if (t.status != "ok") {
-      table.problem = "the export recorded it as " + (t.status.empty() ? std::string("not whole") : t.status) +
-                      (t.error.empty() ? "" : ": " + t.error);
+    if (t.source_file.empty()) continue;  // the export's own tables: no table of the entity
+    SideTable table;
+    table.name = t.full_name.empty() ? t.target_table : t.full_name;
+    table.stored = t.target_table;
+    table.source_file = t.source_file;
+    if (t.status == "failed") {
+      table.problem = "the export recorded it as failed" + (t.error.empty() ? std::string() : ": " + t.error);
     } else if (!reader_->HasTable(t.target_table)) {
       table.problem = "tras_tables lists it, but the export holds no such table";
+    }
+    table.checksum = t.checksum;
+    if (record && record->options.find("\"deleted\":false") != std::string::npos) table.rows = t.rows;
+    if (record && record->whole) {
+      // The files this table was read from: its own, and its memo file
+      // (the same name with another extension).
+      const std::string stem = t.source_file.substr(0, t.source_file.size() > 4 ? t.source_file.size() - 4 : 0);
+      for (const SideFile& f : files) {
+        if (f.relative.size() == t.source_file.size() && f.relative.compare(0, stem.size(), stem) == 0) {
+          table.files.push_back(f);
+        }
+      }
+      table.options = record->options;
     }
     tables.push_back(std::move(table));
   }
@@ -46,7 +66,7 @@ std::vector<SideTable> ExportSide::Tables() {
 
 std::vector<SideColumn> ExportSide::Columns(const SideTable& table) {
   std::vector<SideColumn> columns;
-  for (const StoredColumn& c : reader_->Columns(table.name)) {
+  for (const StoredColumn& c : reader_->Columns(table.stored)) {
     if (c.name == kDeletedColumn) continue;
     columns.push_back({c.name, c.name == "_recno" ? 'I' : '\0', "", c.declared, 0, 0});
   }
@@ -58,11 +78,11 @@ std::unique_ptr<StoredRows> ExportSide::Rows(const SideTable& table, const std::
   std::vector<OrderColumn> by = order;
   if (by.empty()) by.push_back({"_recno", OrderAs::kNative});
   bool has_deleted = false;
-  for (const StoredColumn& c : reader_->Columns(table.name)) has_deleted = has_deleted || c.name == kDeletedColumn;
-  if (!has_deleted) return reader_->Rows(table.name, columns, by);
+  for (const StoredColumn& c : reader_->Columns(table.stored)) has_deleted = has_deleted || c.name == kDeletedColumn;
+  if (!has_deleted) return reader_->Rows(table.stored, columns, by);
   std::vector<std::string> with_flag = columns;
   with_flag.push_back(kDeletedColumn);
-  return std::make_unique<LiveRows>(reader_->Rows(table.name, with_flag, by), columns.size());
+  return std::make_unique<LiveRows>(reader_->Rows(table.stored, with_flag, by), columns.size());
 }
 
 }  // namespace tras_host

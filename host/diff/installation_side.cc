@@ -8,6 +8,7 @@
 #include "host/base/number_format.h"
 #include "host/base/table_facts.h"
 #include "host/export/export_column.h"
+#include "host/export/export_record.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_field_info.h"
@@ -122,20 +123,30 @@ InstallationSide::InstallationSide(SourceKind kind, const std::string& install, 
   if (!real || !real->is_directory) {
     ThrowDataError("entity " + entity_ + " of " + install + " has no folder " + folder + ", so it has no tables of its own");
   }
-  planned_ = PlanEntityTables(*param_, install);
+  planned_ = PlanEntityTables(*param_, install, false);
 }
 
 InstallationSide::~InstallationSide() = default;
 
 std::vector<SideTable> InstallationSide::Tables() {
   std::vector<SideTable> tables;
-  for (const PlannedTable& t : planned_) tables.push_back({t.target, t.source_file, t.problem, ""});
+  const std::string options = ExportOptionsText(false);
+  for (const PlannedTable& t : planned_) {
+    SideTable table;
+    table.name = t.full_name.empty() ? t.target : t.full_name;
+    table.stored = table.name;
+    table.source_file = t.source_file;
+    table.problem = t.problem;
+    table.options = options;
+    for (const auto& [relative, real] : t.files) table.files.push_back({relative, real, std::nullopt, ""});
+    tables.push_back(std::move(table));
+  }
   return tables;
 }
 
 const PlannedTable& InstallationSide::Planned(const SideTable& table) const {
   for (const PlannedTable& t : planned_) {
-    if (t.target == table.name) return t;
+    if ((t.full_name.empty() ? t.target : t.full_name) == table.name) return t;
   }
   throw std::logic_error("no planned table " + table.name);
 }

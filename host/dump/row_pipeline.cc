@@ -76,6 +76,7 @@ void RowPipeline::WriteBatch(const RowBatch& batch, std::vector<FieldValue>& val
     }
     writer_.Row(row);
   });
+  writer_.EndBatch();
   rows_written_ = row_number;
 }
 

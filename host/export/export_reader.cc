@@ -1,6 +1,7 @@
 #include "host/export/export_reader.h"
 
 #include <charconv>
+#include <functional>
 
 #include "host/base/decimal_text.h"
 #include "host/base/host_error.h"
@@ -43,46 +44,101 @@ std::string TextOf(const FieldValue& v) {
   return v.kind == FieldValue::Kind::kText ? std::string(v.bytes) : std::string();
 }
 
-std::vector<ExportedTable> ExportReader::Tables() {
-  // The columns an export of this version writes; one that an older export
-  // lacks is left at its default.
-  static const char* const kWanted[] = {"source_file", "target_table",    "rows",   "deleted_left_out", "code_page",
-                                        "code_page_guessed", "salvaged_values", "status", "error"};
-  std::vector<StoredColumn> have = Columns(kTablesTable);
+namespace {
+
+// The values of the named columns of a table's rows, each row handed to
+// take with the index of each column in `wanted` (-1 for none).
+void ReadColumns(ExportReader& reader, const std::string& table, const std::vector<const char*>& wanted,
+                 const std::function<void(const FieldValue* row, const std::vector<int>& slot)>& take) {
   std::vector<std::string> columns;
   std::vector<int> slot;
-  for (int k = 0; k < static_cast<int>(std::size(kWanted)); ++k) {
-    for (const StoredColumn& c : have) {
-      if (c.name == kWanted[k]) {
+  for (const StoredColumn& c : reader.Columns(table)) {
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+      if (c.name == wanted[k]) {
         columns.push_back(c.name);
-        slot.push_back(k);
+        slot.push_back(static_cast<int>(k));
       }
     }
   }
+  if (columns.empty()) return;
+  std::unique_ptr<StoredRows> rows = reader.Rows(table, columns, {});
+  while (const FieldValue* row = rows->Next()) take(row, slot);
+}
+
+// A value as the text a database would print of it.
+std::string PrintedOf(const FieldValue& v) {
+  if (auto n = IntegerOf(v); n && v.kind != FieldValue::Kind::kText) return std::to_string(*n);
+  if (v.kind == FieldValue::Kind::kLogical) return v.logical ? "t" : "f";
+  return std::string(v.bytes);
+}
+
+}  // namespace
+
+std::vector<ExportedTable> ExportReader::Tables() {
+  // The columns an export of this version writes; one that an older export
+  // lacks is left at its default.
+  static const std::vector<const char*> kWanted = {"source_file", "target_table", "full_name", "rows",
+                                                   "deleted_left_out", "code_page", "code_page_guessed",
+                                                   "salvaged_values", "status", "error", "checksum"};
   std::vector<ExportedTable> tables;
-  std::unique_ptr<StoredRows> rows = Rows(kTablesTable, columns, {});
-  while (const FieldValue* row = rows->Next()) {
+  ReadColumns(*this, kTablesTable, kWanted, [&](const FieldValue* row, const std::vector<int>& slot) {
     ExportedTable t;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (std::size_t i = 0; i < slot.size(); ++i) {
       const FieldValue& v = row[i];
       switch (slot[i]) {
         case 0: t.source_file = TextOf(v); break;
         case 1: t.target_table = TextOf(v); break;
-        case 2: t.rows = IntegerOf(v).value_or(0); break;
-        case 3: t.deleted_left_out = IntegerOf(v).value_or(0); break;
-        case 4: t.code_page = IntegerOf(v); break;
-        case 5:
+        case 2: t.full_name = TextOf(v); break;
+        case 3: t.rows = IntegerOf(v).value_or(0); break;
+        case 4: t.deleted_left_out = IntegerOf(v).value_or(0); break;
+        case 5: t.code_page = IntegerOf(v); break;
+        case 6:
           if (auto b = IntegerOf(v)) t.code_page_guessed = *b != 0;
           break;
-        case 6: t.salvaged_values = IntegerOf(v).value_or(0); break;
-        case 7: t.status = TextOf(v); break;
-        case 8: t.error = TextOf(v); break;
+        case 7: t.salvaged_values = IntegerOf(v).value_or(0); break;
+        case 8: t.status = TextOf(v); break;
+        case 9: t.error = TextOf(v); break;
+        case 10: t.checksum = TextOf(v); break;
         default: break;
       }
     }
     tables.push_back(std::move(t));
-  }
+  });
   return tables;
+}
+
+std::optional<ExportRecord> ExportReader::Record() {
+  static const std::vector<const char*> kWanted = {"program", "source",  "install", "install_path", "entity", "export_name",
+                                                   "options", "started", "ended",   "whole",        "source_files"};
+  std::optional<ExportRecord> record;
+  ReadColumns(*this, kExportTable, kWanted, [&](const FieldValue* row, const std::vector<int>& slot) {
+    if (record) return;
+    std::vector<std::pair<std::string, std::string>> columns;
+    for (std::size_t i = 0; i < slot.size(); ++i) columns.emplace_back(kWanted[static_cast<std::size_t>(slot[i])], PrintedOf(row[i]));
+    record = RecordFromColumns(columns);
+  });
+  return record;
+}
+
+std::vector<ExportedSalvage> ExportReader::Salvaged() {
+  static const std::vector<const char*> kWanted = {"source_file", "target_table", "record", "field", "stored", "reason"};
+  std::vector<ExportedSalvage> salvaged;
+  ReadColumns(*this, kSalvagedTable, kWanted, [&](const FieldValue* row, const std::vector<int>& slot) {
+    ExportedSalvage v;
+    for (std::size_t i = 0; i < slot.size(); ++i) {
+      switch (slot[i]) {
+        case 0: v.source_file = TextOf(row[i]); break;
+        case 1: v.target_table = TextOf(row[i]); break;
+        case 2: v.record = IntegerOf(row[i]).value_or(0); break;
+        case 3: v.field = TextOf(row[i]); break;
+        case 4: v.stored = PrintedOf(row[i]); break;
+        case 5: v.reason = TextOf(row[i]); break;
+        default: break;
+      }
+    }
+    salvaged.push_back(std::move(v));
+  });
+  return salvaged;
 }
 
 }  // namespace tras_host

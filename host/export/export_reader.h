@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/export/export_destination.h"
+#include "host/export/export_record.h"
 #include "host/format/field_value.h"
 
 namespace tras_host {
@@ -48,17 +49,30 @@ class StoredRows {
   virtual const FieldValue* Next() = 0;
 };
 
-// A row of tras_tables: what the export recorded of one source table.
+// A row of tras_tables: what the export recorded of one of its tables (the
+// catalogue tables have no source file).
 struct ExportedTable {
   std::string source_file;
   std::string target_table;
+  std::string full_name;  // the name before a cut to PostgreSQL's 63 bytes; empty in an older export
   std::int64_t rows = 0;
   std::int64_t deleted_left_out = 0;
   std::optional<std::int64_t> code_page;
   std::optional<bool> code_page_guessed;
   std::int64_t salvaged_values = 0;
-  std::string status;  // "ok" or "failed"
+  std::string status;  // "ok", "salvaged" (values delivered as null) or "failed"
   std::string error;
+  std::string checksum;  // "sha256:..." (table_checksum.h); empty in an older export
+};
+
+// A row of tras_salvaged: one value the export delivered as null.
+struct ExportedSalvage {
+  std::string source_file;
+  std::string target_table;
+  std::int64_t record = 0;
+  std::string field;
+  std::string stored;
+  std::string reason;
 };
 
 class ExportReader {
@@ -87,6 +101,11 @@ class ExportReader {
 
   // The rows of tras_tables, in their order.
   std::vector<ExportedTable> Tables();
+  // The row of tras_export; nothing for an export without one (an older
+  // one).
+  std::optional<ExportRecord> Record();
+  // The rows of tras_salvaged (none in an export without it).
+  std::vector<ExportedSalvage> Salvaged();
 };
 
 // The integer a value holds (kInteger, or kNumber / kDigits / kText that

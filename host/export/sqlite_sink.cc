@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -39,88 +40,130 @@ const char* DeclaredType(const ExportColumn& c) {
   }
 }
 
-// Writes the rows of one table through its prepared insert.
+// Writes the rows of one table through its prepared inserts: several rows
+// a statement while they come (kRowsAtOnce, or fewer where SQLite's limit
+// of parameters is lower; half of SQLite's work of one statement a row),
+// the rest of a batch one by one when the batch ends, since the values
+// stay valid only until then.
 class SqliteRows : public TableWriter {
  public:
-  void Start(sqlite3* db, sqlite3_stmt* insert, const std::vector<ExportColumn>* columns, const std::string* path,
-             std::string* broken) {
+  static constexpr std::size_t kRowsAtOnce = 16;
+
+  // insert_many inserts rows_at_once rows (null when rows_at_once is 1).
+  void Start(sqlite3* db, sqlite3_stmt* insert, sqlite3_stmt* insert_many, std::size_t rows_at_once,
+             const std::vector<ExportColumn>* columns, const std::string* path, std::string* broken) {
     db_ = db;
     insert_ = insert;
+    insert_many_ = insert_many;
+    rows_at_once_ = rows_at_once;
     columns_ = columns;
     path_ = path;
     broken_ = broken;
+    pending_.resize(rows_at_once * columns->size());
+    held_ = 0;
   }
   void Begin(const std::vector<Column>&) override {}
   void Row(const FieldValue* values) override;
+  void EndBatch() override;
 
  private:
-  void Bind(int index, const ExportColumn& column, const FieldValue& v);
+  void Bind(sqlite3_stmt* insert, int index, const ExportColumn& column, const FieldValue& v);
+  void Step(sqlite3_stmt* insert);
 
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;       // one row
+  sqlite3_stmt* insert_many_ = nullptr;  // rows_at_once_ rows
+  std::size_t rows_at_once_ = 1;
   const std::vector<ExportColumn>* columns_ = nullptr;
   const std::string* path_ = nullptr;
   std::string* broken_ = nullptr;
+  std::vector<FieldValue> pending_;  // the values of the rows held, row after row
+  std::size_t held_ = 0;
 };
 
-void SqliteRows::Bind(int index, const ExportColumn& column, const FieldValue& v) {
+void SqliteRows::Bind(sqlite3_stmt* insert, int index, const ExportColumn& column, const FieldValue& v) {
   using Kind = FieldValue::Kind;
   switch (v.kind) {
     case Kind::kNull:
       if (column.kind == ColumnKind::kText) {
-        sqlite3_bind_text(insert_, index, "", 0, SQLITE_STATIC);  // a blank text field is empty text
+        sqlite3_bind_text(insert, index, "", 0, SQLITE_STATIC);  // a blank text field is empty text
       } else {
-        sqlite3_bind_null(insert_, index);
+        sqlite3_bind_null(insert, index);
       }
       return;
     case Kind::kText:
     case Kind::kDigits:  // an N or F value as the digits it stores
-      sqlite3_bind_text(insert_, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
       return;
     case Kind::kBinary:
-      sqlite3_bind_blob(insert_, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
       return;
     case Kind::kLogical:
-      sqlite3_bind_int(insert_, index, v.logical ? 1 : 0);
+      sqlite3_bind_int(insert, index, v.logical ? 1 : 0);
       return;
     case Kind::kInteger:
-      sqlite3_bind_int64(insert_, index, v.integer);
+      sqlite3_bind_int64(insert, index, v.integer);
       return;
     case Kind::kCurrency: {
       char buf[kMaxNumberChars];
       std::size_t n = FormatCurrency(v.integer, buf);
-      sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
       return;
     }
     case Kind::kDate: {
       char buf[kMaxDateChars];
       std::size_t n = FormatDate(v.number, buf);
       if (n == 0) throw std::logic_error("a date outside the range of dates reached the writer");  // RowPipeline checks
-      sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
       return;
     }
     case Kind::kNumber:
       if (column.kind == ColumnKind::kInteger && v.number >= -9.2e18 && v.number <= 9.2e18 &&
           static_cast<double>(static_cast<std::int64_t>(v.number)) == v.number) {
-        sqlite3_bind_int64(insert_, index, static_cast<std::int64_t>(v.number));
+        sqlite3_bind_int64(insert, index, static_cast<std::int64_t>(v.number));
       } else if (column.kind == ColumnKind::kDecimal && !DecimalFitsReal(column.length, column.decimals)) {
         char buf[kMaxNumberChars];
         std::size_t n = FormatNumber(v.number, buf);
-        sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
       } else {
-        sqlite3_bind_double(insert_, index, v.number);
+        sqlite3_bind_double(insert, index, v.number);
       }
       return;
   }
 }
 
-void SqliteRows::Row(const FieldValue* values) {
-  for (std::size_t i = 0; i < columns_->size(); ++i) Bind(static_cast<int>(i) + 1, (*columns_)[i], values[i]);
-  int rc = sqlite3_step(insert_);
-  sqlite3_reset(insert_);
+void SqliteRows::Step(sqlite3_stmt* insert) {
+  int rc = sqlite3_step(insert);
+  sqlite3_reset(insert);
   if (rc != SQLITE_DONE) {
     *broken_ = std::string("writing a row failed: ") + sqlite3_errmsg(db_);
     ThrowDataError("writing a row into " + *path_ + " failed: " + sqlite3_errmsg(db_));
+  }
+}
+
+void SqliteRows::Row(const FieldValue* values) {
+  const std::size_t n = columns_->size();
+  if (rows_at_once_ == 1) {
+    for (std::size_t i = 0; i < n; ++i) Bind(insert_, static_cast<int>(i) + 1, (*columns_)[i], values[i]);
+    Step(insert_);
+    return;
+  }
+  std::copy(values, values + n, pending_.begin() + static_cast<std::ptrdiff_t>(held_ * n));
+  if (++held_ < rows_at_once_) return;
+  held_ = 0;
+  for (std::size_t i = 0; i < rows_at_once_ * n; ++i) {
+    Bind(insert_many_, static_cast<int>(i) + 1, (*columns_)[i % n], pending_[i]);
+  }
+  Step(insert_many_);
+}
+
+void SqliteRows::EndBatch() {
+  const std::size_t n = columns_->size();
+  const std::size_t held = held_;
+  held_ = 0;
+  for (std::size_t r = 0; r < held; ++r) {
+    for (std::size_t i = 0; i < n; ++i) Bind(insert_, static_cast<int>(i) + 1, (*columns_)[i], pending_[r * n + i]);
+    Step(insert_);
   }
 }
 
@@ -133,9 +176,12 @@ struct SqliteSink::State {
   bool committed = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* insert_many = nullptr;
   std::string table;
   std::vector<ExportColumn> columns;
   SqliteRows rows;
+  std::vector<std::string> created;  // the tables made so far
+  std::size_t savepoint = 0;         // the tables made before the savepoint
 
   // Set by the first failed write. The file has no journal, so after a
   // failed write (a full disk) nothing of it can be trusted: every later
@@ -160,7 +206,9 @@ struct SqliteSink::State {
   }
   void FinishInsert() {
     if (insert != nullptr) sqlite3_finalize(insert);
+    if (insert_many != nullptr) sqlite3_finalize(insert_many);
     insert = nullptr;
+    insert_many = nullptr;
   }
   void Close() {
     FinishInsert();
@@ -218,8 +266,11 @@ SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<St
     st_->Fail("opening the database");
   }
   // The file becomes the destination only once it is whole, so it needs no
-  // journal of its own; Commit flushes it before the rename.
-  st_->Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; BEGIN",
+  // journal of its own; Commit flushes it before the rename. Pages of 64 KB
+  // (SQLite's largest) take a bulk load in a sixteenth of the writes and
+  // page splits of its default 4 KB.
+  st_->Exec("PRAGMA page_size=65536; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+            "BEGIN",
             "starting the export");
 }
 
@@ -228,22 +279,38 @@ SqliteSink::~SqliteSink() = default;
 void SqliteSink::CreateTable(const std::string& name, const std::vector<ExportColumn>& columns) {
   std::string quoted = QuoteIdentifier(name);
   std::string sql = "CREATE TABLE " + quoted + " (";
-  std::string insert = "INSERT INTO " + quoted + " VALUES (";
+  std::string values = "(";
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ", ", insert += ", ";
+    if (i > 0) {
+      sql += ", ";
+      values += ", ";
+    }
     sql += QuoteIdentifier(columns[i].name) + " " + DeclaredType(columns[i]);
-    insert += "?";
+    values += "?";
   }
   sql += ")";
-  insert += ")";
+  values += ")";
   st_->Exec(sql, "creating table " + name);
+  st_->created.push_back(name);
   st_->FinishInsert();
-  if (sqlite3_prepare_v2(st_->db, insert.c_str(), -1, &st_->insert, nullptr) != SQLITE_OK) {
+  const std::string insert = "INSERT INTO " + quoted + " VALUES ";
+  if (sqlite3_prepare_v2(st_->db, (insert + values).c_str(), -1, &st_->insert, nullptr) != SQLITE_OK) {
     st_->Fail("preparing the insert into " + name);
+  }
+  const std::size_t limit = static_cast<std::size_t>(sqlite3_limit(st_->db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+  std::size_t at_once = std::min(SqliteRows::kRowsAtOnce, limit / std::max<std::size_t>(columns.size(), 1));
+  if (at_once > 1) {
+    std::string many = insert + values;
+    for (std::size_t r = 1; r < at_once; ++r) many += ", " + values;
+    if (sqlite3_prepare_v2(st_->db, many.c_str(), -1, &st_->insert_many, nullptr) != SQLITE_OK) {
+      st_->Fail("preparing the insert into " + name);
+    }
+  } else {
+    at_once = 1;
   }
   st_->table = name;
   st_->columns = columns;
-  st_->rows.Start(st_->db, st_->insert, &st_->columns, &st_->path, &st_->broken);
+  st_->rows.Start(st_->db, st_->insert, st_->insert_many, at_once, &st_->columns, &st_->path, &st_->broken);
 }
 
 TableWriter& SqliteSink::Rows() { return st_->rows; }
@@ -262,15 +329,22 @@ std::uint64_t SqliteSink::CountRows(const std::string& name) {
   return n;
 }
 
-void SqliteSink::MarkTable() {}
+// The file has no journal, so that SQLite's own ROLLBACK cannot be used:
+// the savepoint is the tables made before it, and going back to it drops
+// the tables made since.
+void SqliteSink::Savepoint() { st_->savepoint = st_->created.size(); }
 
-void SqliteSink::DropTable() {
+void SqliteSink::RollbackToSavepoint() {
   st_->CheckWhole();
   st_->FinishInsert();
-  if (!st_->table.empty()) st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(st_->table), "dropping " + st_->table);
+  while (st_->created.size() > st_->savepoint) {
+    const std::string name = st_->created.back();
+    st_->created.pop_back();
+    st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(name), "taking out table " + name);
+  }
 }
 
-void SqliteSink::KeepTable() {}
+void SqliteSink::ReleaseSavepoint() { st_->savepoint = st_->created.size(); }
 
 void SqliteSink::Commit() {
   st_->CheckWhole();

@@ -28,9 +28,9 @@ class SqliteSink : public ExportSink {
   TableWriter& Rows() override;
   void EndRows() override;
   std::uint64_t CountRows(const std::string& name) override;
-  void MarkTable() override;
-  void DropTable() override;
-  void KeepTable() override;
+  void Savepoint() override;
+  void RollbackToSavepoint() override;
+  void ReleaseSavepoint() override;
   void Commit() override;
 
   // The quoted form of an identifier, as SQLite's own "%w" quotes it.

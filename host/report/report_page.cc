@@ -168,7 +168,7 @@ std::string SinceNote(const TableDiff& t) {
   if (t.status == TableDiff::Status::kRenumbered) {
     return "records renumbered (the table was packed): compare with tras diff --key " + t.table + "=FIELD";
   }
-  if (t.by_checksum) return "same checksum";
+  if (t.known_same != nullptr) return std::string("known the same by its ") + t.known_same;
   return std::string();
 }
 
@@ -181,7 +181,7 @@ std::string SincePart(const EntityFacts& e) {
        Th("added", true) + Th("removed", true) + Th("changed", true) + Th("unchanged", true) + Th("note") +
        "</tr></thead><tbody>";
   for (const TableDiff& t : e.since) {
-    bool counted = t.status != TableDiff::Status::kRenumbered && t.status != TableDiff::Status::kError;
+    bool counted = t.counted && t.status != TableDiff::Status::kRenumbered && t.status != TableDiff::Status::kError;
     auto count = [&](std::uint64_t n, const char* key) { return counted ? NumTd(static_cast<long long>(n), key) : "<td></td>"; };
     s += "<tr data-table=\"" + Html(t.table) + "\">" + Td(t.table) + "<td data-k=\"status\">" +
          Badge(StatusName(t.status), StatusTone(StatusName(t.status))) + "</td>" + count(t.counts.added, "added") +

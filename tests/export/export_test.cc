@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -139,12 +140,13 @@ void ExpectEntityArrived(const SampleEntity& e, bool sqlite, const std::string& 
   ASSERT_FALSE(tables.rows.empty());
   for (const auto& row : tables.rows) {
     std::string file = row[0].substr(2), target = row[1].substr(2);
-    EXPECT_EQ(row[7], "t:ok") << file << ": " << row[8];
+    EXPECT_EQ(row[8], "t:ok") << file << ": " << row[9];
+    if (file.empty()) continue;  // a catalogue table
     fs::path path = fs::path(RealInstall(e)) / file;
     std::string name = path.stem().string();
     ExpectTableMatchesSource(table(target), ReadSource(path.parent_path().string(), name), sqlite,
                              e.entity + " " + file + " -> " + target);
-    EXPECT_EQ(row[2], "i:" + std::to_string(ReadSource(path.parent_path().string(), name).rows.size()));
+    EXPECT_EQ(row[3], "i:" + std::to_string(ReadSource(path.parent_path().string(), name).rows.size()));
   }
   if (e.source != "fenn") {
     ProcessResult entities = RunTras({"entities", e.source, e.install});
@@ -337,26 +339,7 @@ TEST(ExportTypesTest, NumbersKeepTheirValueAcrossTheGroupsOfFourDigits) {
   EXPECT_EQ(PgQuery("SELECT liczba::text FROM " + schema + ".liczby ORDER BY _recno"), expected);
 }
 
-TEST(ExportTypesTest, ABinaryBlockInATextMemoIsABlobInSqliteAndFailsItsTableInPostgres) {
-  Install install;
-  DbfWriter w;
-  w.Field(dbf_testing::NumField("NR", 3)).Field(dbf_testing::MemoField("ZALACZNIK"));
-  w.Record({1, "tekst"}).Record({2, Cell::Binary(std::string("\x00\xff", 2))});
-  w.WriteTo(install.Entity(), "MIESZANE", dbf_testing::NameCase::kUpper);
-  std::string file = install.dir.File("out.sqlite");
-  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(SqliteQuery(file, "SELECT zalacznik FROM mieszane ORDER BY _recno"), (Rows{{"t:tekst"}, {"b:00ff"}}));
 
-  std::string schema = FreshSchema(TestName());
-  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("binary memo block"), std::string::npos) << r.err;
-  EXPECT_EQ(PgQuery("SELECT rows, status FROM " + schema + ".tras_tables WHERE target_table = 'mieszane'"),
-            (Rows{{"i:0", "t:failed"}}));
-  EXPECT_EQ(PgQuery("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema + "' AND tablename = 'mieszane'"),
-            (Rows{{"i:0"}}));
-}
 
 TEST(ExportTypesTest, DeletedRowsArriveWithTheirMarkWhenAskedFor) {
   Install install;
@@ -413,7 +396,8 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
   EXPECT_NE(r.err.find("failed"), std::string::npos) << r.err;
   EXPECT_EQ(SqliteQuery(file, "SELECT nr, opis FROM uszkodz ORDER BY _recno"),
             (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
-  Rows status = SqliteQuery(file, "SELECT target_table, rows, status FROM tras_tables ORDER BY target_table");
+  Rows status = SqliteQuery(file, "SELECT target_table, rows, status FROM tras_tables WHERE source_file <> '' "
+                                  "ORDER BY target_table");
   EXPECT_EQ(status, (Rows{{"t:common_podmioty", "i:1", "t:ok"},
                           {"t:miesiace", "i:1", "t:ok"},
                           {"t:uszkodz", "i:2", "t:failed"}}));
@@ -426,7 +410,8 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(PgQuery("SELECT nr, opis FROM " + schema + ".uszkodz ORDER BY _recno"),
             (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
-  EXPECT_EQ(PgQuery("SELECT target_table, rows, status FROM " + schema + ".tras_tables ORDER BY target_table"),
+  EXPECT_EQ(PgQuery("SELECT target_table, rows, status FROM " + schema +
+                    ".tras_tables WHERE source_file <> '' ORDER BY target_table"),
             status);
 }
 
@@ -470,7 +455,7 @@ TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
   EXPECT_NE(r.err.find("4 values could not be read"), std::string::npos) << r.err;
   EXPECT_EQ(SqliteQuery(file, "SELECT target_table, rows, salvaged_values, status FROM tras_tables "
                               "WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
-            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:salvaged"}, {"t:notatki", "i:2", "i:1", "t:salvaged"}}));
   EXPECT_EQ(SqliteQuery(file, "SELECT data, przychod, zaplacono FROM ksiega ORDER BY _recno"),
             (Rows{{"t:2024-01-05", "r:12300", "i:1"}, {"null", "r:4520.5", "i:0"}, {"t:2024-02-29", "null", "null"}}));
 
@@ -480,7 +465,7 @@ TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(PgQuery("SELECT target_table, rows, salvaged_values, status FROM " + schema +
                     ".tras_tables WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
-            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:salvaged"}, {"t:notatki", "i:2", "i:1", "t:salvaged"}}));
 }
 
 TEST(ExportDamageTest, TheCodePageOfEachTableIsRecordedWithWhetherItWasGuessed) {
@@ -489,7 +474,8 @@ TEST(ExportDamageTest, TheCodePageOfEachTableIsRecordedWithWhetherItWasGuessed) 
   ProcessResult r = RunTras({"export", "lumo", Samples() + "/LUMO", "firm0001", file});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // KSIEGA has no code-page mark: its page is told from its text.
-  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, code_page, code_page_guessed FROM tras_tables ORDER BY 1"),
+  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, code_page, code_page_guessed FROM tras_tables "
+                              "WHERE source_file <> '' ORDER BY 1"),
             (Rows{{"t:common_podmioty", "i:852", "i:0"}, {"t:ksiega", "i:852", "i:1"}, {"t:miesiace", "i:852", "i:0"}}));
 }
 
@@ -512,7 +498,8 @@ TEST(ExportDestinationTest, AnExistingFileOrSchemaIsReplacedOnlyWithReplace) {
   r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(PgQuery("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "' ORDER BY 1"),
-            (Rows{{"t:common_podmioty"}, {"t:miesiace"}, {"t:tras_entities"}, {"t:tras_periods"}, {"t:tras_tables"}}));
+            (Rows{{"t:common_podmioty"}, {"t:miesiace"}, {"t:tras_entities"}, {"t:tras_export"}, {"t:tras_periods"},
+                  {"t:tras_salvaged"}, {"t:tras_tables"}}));
 }
 
 TEST(ExportDestinationTest, APasswordOnTheCommandLineIsRefused) {
@@ -540,7 +527,7 @@ TEST(ExportDestinationTest, TwoEntitiesOfOneNameAreNotExportedOverEachOther) {
   dir.Sub("BRIX/DBFS/firma");
   ProcessResult r = RunTras({"export", "brix", dir.File("BRIX"), "--all", dir.File("out")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("would both be exported as firma"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("would both be exported as " + dir.File("out/firma.sqlite")), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir.File("out")));
 }
 
@@ -551,14 +538,24 @@ TEST(ExportDamageTest, AnEntityWithoutItsFolderIsNoWholeExport) {
   podmioty.Record({1, "Zakład Próbny Łódź"}).Record({2, "Bez folderu"});
   podmioty.WriteTo(install.dir.Sub("DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
   std::string out = install.dir.File("out");
+  // Without --keep-going it is not exported, and the others are.
   ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("has no folder"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
-  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
-  EXPECT_EQ(r.exit_code, 1) << "not every entity arrived";
+  EXPECT_NE(r.err.find("2 entities: 1 exported, 0 skipped, 1 failed"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(out + "/firm0001.sqlite"));
   EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
+  // With it, its export holds what there is, and says what is missing.
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
+  EXPECT_EQ(r.exit_code, 1) << "not every entity arrived";
+  ASSERT_TRUE(fs::exists(out + "/firm0002.sqlite"));
+  Rows failed = SqliteQuery(out + "/firm0002.sqlite", "SELECT status, error FROM tras_tables WHERE target_table IS NULL");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0][0], "t:failed");
+  EXPECT_NE(failed[0][1].find("has no folder"), std::string::npos) << failed[0][1];
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT whole FROM tras_export"), (Rows{{"i:0"}}));
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT status FROM tras_entities WHERE folder = 'firm0002'"),
+            (Rows{{"t:missing"}}));
 }
 
 TEST(ExportDestinationTest, WrongCommandLinesSayWhatToType) {
@@ -706,6 +703,323 @@ TEST(ExportAtomicTest, AKillHalfWayLeavesThePostgresSchemaAsItWas) {
   }
   EXPECT_EQ(old, (Rows{{"t:old"}}));
   EXPECT_EQ(PgQuery("SELECT x FROM " + schema + ".old"), (Rows{{"i:7"}}));
+}
+
+
+// An installation of source 1 with entities FIRM0001 .. FIRM000n, each
+// with a month table; names tell the installations apart.
+struct LumoInstall {
+  dbf_testing::TempDir dir;
+  explicit LumoInstall(int entities, const std::string& firm = "Firma") {
+    DbfWriter podmioty;
+    podmioty.Field(dbf_testing::NumField("SYMBOL", 4)).Field(dbf_testing::CharField("NAZWA", 50));
+    for (int i = 1; i <= entities; ++i) {
+      podmioty.Record({i, firm + " " + std::to_string(i)});
+      DbfWriter months;
+      months.Field(dbf_testing::NumField("ROK", 2)).Field(dbf_testing::NumField("MIESIAC", 2));
+      months.Field(dbf_testing::LogicalField("MBLOKADA"));
+      months.Record({24, 1, true}).Record({24, 2, false});
+      months.WriteTo(Entity(i), "MIESIACE", dbf_testing::NameCase::kUpper);
+    }
+    podmioty.WriteTo(dir.Sub("DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+  }
+  std::string path() const { return dir.path(); }
+  std::string Entity(int i) const { return dir.Sub("DBFS/FIRM000" + std::to_string(i)); }
+};
+
+// target_table -> checksum of the tables of an export.
+std::map<std::string, std::string> Checksums(const Rows& rows) {
+  std::map<std::string, std::string> sums;
+  for (const auto& row : rows) sums[row[0]] = row[1];
+  return sums;
+}
+
+const char* kChecksums = "SELECT target_table, checksum FROM tras_tables WHERE target_table IS NOT NULL";
+
+TEST(MigrationTest, InstallationsWithTheSameEntityNamesShareOneDatabaseThroughTemplates) {
+  LumoInstall a(2, "Kowalski"), b(2, "Nowak");
+  for (const char* s : {"kowalski_firm0001", "kowalski_firm0002", "nowak_firm0001", "nowak_firm0002"}) {
+    PgQuery(std::string("DROP SCHEMA IF EXISTS ") + s + " CASCADE");
+  }
+  dbf_testing::TempDir out;
+  for (auto [install, client] : {std::pair<LumoInstall*, std::string>{&a, "kowalski"}, {&b, "nowak"}}) {
+    ProcessResult r = RunTras({"export", "lumo", install->path(), "--all", PgConnection(), "--schema", client + "_{entity}",
+                               "--jobs", "2"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    r = RunTras({"export", "lumo", install->path(), "--all", out.File("sqlite/" + client + "_{entity}.sqlite")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char* entity : {"firm0001", "firm0002"}) {
+      std::string schema = client + "_" + entity;
+      std::string file = out.File("sqlite/" + schema + ".sqlite");
+      // Each schema holds its own installation's data, and both targets the same.
+      EXPECT_EQ(PgQuery("SELECT nazwa FROM " + schema + ".common_podmioty ORDER BY _recno"),
+                (Rows{{"t:" + std::string(client == "kowalski" ? "Kowalski" : "Nowak") + " 1"},
+                      {"t:" + std::string(client == "kowalski" ? "Kowalski" : "Nowak") + " 2"}}));
+      std::string pg_sums = kChecksums;
+      pg_sums.replace(pg_sums.find("tras_tables"), 11, schema + ".tras_tables");
+      EXPECT_EQ(Checksums(PgQuery(pg_sums)),
+                Checksums(SqliteQuery(file, kChecksums)))
+          << schema;
+      EXPECT_EQ(PgQuery("SELECT entity, whole FROM " + schema + ".tras_export"),
+                (Rows{{"t:" + std::string(entity), "i:1"}}));
+    }
+  }
+  // Without {entity} several entities would share one schema.
+  ProcessResult r = RunTras({"export", "lumo", a.path(), "--all", PgConnection(), "--schema", "kowalski"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("{entity}"), std::string::npos) << r.err;
+}
+
+TEST(MigrationTest, ResumeAfterAKillSkipsWhatArrivedWholeAndRedoesTheRest) {
+  LumoInstall install(3);
+  WriteLarge(install.Entity(2), 400000);
+  std::string out = install.dir.File("out");
+  auto started = [&] {
+    if (!fs::exists(out)) return false;
+    for (const auto& entry : fs::directory_iterator(out)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(".firm0002.sqlite.tras-", 0) == 0 && fs::file_size(entry.path()) > 4 * 1024 * 1024) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "--all", out}, started));
+  EXPECT_TRUE(fs::exists(out + "/firm0001.sqlite"));
+  EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
+  // kill -9 leaves the temporary file behind, never a destination.
+  for (const auto& entry : fs::directory_iterator(out)) {
+    if (entry.path().filename().string()[0] == '.') fs::remove(entry.path());
+  }
+
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("firm0001 into " + out + "/firm0001.sqlite: skipped"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("3 entities: 2 exported, 1 skipped, 0 failed"), std::string::npos) << r.err;
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT count(*) FROM duza"), (Rows{{"i:400000"}}));
+
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  EXPECT_NE(r.err.find("3 entities: 0 exported, 3 skipped, 0 failed"), std::string::npos) << r.err;
+  // A source file that changed brings its entity back; so do other options.
+  DbfWriter months;
+  months.Field(dbf_testing::NumField("ROK", 2)).Field(dbf_testing::NumField("MIESIAC", 2));
+  months.Field(dbf_testing::LogicalField("MBLOKADA"));
+  months.Record({24, 1, true});
+  months.WriteTo(install.Entity(3), "MIESIACE", dbf_testing::NameCase::kUpper);
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  EXPECT_NE(r.err.find("3 entities: 1 exported, 2 skipped, 0 failed"), std::string::npos) << r.err;
+  EXPECT_EQ(SqliteQuery(out + "/firm0003.sqlite", "SELECT count(*) FROM miesiace"), (Rows{{"i:1"}}));
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume", "--deleted"});
+  EXPECT_NE(r.err.find("3 entities: 3 exported, 0 skipped, 0 failed"), std::string::npos) << r.err;
+
+  // A file that is no export of this entity is not replaced by --resume.
+  dbf_testing::WriteFile(out + "/firm0001.sqlite", "another client's file");
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  EXPECT_EQ(dbf_testing::ReadFile(out + "/firm0001.sqlite"), "another client's file");
+
+  // PostgreSQL the same.
+  PgQuery("DROP SCHEMA IF EXISTS r_firm0001 CASCADE; DROP SCHEMA IF EXISTS r_firm0002 CASCADE; "
+          "DROP SCHEMA IF EXISTS r_firm0003 CASCADE");
+  std::vector<std::string> pg = {"export", "lumo", install.path(), "--all", PgConnection(), "--schema", "r_{entity}", "--resume"};
+  r = RunTras(pg);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = RunTras(pg);
+  EXPECT_NE(r.err.find("3 entities: 0 exported, 3 skipped, 0 failed"), std::string::npos) << r.err;
+}
+
+TEST(MigrationTest, JobsExportTheSameAndKeepEachSummaryWhole) {
+  LumoInstall install(4);
+  for (int i = 1; i <= 4; ++i) WriteLarge(install.Entity(i), 20000 * i);
+  std::string one = install.dir.File("one"), four = install.dir.File("four");
+  ProcessResult r1 = RunTras({"export", "lumo", install.path(), "--all", one, "--jobs", "1"});
+  ASSERT_EQ(r1.exit_code, 0) << r1.err;
+  ProcessResult r4 = RunTras({"export", "lumo", install.path(), "--all", four, "--jobs", "4"});
+  ASSERT_EQ(r4.exit_code, 0) << r4.err;
+  for (int i = 1; i <= 4; ++i) {
+    std::string name = "/firm000" + std::to_string(i) + ".sqlite";
+    EXPECT_EQ(SqliteQuery(one + name, kChecksums), SqliteQuery(four + name, kChecksums)) << name;
+    // Each summary stands whole: its heading, then its eight tables.
+    std::size_t at = r4.err.find("tras: firm000" + std::to_string(i) + " into");
+    ASSERT_NE(at, std::string::npos) << r4.err;
+    std::string block = r4.err.substr(at);
+    std::size_t lines = 0;
+    for (std::size_t p = block.find('\n'); p != std::string::npos && lines < 8; p = block.find('\n', p + 1)) {
+      EXPECT_EQ(block.compare(p + 1, 2, "  "), 0) << block;
+      ++lines;
+    }
+  }
+}
+
+TEST(MigrationTest, ACatalogueThatListsOneFolderTwiceExportsItOnce) {
+  dbf_testing::TempDir dir;
+  DbfWriter podmioty;
+  podmioty.Field(dbf_testing::CharField("PO_NAZWAK", 8)).Field(dbf_testing::CharField("PO_NAZWA", 60));
+  podmioty.Record({"FIRMA01", "Pierwsza"}).Record({"FIRMA02", "Druga"}).Record({"FIRMA01", "Pierwsza raz jeszcze"});
+  podmioty.WriteTo(dir.Sub("BRIX/DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+  for (const char* f : {"FIRMA01", "FIRMA02"}) {
+    DbfWriter lata;
+    lata.Field(dbf_testing::CharField("LT_ROK", 4)).Field(dbf_testing::DateField("LT_OD"));
+    lata.Field(dbf_testing::DateField("LT_DO")).Field(dbf_testing::NumField("LT_WARIANT", 3));
+    lata.Field(dbf_testing::NumField("LT_BOZATW", 1));
+    lata.Record({"2024", Cell::Date(2024, 1, 1), Cell::Blank(), 1, 0});
+    lata.WriteTo(dir.Sub(std::string("BRIX/DBFS/") + f), "LATA", dbf_testing::NameCase::kUpper);
+  }
+  ProcessResult r = RunTras({"export", "brix", dir.File("BRIX"), "--all", dir.File("out")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("names folder FIRMA01 2 times (entries 1 and 3); it is exported once"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 entities: 2 exported"), std::string::npos) << r.err;
+  // A blank last day is NULL, as `tras periods` shows it empty.
+  EXPECT_EQ(SqliteQuery(dir.File("out/firma01.sqlite"), "SELECT first_day, last_day FROM tras_periods"),
+            (Rows{{"t:2024-01-01", "null"}}));
+  ProcessResult info = RunTras({"info", "brix", dir.File("BRIX")});
+  EXPECT_EQ(info.exit_code, 0) << info.out << info.err;
+}
+
+TEST(MigrationTest, PeriodsThatDoNotLoadFailTheirTableWithTheWordsOfTrasPeriods) {
+  LumoInstall install(2);
+  DbfWriter months;
+  months.Field(dbf_testing::NumField("ROK", 2)).Field(dbf_testing::NumField("MIESIAC", 2));
+  months.Field(dbf_testing::LogicalField("MBLOKADA"));
+  months.Record({24, 1, true}).Record({24, 13, false});
+  months.WriteTo(install.Entity(1), "MIESIACE", dbf_testing::NameCase::kUpper);
+  ProcessResult periods = RunTras({"periods", "lumo", install.path(), "firm0001"});
+  ASSERT_EQ(periods.exit_code, 1);
+  std::string why = periods.err.substr(6, periods.err.find('\n') - 6);  // after "tras: "
+  EXPECT_NE(why.find("out of range"), std::string::npos) << why;
+
+  // tras info says so before any export.
+  ProcessResult info = RunTras({"info", "lumo", install.path()});
+  EXPECT_EQ(info.exit_code, 1);
+  EXPECT_NE(info.out.find(why), std::string::npos) << info.out;
+
+  // Without --keep-going the entity is not written, and the next one is.
+  std::string out = install.dir.File("out");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out + "/firm0001.sqlite"));
+  EXPECT_TRUE(fs::exists(out + "/firm0002.sqlite"));
+  // With it, the periods before the bad month arrive, recorded failed.
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
+  EXPECT_EQ(r.exit_code, 1);
+  std::string file = out + "/firm0001.sqlite";
+  EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM tras_periods"), (Rows{{"i:1"}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT status, error FROM tras_tables WHERE target_table = 'tras_periods'"),
+            (Rows{{"t:failed", "t:" + why}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT whole FROM tras_export"), (Rows{{"i:0"}}));
+}
+
+// Values that one target holds and the other refuses: both refuse them,
+// with the same reason, keeping the rows before.
+TEST(MigrationTest, OneRuleForTheValuesOfBothTargets) {
+  struct Case {
+    dbf_testing::FieldSpec field;
+    Cell good, bad;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {dbf_testing::NumField("ILE", 5), Cell::Raw("    7"), Cell::Raw("  1.5"), "no whole number"},
+      {dbf_testing::NumField("KWOTA", 6, 2), Cell::Raw("  1.25"), Cell::Raw(" 1.234"), "more decimals"},
+      {dbf_testing::NumField("KWOTA", 5, 2), Cell::Raw(" 1.25"), Cell::Raw("12345"), "more digits before the point"},
+      {dbf_testing::MemoField("NOTATKA"), Cell("tekst"), Cell::Binary(std::string("\x00\xff", 2)), "binary memo block"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Install install;
+    DbfWriter w;
+    w.Field(c.field);
+    w.Record({c.good}).Record({c.bad}).Record({c.good});
+    w.WriteTo(install.Entity(), "WARTOSCI", dbf_testing::NameCase::kUpper);
+    std::string file = install.dir.File("out.sqlite");
+    std::string schema = FreshSchema(TestName());
+    ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(file));
+    r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--keep-going"});
+    EXPECT_EQ(r.exit_code, 1);
+    r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string query = "SELECT rows, status, error, checksum FROM tras_tables WHERE target_table = 'wartosci'";
+    Rows lite = SqliteQuery(file, query);
+    Rows pg = PgQuery(std::string(query).replace(query.find("tras_tables"), 11, schema + ".tras_tables"));
+    ASSERT_EQ(lite.size(), 1u);
+    EXPECT_EQ(lite, pg);
+    EXPECT_EQ(lite[0][0], "i:1");
+    EXPECT_EQ(lite[0][1], "t:failed");
+    EXPECT_NE(lite[0][2].find("record 2, "), std::string::npos) << lite[0][2];
+    EXPECT_NE(lite[0][2].find(c.says), std::string::npos) << lite[0][2];
+    // tras info finds it before any export.
+    ProcessResult info = RunTras({"info", "lumo", install.path()});
+    EXPECT_EQ(info.exit_code, 1);
+    EXPECT_NE(info.out.find(c.says), std::string::npos) << info.out;
+  }
+}
+
+TEST(MigrationTest, NamesTheExportGivesWinAndLongNamesAreShortenedForPostgres) {
+  Install install;
+  DbfWriter t;
+  t.Field(dbf_testing::NumField("NR", 3));
+  t.Record({1});
+  for (const char* name : {"COMMON_PODMIOTY", "TRAS_EXPORT"}) t.WriteTo(install.Entity(), name, dbf_testing::NameCase::kUpper);
+  std::string stem(60, 'X');
+  for (const char* end : {"_PIERWSZA", "_DRUGA_Z_DLUGA_NAZWA"}) {
+    t.WriteTo(install.Entity(), stem + end, dbf_testing::NameCase::kUpper);
+  }
+  std::string file = install.dir.File("out.sqlite");
+  std::string schema = FreshSchema(TestName());
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1);
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1);
+  for (bool sqlite : {true, false}) {
+    SCOPED_TRACE(sqlite ? "sqlite" : "postgres");
+    auto query = [&](const std::string& sql) {
+      return sqlite ? SqliteQuery(file, sql) : PgQuery(std::string(sql).replace(sql.find("tras_tables"), 11, schema + ".tras_tables"));
+    };
+    // The common table arrives; the entity's files of its names are refused.
+    EXPECT_EQ(query("SELECT source_file, status FROM tras_tables WHERE source_file LIKE '%PODMIOTY%' "
+                    "OR source_file LIKE '%TRAS_EXPORT%' ORDER BY 1"),
+              (Rows{{"t:DBFS/FIRM0001/COMMON_PODMIOTY.DBF", "t:failed"},
+                    {"t:DBFS/FIRM0001/TRAS_EXPORT.DBF", "t:failed"},
+                    {"t:DBFS/PODMIOTY.DBF", "t:ok"}}));
+    Rows long_names = query("SELECT target_table, full_name, status FROM tras_tables WHERE full_name LIKE 'xxxx%' ORDER BY 2");
+    ASSERT_EQ(long_names.size(), 2u);
+    for (const auto& row : long_names) {
+      EXPECT_EQ(row[2], "t:ok");
+      if (sqlite) {
+        EXPECT_EQ(row[0], row[1]);
+      } else {
+        EXPECT_LE(row[0].size() - 2, 63u);
+        EXPECT_NE(row[0], row[1]);
+        EXPECT_EQ(PgQuery("SELECT count(*) FROM " + schema + ".\"" + row[0].substr(2) + "\""), (Rows{{"i:1"}}));
+      }
+    }
+  }
+}
+
+TEST(MigrationTest, SalvagedValuesAndTheRunAreRecordedInTheTarget) {
+  Install install;
+  for (const char* name : {"KSIEGA.DBF", "NOTATKI.DBF"}) {
+    fs::copy_file(Samples() + "/DAMAGED/" + name, install.Entity() + "/" + name);
+  }
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--bad-values", "null", "--missing-memo", "null"});
+  EXPECT_EQ(r.exit_code, 1);
+  Rows salvaged = SqliteQuery(file, "SELECT source_file, target_table, record, field, reason FROM tras_salvaged ORDER BY 2, 3");
+  ASSERT_EQ(salvaged.size(), 4u);
+  EXPECT_EQ(salvaged[0][0], "t:DBFS/FIRM0001/KSIEGA.DBF");
+  EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM tras_salvaged WHERE length(stored) > 0"), (Rows{{"i:4"}}));
+  Rows run = SqliteQuery(file, "SELECT program, source, entity, options, whole, started <= ended FROM tras_export");
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0][0].rfind("t:tras ", 0), 0u);
+  EXPECT_EQ(run[0][1], "t:lumo");
+  EXPECT_EQ(run[0][2], "t:firm0001");
+  EXPECT_NE(run[0][3].find("\"bad_values\":\"null\""), std::string::npos) << run[0][3];
+  EXPECT_EQ(run[0][4], "i:1");
+  Rows files = SqliteQuery(file, "SELECT source_files FROM tras_export");
+  std::string size = std::to_string(fs::file_size(install.Entity() + "/KSIEGA.DBF"));
+  EXPECT_NE(files[0][0].find("{\"file\":\"DBFS/FIRM0001/KSIEGA.DBF\",\"size\":" + size + ","), std::string::npos)
+      << files[0][0];
 }
 
 }  // namespace

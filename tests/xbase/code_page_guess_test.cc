@@ -56,9 +56,10 @@ std::string Sample(const std::vector<std::vector<std::string>>& parts, int code_
 struct GuessCase {
   const char* what;
   std::vector<std::vector<std::string>> texts;
+  // The page the sample is written in; the guess must read it as this page
+  // does (the page itself, or one that decodes these bytes alike).
   int written_in;
-  // The page the guess must read the text right in: the page itself, or
-  // one that decodes these bytes alike.
+  // Whether the guess must be sure of it (decided, at the clear confidence).
   bool decided;
 };
 

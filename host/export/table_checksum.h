@@ -1,0 +1,75 @@
+// TableChecksum: the checksum of what an export wrote into one table, the
+// same for the same data whether the target is SQLite or PostgreSQL, so that
+// two exports can be compared by their tras_tables rows without reading
+// them. It is "sha256:" followed by the lower-case hexadecimal SHA-256 of
+// the table's canonical stream:
+//
+//   the columns, in order:            'C' LEN NAME
+//   then every row, in the order written (rising _recno), every column in
+//   order:                            TAG LEN BYTES
+//
+// LEN is the byte count of what follows, 4 bytes little-endian. TAG and
+// BYTES by the column's kind (export_column.h), whatever the target:
+//
+//   any column, NULL                  'N', no bytes
+//   text, memo                        'T', the UTF-8 text ("" for a blank C field)
+//   binary (G, P)                     'B', the bytes
+//   integer, decimal                  'D', the number in canonical decimal text:
+//                                     "-" for a negative, the integer digits
+//                                     without leading zeros ("0" for none),
+//                                     and only when a fraction is left after
+//                                     its trailing zeros, "." and its digits
+//                                     ("-4520.5", "0.125", "12"; zero is "0")
+//   date                              'A', YYYY-MM-DD
+//   logical                           'L', "1" or "0"
+//
+// A reader can rebuild it from either target: SQLite's REAL holds up to 15
+// digits, whose shortest decimal text gives the canonical one, and
+// PostgreSQL's numeric prints the same digits with the declared decimals.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/export/sha256.h"
+
+namespace tras_host {
+
+class TableChecksum {
+ public:
+  TableChecksum();
+  ~TableChecksum();
+  TableChecksum(const TableChecksum&) = delete;
+  TableChecksum& operator=(const TableChecksum&) = delete;
+
+  // One value (or column name) of the stream.
+  void Add(char tag, std::string_view bytes) {
+    char length[4] = {static_cast<char>(bytes.size()), static_cast<char>(bytes.size() >> 8),
+                      static_cast<char>(bytes.size() >> 16), static_cast<char>(bytes.size() >> 24)};
+    pending_.push_back(tag);
+    pending_.append(length, 4);
+    pending_.append(bytes.data(), bytes.size());
+  }
+  // Where the current row began, and forgetting what was added since: a
+  // row that is not written leaves nothing in the stream.
+  std::size_t Mark() const { return pending_.size(); }
+  void Forget(std::size_t mark) { pending_.resize(mark); }
+  // Passes the rows added so far on to the hash (between rows).
+  void EndRow() {
+    if (pending_.size() >= kChunk) Flush();
+  }
+  // "sha256:<64 hex digits>" of everything added; call once.
+  std::string Finish();
+
+  static constexpr std::size_t kChunk = 1 << 16;
+
+ private:
+  void Flush();
+
+  std::unique_ptr<Sha256> hash_;
+  std::string pending_;
+};
+
+}  // namespace tras_host
