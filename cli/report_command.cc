@@ -87,7 +87,7 @@ bool Clean(const ReportFacts& f) {
 }
 
 int RunReport(const ParsedArgs& args, OutputStream& out) {
-  std::optional<std::string> file = args.Value("-o");
+  std::optional<std::string> file = args.Value("--output");
   if (!file || file->empty()) ThrowUsage("name the report's file: -o report.html (or -o - for standard output)");
   ReportRequest request = ReadRequest(args);
   ReportFacts facts = GatherReport(request);
@@ -123,7 +123,7 @@ const Command& ReportCommand() {
     c.options = {
         {"--export", "DEST", "the export the report covers, as given to tras export", false},
         {"--since", "OLD", "the trial's export: add what changed since (as tras diff tells it)", false},
-        {"-o", "FILE", "the report's file (- for standard output)", false},
+        {"--output", "FILE", "the report's file, also -o FILE (- for standard output)", false},
         {"--schema", "NAME", "the PostgreSQL schema of the one entity's export (default: its name)", false},
         {"--since-schema", "NAME", "the PostgreSQL schema of the trial's export of the one entity", false},
     };

@@ -254,6 +254,18 @@ TableDiff DiffTable(Sides& s, const TablePair& p) {
     diff.key = {kRecordNumber};
   }
   if (p.old_table && p.new_table) {
+    try {
+      // A key that names no field is an error whether or not the rows are read.
+      if (s.options.keys.count(p.name) != 0) {
+        TableDiff probe;
+        PlanColumns(s.old_side.Columns(*p.old_table), s.new_side.Columns(*p.new_table), diff.key, p.name, &probe);
+      }
+    } catch (const HostError& e) {
+      if (e.exit_code() != kExitDataError) throw;
+      diff.status = TableDiff::Status::kError;
+      diff.error = e.what();
+      return diff;
+    }
     diff.known_same = KnownSame(*p.old_table, *p.new_table);
     if (diff.known_same != nullptr) {
       std::optional<std::int64_t> rows = p.old_table->rows ? p.old_table->rows : p.new_table->rows;

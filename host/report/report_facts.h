@@ -66,6 +66,8 @@ struct EntityFacts {
   // The export: where it is, what tras_tables says, or why it cannot be read.
   std::string export_where;
   std::vector<ExportedTable> exported;
+  std::optional<ExportRecord> export_record;  // its tras_export row
+  std::vector<ExportedSalvage> export_salvaged;
   std::string export_problem;
   std::vector<MonthlyTable> monthly;
   // --since: the diff of the trial's export against the installation.

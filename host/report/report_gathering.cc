@@ -184,6 +184,8 @@ EntityFacts GatherEntity(const ReportRequest& r, const ReportFacts& f, const std
     std::unique_ptr<ExportSide> exported = OpenEntityExport(r.dest, r.schema, e.folder, several);
     e.export_where = exported->Where();
     e.exported = exported->reader().Tables();
+    e.export_record = exported->reader().Record();
+    e.export_salvaged = exported->reader().Salvaged();
     GatherMonthly(r, *exported, &e);
   } catch (const HostError& ex) {
     e.export_problem = ex.what();

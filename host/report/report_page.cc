@@ -8,6 +8,7 @@
 #include "host/report/html_text.h"
 #include "host/report/report_style.h"
 #include "host/report/svg_chart.h"
+#include "platform/afx/quoted_bytes.h"
 
 namespace tras_host {
 namespace {
@@ -41,7 +42,9 @@ std::string Day(std::optional<std::int32_t> serial) {
 const char* StatusTone(const std::string& status) {
   if (status == "ok" || status == "reads" || status == "same" || status == "pending") return "ok";
   if (status == "transferred") return "plain";
-  if (status == "changed" || status == "added" || status == "removed" || status == "renumbered") return "warn";
+  if (status == "changed" || status == "added" || status == "removed" || status == "renumbered" || status == "salvaged") {
+    return "warn";
+  }
   return "bad";
 }
 
@@ -146,21 +149,45 @@ std::string PeriodsPart(const EntityFacts& e) {
   return s + "</tbody></table>";
 }
 
+// What tras_export says of the run that wrote the export.
+std::string ExportRecordPart(const ExportRecord& r) {
+  return "<dl class=\"facts\"><dt>written by</dt><dd>" + Html(r.program) + "</dd><dt>from</dt><dd class=\"path\">" +
+         Html(r.install_path.empty() ? r.install : r.install_path) + "</dd><dt>started</dt><dd>" + Html(r.started) +
+         "</dd><dt>ended</dt><dd>" + Html(r.ended) + "</dd><dt>whole</dt><dd>" +
+         (r.whole ? Badge("yes", "ok") : Badge("no", "bad")) + "</dd><dt>options</dt><dd><code>" + Html(r.options) +
+         "</code></dd></dl>";
+}
+
+std::string ExportSalvagedPart(const EntityFacts& e) {
+  if (e.export_salvaged.empty()) return std::string();
+  std::string s = "<p>Values the export delivered as null (<code>tras_salvaged</code>):</p><table class=\"export-salvaged\">"
+                  "<thead><tr>" + Th("source file") + Th("record", true) + Th("field") + Th("stored") + Th("why") +
+                  "</tr></thead><tbody>";
+  for (const ExportedSalvage& v : e.export_salvaged) {
+    s += "<tr><td class=\"path\">" + Html(v.source_file) + "</td>" + NumTd(v.record) + Td(v.field) + "<td><code>" +
+         Html(afx::QuotedBytes(v.stored)) + "</code></td>" + Td(v.reason) + "</tr>";
+  }
+  return s + "</tbody></table>";
+}
+
 std::string ExportPart(const EntityFacts& e) {
   std::string s = "<h3>What the export holds</h3>";
   if (!e.export_problem.empty()) return s + "<p class=\"problem\">" + Html(e.export_problem) + "</p>";
-  s += "<p>In <span class=\"path\">" + Html(e.export_where) + "</span>.</p><table class=\"export\"><thead><tr>" +
-       Th("source file") + Th("target table") + Th("rows arrived", true) + Th("deleted left out", true) +
-       Th("code page", true) + Th("salvaged", true) + Th("status") + "</tr></thead><tbody>";
+  s += "<p>In <span class=\"path\">" + Html(e.export_where) + "</span>.</p>";
+  if (e.export_record) s += ExportRecordPart(*e.export_record);
+  s += "<table class=\"export\"><thead><tr>" + Th("source file") + Th("target table") + Th("rows arrived", true) +
+       Th("deleted left out", true) + Th("code page", true) + Th("salvaged", true) + Th("status") + Th("checksum") +
+       "</tr></thead><tbody>";
   for (const ExportedTable& t : e.exported) {
     std::string status = Badge(t.status.empty() ? "?" : t.status, StatusTone(t.status));
     if (!t.error.empty()) status += " " + Html(t.error);
     s += "<tr data-target=\"" + Html(t.target_table) + "\"><td class=\"path\">" + Html(t.source_file) + "</td>" +
          Td(t.target_table, "target") + NumTd(t.rows, "rows") + NumTd(t.deleted_left_out, "deleted_left_out") +
          "<td class=\"n\">" + (t.code_page ? std::to_string(*t.code_page) + (t.code_page_guessed.value_or(false) ? " (guessed)" : "") : "") +
-         "</td>" + NumTd(t.salvaged_values, "salvaged") + "<td data-k=\"status\">" + status + "</td></tr>";
+         "</td>" + NumTd(t.salvaged_values, "salvaged") + "<td data-k=\"status\">" + status + "</td><td class=\"checksum\" data-k=\"checksum\"><code>" +
+         Html(t.checksum) + "</code></td></tr>";
   }
-  return s + "</tbody></table>";
+  return s + "</tbody></table>" + ExportSalvagedPart(e);
 }
 
 std::string SinceNote(const TableDiff& t) {

@@ -32,6 +32,8 @@ dl.facts dd { margin: 0; }
 table { border-collapse: collapse; width: 100%; margin: 6px 0 14px; font-size: 13px; }
 th, td { border-bottom: 1px solid var(--line); padding: 4px 6px; text-align: left; vertical-align: top; }
 th { background: var(--soft); font-weight: 600; }
+td.checksum code { font-size: 10.5px; word-break: break-all; }
+td.checksum { min-width: 9em; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 .st { display: inline-block; padding: 0 6px; border-radius: 9px; font-size: 12px; font-weight: 600;
       border: 1px solid currentColor; white-space: nowrap; }

@@ -10,7 +10,7 @@
 namespace tras_host {
 namespace {
 
-constexpr double kWidth = 720;
+constexpr double kWidth = 960;
 constexpr double kLeft = 64;    // room for the axis' figures
 constexpr double kRight = 8;
 constexpr double kTop = 12;

@@ -97,7 +97,7 @@ DOM_JS = """(() => {
       entity: sec.dataset.entity,
       exported: [...sec.querySelectorAll('table.export tbody tr')].map(tr => ({
         target: tr.dataset.target, rows: k(tr, 'rows'), deleted_left_out: k(tr, 'deleted_left_out'),
-        salvaged: k(tr, 'salvaged'), status: badge(tr)})),
+        salvaged: k(tr, 'salvaged'), status: badge(tr), checksum: k(tr, 'checksum')})),
       since: [...sec.querySelectorAll('table.since tbody tr')].map(tr => ({
         table: tr.dataset.table, status: badge(tr), added: k(tr, 'added'), removed: k(tr, 'removed'),
         changed: k(tr, 'changed'), unchanged: k(tr, 'unchanged')})),
@@ -249,9 +249,11 @@ def check_inventory(tras, r, dom):
 
 def check_export(r, section):
     db = sqlite3.connect(r.export)
-    rows = db.execute("SELECT target_table, rows, deleted_left_out, salvaged_values, status FROM tras_tables").fetchall()
-    shown = [(e["target"], e["rows"], e["deleted_left_out"], e["salvaged"], e["status"]) for e in section["exported"]]
-    check(shown == [(t, str(n), str(d), str(s), st) for t, n, d, s, st in rows],
+    rows = db.execute("SELECT target_table, rows, deleted_left_out, salvaged_values, status, checksum "
+                      "FROM tras_tables").fetchall()
+    shown = [(e["target"], e["rows"], e["deleted_left_out"], e["salvaged"], e["status"], e["checksum"])
+             for e in section["exported"]]
+    check(shown == [(t, str(n), str(d), str(s), st, c) for t, n, d, s, st, c in rows],
           f"{r.name}: the export's tables shown {shown}, tras_tables holds {rows}")
     for m in section["monthly"]:
         columns = ", ".join('"' + c.replace('"', '""') + '"' for c in [m["date"]] + m["sums"])
