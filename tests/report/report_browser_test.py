@@ -12,9 +12,11 @@ and `tras diff --format jsonl` give.
 
   report_browser_test.py --tras TRAS --gen-samples GEN --source TREE --work DIR
                          [--screenshot FILE]
+  report_browser_test.py --shoot REPORT.html PICTURE.png
 
 Exits 77 (skipped) when chromium or pdftoppm is not installed; --screenshot
-keeps the desktop picture of source 1's report there (docs/report.png)."""
+keeps the desktop picture of source 1's report there; --shoot only takes
+the picture of one report (tools/report_screenshot.sh, docs/report.png)."""
 
 import argparse
 import base64
@@ -310,18 +312,40 @@ def check_report(browser, tras, r, work, keep):
     check_events(browser, r.name, url)
 
 
+def shoot(html, png):
+    """Only the picture of one report at a desktop width, the whole page (up to 4000 pixels)."""
+    browser = devtools.Browser()
+    try:
+        browser.open_page()
+        load(browser, "file://" + urllib.parse.quote(os.path.abspath(html)), *DESKTOP)
+        height = int(browser.command("Page.getLayoutMetrics")["cssContentSize"]["height"])
+        shot = browser.command("Page.captureScreenshot", {
+            "format": "png", "captureBeyondViewport": True,
+            "clip": {"x": 0, "y": 0, "width": DESKTOP[0], "height": min(height, 4000), "scale": 1}})
+        with open(png, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+    finally:
+        browser.close()
+    return 0
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--tras", required=True)
-    p.add_argument("--gen-samples", required=True)
-    p.add_argument("--source", required=True)
-    p.add_argument("--work", required=True)
+    p.add_argument("--tras")
+    p.add_argument("--gen-samples")
+    p.add_argument("--source")
+    p.add_argument("--work")
     p.add_argument("--screenshot")
+    p.add_argument("--shoot", nargs=2, metavar=("HTML", "PNG"), help="only take the picture of one report")
     a = p.parse_args()
     for tool in ("chromium", "pdftoppm", "pdfinfo"):
         if shutil.which(tool) is None:
             print(f"skipped: {tool} is not installed (tools/setup.sh installs it)")
             return 77
+    if a.shoot:
+        return shoot(*a.shoot)
+    if not (a.tras and a.gen_samples and a.source and a.work):
+        p.error("give --tras, --gen-samples, --source and --work, or --shoot")
     shutil.rmtree(a.work, ignore_errors=True)
     os.makedirs(a.work)
     reports = write_reports(a.tras, a.gen_samples, a.source, a.work)
