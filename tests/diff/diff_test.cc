@@ -6,6 +6,7 @@
 // engine's sort in the same order on every side, tables passed over only
 // when they are known the same, and the exit status and errors of the
 // command line.
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -371,10 +372,19 @@ TEST(DiffTest, MemoryStaysBoundedWhateverTheTablesLength) {
   };
   write_big(old_state, false);
   write_big(new_state, true);
-  ProcessResult r = Diff(old_state.Side(), new_state.Side(), {"--rows"});
+  tras_testing::ProcessOptions options;
+  // Under the address sanitizer freed blocks wait in its quarantine before
+  // they are used again, which is no memory of the program's own.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0");
+  long bound_kb = 60 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+  bound_kb += RunTras({"--version"}, options).max_rss_kb;  // the sanitizer's own shadow and red zones
+#endif
+  ProcessResult r = RunTras(Join(Join({"diff"}, old_state.Side()), new_state.Side(), {"--rows"}), options);
   EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_NE(TableLine(r.out, "duza").find(Counts(0, 0, 3000, 297000)), std::string::npos);
-  EXPECT_LT(r.max_rss_kb, 60 * 1024) << "a diff of 300,000 rows held " << r.max_rss_kb / 1024 << " MB";
+  EXPECT_LT(r.max_rss_kb, bound_kb) << "a diff of 300,000 rows held " << r.max_rss_kb / 1024 << " MB";
 }
 
 // What the command line gets wrong is a usage error (2) that says what to

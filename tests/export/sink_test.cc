@@ -4,6 +4,7 @@
 // several at a time.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,10 @@ TEST(SinkRowsTest, SqliteRowsArriveInOrderAcrossBatches) {
       {
         tras_host::SqliteSink sink(file, false);
         sink.CreateTable("t", columns);
-        std::vector<std::string> texts;  // alive until their batch ends
+        // Alive, and where they were, until their batch ends: a deque moves
+        // none of them as it grows (a vector would, and a short text's bytes
+        // with it).
+        std::deque<std::string> texts;
         std::vector<FieldValue> row(width);
         for (int i = 0; i < count; ++i) {
           texts.push_back("wiersz " + std::to_string(i));
