@@ -6,12 +6,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/export/export_catalog.h"
 #include "host/export/export_destination.h"
+#include "host/export/export_record.h"
 #include "host/export/export_run.h"
 
 namespace tras_host {
@@ -26,6 +28,10 @@ struct ExportSetup {
   bool several = false;  // kAll or kPending
   // Where the entities go instead of dest (a dry run); empty: dest.
   std::function<std::unique_ptr<ExportSink>(const EntityTarget&)> open_sink;
+  // Resuming: the records found at the destinations before the run (by
+  // schema or file), so that no entity asks again.
+  std::map<std::string, ExportRecord> found;
+  bool looked = false;  // found holds every destination that has one
   bool postgres() const { return dest.kind == ExportDestination::Kind::kPostgres; }
 };
 

@@ -64,25 +64,36 @@ std::map<std::string, std::string> Destinations(const ExportSetup& s, const std:
 }
 
 // Whether what stands at an entity's destination may be replaced by a
-// resumed run: an export of the same installation and entity.
-bool IsOwnExport(const ExportSetup& s, const std::string& place, const std::string& entity) {
+// resumed run: an export of the same installation and entity (kept in
+// s->found for the entity's own look).
+bool IsOwnExport(ExportSetup* s, const std::string& place, const std::string& entity) {
   std::optional<ExportRecord> found;
-  if (s.postgres()) {
-    auto row = PostgresSink::ReadExportRow(s.dest, place);
+  if (s->postgres()) {
+    auto row = PostgresSink::ReadExportRow(s->dest, place);
     if (row) found = RecordFromColumns(*row);
   } else {
     found = ReadSqliteRecord(place);
   }
-  return found && found->entity == entity && found->install_path == InstallPath(s.request.install);
+  if (found) s->found[place] = *found;
+  return found && found->entity == entity && found->install_path == InstallPath(s->request.install);
 }
 
 // Without replace, a destination that exists already refuses the whole run
 // before any entity is written; resuming, one that holds an export of the
-// same entity and installation does not.
-void RefuseExistingDestinations(const ExportSetup& s, const std::map<std::string, std::string>& places) {
-  if (s.request.replace || places.empty()) return;
+// same entity and installation does not. An entity's SQLite file that is no
+// regular file (a link, a device) refuses the run with replace too, before
+// anything looks inside it.
+void RefuseExistingDestinations(ExportSetup* setup, const std::map<std::string, std::string>& places) {
+  const ExportSetup& s = *setup;
+  if (!s.postgres()) {
+    for (const auto& [place, entity] : places) CheckFileDestination(place);
+  }
+  if (s.request.resume) setup->looked = true;
+  if (s.request.replace && !s.request.resume) return;
   if (!s.postgres() && !s.several && !s.request.resume) return;  // the file's own sink refuses it
   for (const auto& [place, entity] : places) {
+    if (s.request.resume && IsOwnExport(setup, place, entity)) continue;
+    if (s.request.replace) continue;
     bool exists = false;
     if (s.postgres()) {
       exists = !PostgresSink::FirstExistingSchema(s.dest, {place}).empty();
@@ -90,7 +101,7 @@ void RefuseExistingDestinations(const ExportSetup& s, const std::map<std::string
       struct stat info {};
       exists = ::lstat(place.c_str(), &info) == 0;
     }
-    if (!exists || (s.request.resume && IsOwnExport(s, place, entity))) continue;
+    if (!exists) continue;
     std::string what = s.postgres() ? "schema " + place + " exists in " + DescribeDestination(s.dest) : place + " exists";
     if (s.request.resume) what += " and holds no export of entity " + entity + " of " + s.request.install;
     ThrowUsage(what + ": give --replace to replace it" + (s.postgres() && !s.several ? ", or another name with --schema" : "") +
@@ -244,13 +255,15 @@ bool ExportSummary::Whole() const {
 }
 
 ExportSummary RunExport(const ExportRequest& request, ExportListener* listener) {
-  const ExportSetup setup = Setup(request);
+  ExportSetup setup = Setup(request);
+  // A link or a device as DEST is refused before anything is read.
+  if (!setup.several && !setup.postgres() && !IsNameTemplate(setup.dest.path)) CheckFileDestination(setup.dest.path);
   WithoutTableProgress messages(CurrentDiagnostics());
   ScopedDiagnostics shown(&messages);
   std::vector<CatalogEntity> listed = ListCatalog(request);
   std::vector<std::string> entities = EntitiesToExport(request, listed);
   std::map<std::string, std::string> places = Destinations(setup, entities);
-  RefuseExistingDestinations(setup, places);
+  RefuseExistingDestinations(&setup, places);
   MakeEntityFolders(setup, places);
   if (entities.empty()) CurrentDiagnostics().Message(request.install + " has no entities to export");
   return Runner(setup, listener).Run(entities, listed);

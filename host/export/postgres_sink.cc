@@ -11,6 +11,7 @@
 #include "host/base/host_error.h"
 #include "host/base/number_format.h"
 #include "host/export/pg_binary_copy.h"
+#include "host/export/pg_connection.h"
 #include "host/export/pg_loaders.h"
 
 namespace tras_host {
@@ -190,9 +191,18 @@ void CopyRows::Flush() {
   copy_.Clear();
 }
 
+// Drops the staging schema with whatever it holds, without the server's
+// notices of it (that it was not there, the tables it took along): the
+// staging schema is the export's own business.
+std::string DropStagingSql(const std::string& quoted_staging) {
+  return "SET client_min_messages TO warning; DROP SCHEMA IF EXISTS " + quoted_staging +
+         " CASCADE; RESET client_min_messages";
+}
+
 }  // namespace
 
 struct PostgresSink::State {
+  PgNotices notices;       // of every connection of the export
   PGconn* conn = nullptr;  // the export's own: names, tables and the swap
   std::string where;       // the destination, as messages name it
   std::string schema;
@@ -219,9 +229,10 @@ struct PostgresSink::State {
     loaders.reset();
     if (conn == nullptr) return;
     if (!committed && !quoted_staging.empty() && PQstatus(conn) == CONNECTION_OK) {
-      PQclear(PQexec(conn, ("DROP SCHEMA IF EXISTS " + quoted_staging + " CASCADE").c_str()));
+      PQclear(PQexec(conn, DropStagingSql(quoted_staging).c_str()));
     }
     PQfinish(conn);
+    notices.PassNotices();
   }
 
   std::string Quote(const std::string& name) const {
@@ -234,34 +245,21 @@ struct PostgresSink::State {
     return text;
   }
   // Runs a statement; its result must have the status wanted.
-  void Check(PGresult* r, ExecStatusType wanted, const std::string& what) const {
+  void Check(PGresult* r, ExecStatusType wanted, const std::string& what) {
     ExecStatusType status = PQresultStatus(r);
     std::string why = status == wanted ? "" : Trimmed(PQresultErrorMessage(r));
     PQclear(r);
+    notices.PassNotices();
     if (status != wanted) {
       ThrowDataError(what + " in " + where + " failed: " + (why.empty() ? Trimmed(PQerrorMessage(conn)) : why));
     }
   }
-  void Exec(const std::string& sql, const std::string& what) const {
+  void Exec(const std::string& sql, const std::string& what) {
     Check(PQexec(conn, sql.c_str()), PGRES_COMMAND_OK, what);
   }
 };
 
 namespace {
-
-// Connects *conn (which the caller frees) in UTF-8. Throws a data error when
-// that fails; the message names the destination without its connection text.
-void Connect(const ExportDestination& dest, const std::string& where, PGconn** conn) {
-  *conn = PQconnectdb(dest.conninfo.c_str());
-  if (*conn == nullptr || PQstatus(*conn) != CONNECTION_OK) {
-    std::string why = *conn ? Trimmed(PQerrorMessage(*conn)) : "out of memory";
-    ThrowDataError("cannot connect to " + where + ": " + why +
-                   "; a password comes from ~/.pgpass, the file PGPASSFILE names, or PGPASSWORD");
-  }
-  if (PQsetClientEncoding(*conn, "UTF8") != 0) {
-    ThrowDataError("the connection to " + where + " does not take UTF-8: " + Trimmed(PQerrorMessage(*conn)));
-  }
-}
 
 // Whether a schema of that name exists; -1 when the question failed.
 int SchemaExists(PGconn* conn, const std::string& schema) {
@@ -304,7 +302,7 @@ int FreeConnections(PGconn* conn) {
 // The loaders' connections: as many as asked (0: the default), never more
 // than the server has free beside one for others; at least one.
 std::vector<PGconn*> ConnectLoaders(const ExportDestination& dest, const std::string& where, PGconn* own,
-                                    int wanted) {
+                                    int wanted, PgNotices* notices) {
   int count = wanted > 0 ? wanted : PostgresSink::kDefaultConnections;
   const int free = FreeConnections(own);
   if (free >= 0 && count > free - 1) count = free - 1 > 1 ? free - 1 : 1;
@@ -313,9 +311,8 @@ std::vector<PGconn*> ConnectLoaders(const ExportDestination& dest, const std::st
     for (int i = 0; i < count; ++i) {
       PGconn* conn = nullptr;
       try {
-        Connect(dest, where, &conn);
+        conn = PgConnect(dest, where, notices);
       } catch (const HostError&) {
-        if (conn != nullptr) PQfinish(conn);
         // The first loader must connect; later ones may find the server full.
         if (connections.empty()) throw;
         break;
@@ -332,24 +329,22 @@ std::vector<PGconn*> ConnectLoaders(const ExportDestination& dest, const std::st
 }  // namespace
 
 std::string PostgresSink::FirstExistingSchema(const ExportDestination& dest, const std::vector<std::string>& schemas) {
-  PGconn* conn = nullptr;
   std::string where = DescribeDestination(dest);
+  PgNotices notices;
+  PGconn* conn = PgConnect(dest, where, &notices);
   std::string found;
-  try {
-    Connect(dest, where, &conn);
-    for (const std::string& schema : schemas) {
-      int exists = SchemaExists(conn, schema);
-      if (exists < 0) ThrowDataError("looking for schema " + schema + " in " + where + " failed: " + Trimmed(PQerrorMessage(conn)));
-      if (exists > 0) {
-        found = schema;
-        break;
-      }
+  std::string failed;
+  for (const std::string& schema : schemas) {
+    int exists = SchemaExists(conn, schema);
+    if (exists < 0) failed = "looking for schema " + schema + " in " + where + " failed: " + Trimmed(PQerrorMessage(conn));
+    if (exists != 0) {
+      if (exists > 0) found = schema;
+      break;
     }
-  } catch (...) {
-    if (conn != nullptr) PQfinish(conn);
-    throw;
   }
   PQfinish(conn);
+  notices.PassNotices();
+  if (!failed.empty()) ThrowDataError(failed);
   return found;
 }
 
@@ -359,7 +354,7 @@ PostgresSink::PostgresSink(const ExportDestination& dest, const std::string& sch
   st_->where = DescribeDestination(dest);
   st_->schema = schema;
   st_->replace = replace;
-  Connect(dest, st_->where, &st_->conn);
+  st_->conn = PgConnect(dest, st_->where, &st_->notices);
   st_->quoted_schema = st_->Quote(schema);
   st_->staging = StagingSchemaName(schema);
   LockSchema(st_->conn, schema, st_->where);
@@ -373,10 +368,10 @@ PostgresSink::PostgresSink(const ExportDestination& dest, const std::string& sch
   }
   // A staging schema that an export killed half-way left behind goes first.
   const std::string quoted_staging = st_->Quote(st_->staging);
-  st_->Exec("DROP SCHEMA IF EXISTS " + quoted_staging + " CASCADE", "taking away the staging schema " + st_->staging);
+  st_->Exec(DropStagingSql(quoted_staging), "taking away the staging schema " + st_->staging);
   st_->Exec("CREATE SCHEMA " + quoted_staging, "creating the staging schema " + st_->staging);
   st_->quoted_staging = quoted_staging;
-  st_->loaders = std::make_unique<PgLoaders>(ConnectLoaders(dest, st_->where, st_->conn, connections), st_->where);
+  st_->loaders = std::make_unique<PgLoaders>(ConnectLoaders(dest, st_->where, st_->conn, connections, &st_->notices), st_->where);
 }
 
 PostgresSink::~PostgresSink() = default;
@@ -471,7 +466,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> PostgresSink::Re
     const ExportDestination& dest, const std::string& schema) {
   State st;
   st.where = DescribeDestination(dest);
-  Connect(dest, st.where, &st.conn);
+  st.conn = PgConnect(dest, st.where, &st.notices);
   std::optional<std::vector<std::pair<std::string, std::string>>> row;
   const char* values[1] = {schema.c_str()};
   PGresult* found = PQexecParams(st.conn,

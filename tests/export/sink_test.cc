@@ -87,10 +87,7 @@ TEST(SinkRowsTest, SqliteRowsArriveInOrderAcrossBatches) {
       {
         tras_host::SqliteSink sink(file, false);
         sink.CreateTable("t", columns);
-        // Alive, and where they were, until their batch ends: a deque moves
-        // none of them as it grows (a vector would, and a short text's bytes
-        // with it).
-        std::deque<std::string> texts;
+        std::deque<std::string> texts;  // alive, and where they are, until their batch ends
         std::vector<FieldValue> row(width);
         for (int i = 0; i < count; ++i) {
           texts.push_back("wiersz " + std::to_string(i));
