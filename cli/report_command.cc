@@ -1,59 +1,16 @@
 #include "cli/report_command.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "cli/version.h"
 #include "host/base/host_error.h"
 #include "host/base/source_session.h"
 #include "host/base/warning.h"
 #include "host/export/export_destination.h"
+#include "host/report/report_file.h"
 #include "host/report/report_gathering.h"
 #include "host/report/report_page.h"
 
 namespace tras_cli {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes the page whole or not at all: into a new file beside path, flushed
-// and then renamed over it.
-void WriteFileWhole(const std::string& path, const std::string& text) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ThrowUsage(path + " is a folder: name the report's file, e.g. -o report.html");
-  std::string pattern = FolderOf(path) + "/.report.tras-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) ThrowDataError("cannot write beside " + path + ": " + std::strerror(errno) + "; the folder must exist and be writable");
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bool ok = done == text.size() && ::fsync(fd) == 0;
-  int e = errno;
-  ::close(fd);
-  if (!ok || ::rename(name.data(), path.c_str()) != 0) {
-    if (ok) e = errno;
-    ::unlink(name.data());
-    ThrowDataError("writing the report " + path + " failed: " + std::strerror(e) + "; nothing was written there");
-  }
-}
 
 ReportRequest ReadRequest(const ParsedArgs& args) {
   ReportRequest r;
@@ -95,7 +52,7 @@ int RunReport(const ParsedArgs& args, OutputStream& out) {
   if (*file == "-") {
     out.Write(page);
   } else {
-    WriteFileWhole(*file, page);
+    WriteReportFile(*file, page);
     Warn(out, "the report is in " + *file);
   }
   return Clean(facts) ? kExitOk : kExitDataError;

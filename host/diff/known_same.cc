@@ -1,7 +1,5 @@
 #include "host/diff/known_same.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <memory>
 
@@ -69,9 +67,9 @@ std::unique_ptr<afx::fs::ReadableFile> Open(const std::string& path) {
 }
 
 std::optional<std::int64_t> SizeOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<std::int64_t>(info.st_size);
+  std::unique_ptr<afx::fs::ReadableFile> file = Open(path);
+  if (!file) return std::nullopt;
+  return static_cast<std::int64_t>(file->Size());
 }
 
 // Whether two files hold the same bytes.

@@ -1,12 +1,12 @@
 #include "host/export/sqlite_reader.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include "host/base/decimal_text.h"
 #include "host/base/host_error.h"
 #include "host/export/export_plan.h"
 #include "host/export/sqlite_sink.h"
+#include "platform/afx/file_system.h"
 #include "platform/dao/sql_collation.h"
 
 namespace tras_host {
@@ -95,10 +95,17 @@ class SqliteRows : public StoredRows {
 }  // namespace
 
 SqliteReader::SqliteReader(const std::string& path) : path_(path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) ThrowDataError("there is no export " + path + ": no such file");
-  if (S_ISDIR(info.st_mode)) {
+  afx::fs::EntryKind kind = afx::fs::EntryKind::kMissing;
+  afx::fs::Error error;
+  if (!afx::fs::CurrentEnv()->Inspect(path, &kind, &error)) {
+    ThrowDataError("cannot look at the export " + path + ": " + error.detail);
+  }
+  if (kind == afx::fs::EntryKind::kMissing) ThrowDataError("there is no export " + path + ": no such file");
+  if (kind == afx::fs::EntryKind::kFolder) {
     ThrowDataError(path + " is a folder: name the SQLite file of one entity's export (DEST/<entity>.sqlite)");
+  }
+  if (kind != afx::fs::EntryKind::kFile && kind != afx::fs::EntryKind::kSymlink) {
+    ThrowDataError(path + " is " + afx::fs::DescribeEntryKind(kind) + ", no SQLite file of an export");
   }
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) Fail("opening it");
   sqlite3_create_collation_v2(db_, kTextCollation, SQLITE_UTF8, nullptr, CompareTexts, nullptr);

@@ -1,7 +1,5 @@
 #include "host/report/report_gathering.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -16,6 +14,7 @@
 #include "host/diff/installation_side.h"
 #include "host/report/monthly_figures.h"
 #include "platform/afx/ascii.h"
+#include "platform/afx/file_system.h"
 #include "platform/afx/quoted_bytes.h"
 #include "platform/dao/dao_engine.h"
 
@@ -78,8 +77,8 @@ std::string ExportName(const std::string& folder) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  bool folder = false;
+  return afx::fs::CurrentEnv()->Stat(path, &folder) && folder;
 }
 
 // The export of one entity at dest, as `tras export` put it there.
