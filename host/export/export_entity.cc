@@ -1,5 +1,7 @@
 #include "host/export/export_entity.h"
 
+#include <future>
+
 #include <memory>
 
 #include "bookkeeping/ksiegowosc_param.h"
@@ -263,12 +265,18 @@ EntityExport EntityWalk::Run(const std::vector<CatalogEntity>& listed) {
     return result_;
   }
   if (!Open() || OwnFolderMissing() || Resumed()) return result_;
-  if (record_.source_files.empty()) record_.source_files = SourceFilesText(plan_);
+  // The source files are hashed while their tables are exported: reading
+  // them twice in a row would double the wait for a large one.
+  std::future<std::string> files;
+  if (record_.source_files.empty()) {
+    files = std::async(std::launch::async, [plan = plan_] { return SourceFilesText(plan); });
+  }
   std::unique_ptr<ExportSink> sink = OpenSink();
   for (const PlannedTable& t : plan_) {
     result_.tables.push_back(ExportTable(t, *sink, run_));
     if (!result_.tables.back().ok && !r_.keep_going) return Fail(result_.tables.back());
   }
+  if (files.valid()) record_.source_files = files.get();
   if (!WriteOwnTables(*sink, listed)) return result_;
   sink->Commit();
   return result_;

@@ -63,10 +63,12 @@ Written CopyRows(CTrasRecordset& rs, const std::vector<ExportColumn>& columns, E
     if (c.field >= 0 && number && !DecimalFitsReal(c.length, c.decimals)) exact[static_cast<std::size_t>(c.field)] = 1;
   }
   Written w;
-  CheckedRows checked(sink.Rows(), columns, t.table);
+  // The values are checked and hashed on one thread and sent to the
+  // database on another.
+  CheckedRows checked(nullptr, columns, t.table);
   std::uint64_t read = 0;
   try {
-    RowPipeline pipeline(checked, AsColumns(columns), t.table);
+    RowPipeline pipeline(checked, sink.Rows(), AsColumns(columns), t.table);
     StreamRows(rs, pipeline, t.table, [&](COleVariant* row) {
       for (int i = 0; i < fields; ++i) {
         if (exact[static_cast<std::size_t>(i)]) {

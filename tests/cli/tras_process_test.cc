@@ -33,7 +33,7 @@ const std::string& Samples() {
     ProcessResult r =
         RunProcess(GEN_SAMPLES_BINARY,
                    {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt", src + "damaged.txt",
-                    src + "magazyn.txt"});
+                    src + "trial.txt", src + "magazyn.txt"});
     if (r.exit_code != 0) throw std::runtime_error("gen_samples failed: " + r.err);
     return true;
   }();
@@ -83,7 +83,7 @@ std::map<std::string, std::string> TreeFiles(const fs::path& root) {
 }
 
 TEST(SamplesTest, TheCommittedInstallationsAreWhatTheGeneratorWrites) {
-  for (const char* install : {"LUMO", "BRIX", "FENN", "DAMAGED", "MAGAZYN"}) {
+  for (const char* install : {"LUMO", "BRIX", "FENN", "DAMAGED", "TRIAL", "MAGAZYN"}) {
     auto generated = TreeFiles(fs::path(Samples()) / install);
     auto committed = TreeFiles(fs::path(TRAS_SOURCE_DIR) / "samples" / install);
     EXPECT_FALSE(generated.empty());
