@@ -11,6 +11,8 @@
 #include "host/export/export_record.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
+#include "platform/dao/dao_error_codes.h"
+#include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_field_info.h"
 #include "sales/fenn_param.h"
 
@@ -27,6 +29,10 @@ void OpenPlanned(CTrasRecordset& rs, CTrasParam& param, const PlannedTable& t) {
     case TablePlace::kCommon: rs.OpenCommonPodmiotRecordset(t.table.c_str()); break;
     case TablePlace::kArchive: rs.OpenArchiwRecordset(t.table.c_str()); break;
     case TablePlace::kConfig: rs.OpenConfigRecordset(t.table.c_str()); break;
+    case TablePlace::kFolder:
+      // An installation's side plans the tables of an entity, never those
+      // of a folder of tables.
+      AfxThrowDaoError(dao_error::kObjectInvalid, "A table of a folder of tables is no table of an entity.");
   }
 }
 
