@@ -86,13 +86,23 @@ std::map<std::string, std::string> Destinations(const ExportSetup& s, const std:
 bool IsOwnExport(ExportSetup* s, const std::string& place, const std::string& entity) {
   std::optional<ExportRecord> found;
   if (s->postgres()) {
-    auto row = PostgresSink::ReadExportRow(s->dest, place);
-    if (row) found = RecordFromColumns(*row);
+    auto at = s->found.find(place);  // read for every schema at once
+    if (at != s->found.end()) found = at->second;
   } else {
     found = ReadSqliteRecord(place);
+    if (found) s->found[place] = *found;
   }
-  if (found) s->found[place] = *found;
   return found && found->entity == entity && found->install_path == InstallPath(s->request.install);
+}
+
+// Resuming into PostgreSQL: the runs recorded in every entity's schema,
+// read over one connection.
+void ReadPostgresRecords(ExportSetup* s, const std::map<std::string, std::string>& places) {
+  std::vector<std::string> schemas;
+  for (const auto& [place, entity] : places) schemas.push_back(place);
+  for (const auto& [schema, row] : PostgresSink::ReadExportRows(s->dest, schemas)) {
+    s->found[schema] = RecordFromColumns(row);
+  }
 }
 
 // Without replace, a destination that exists already refuses the whole run
@@ -105,7 +115,10 @@ void RefuseExistingDestinations(ExportSetup* setup, const std::map<std::string, 
   if (!s.postgres()) {
     for (const auto& [place, entity] : places) CheckFileDestination(place);
   }
-  if (s.request.resume) setup->looked = true;
+  if (s.request.resume) {
+    setup->looked = true;
+    if (s.postgres()) ReadPostgresRecords(setup, places);
+  }
   if (s.request.replace && !s.request.resume) return;
   if (!s.postgres() && !s.several && !s.request.resume) return;  // the file's own sink refuses it
   for (const auto& [place, entity] : places) {

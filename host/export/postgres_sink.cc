@@ -462,26 +462,51 @@ void PostgresSink::Commit() {
   st_->committed = true;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> PostgresSink::ReadExportRow(
-    const ExportDestination& dest, const std::string& schema) {
-  State st;
-  st.where = DescribeDestination(dest);
-  st.conn = PgConnect(dest, st.where, &st.notices);
+namespace {
+
+// The row of tras_export in schema, over conn; nothing when there is none.
+std::optional<std::vector<std::pair<std::string, std::string>>> ExportRowOf(PGconn* conn, const std::string& schema) {
   std::optional<std::vector<std::pair<std::string, std::string>>> row;
   const char* values[1] = {schema.c_str()};
-  PGresult* found = PQexecParams(st.conn,
+  PGresult* found = PQexecParams(conn,
                                  "SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = 'tras_export'", 1,
                                  nullptr, values, nullptr, nullptr, 0);
   bool there = PQresultStatus(found) == PGRES_TUPLES_OK && PQntuples(found) == 1;
   PQclear(found);
   if (!there) return row;
-  PGresult* r = PQexec(st.conn, ("SELECT * FROM " + st.Quote(schema) + ".tras_export").c_str());
+  char* quoted = PQescapeIdentifier(conn, schema.data(), schema.size());
+  if (quoted == nullptr) return row;
+  const std::string sql = std::string("SELECT * FROM ") + quoted + ".tras_export";
+  PQfreemem(quoted);
+  PGresult* r = PQexec(conn, sql.c_str());
   if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
     row.emplace();
     for (int i = 0; i < PQnfields(r); ++i) row->emplace_back(PQfname(r, i), PQgetvalue(r, 0, i));
   }
   PQclear(r);
   return row;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, std::string>>> PostgresSink::ReadExportRow(
+    const ExportDestination& dest, const std::string& schema) {
+  State st;
+  st.where = DescribeDestination(dest);
+  st.conn = PgConnect(dest, st.where, &st.notices);
+  return ExportRowOf(st.conn, schema);
+}
+
+std::map<std::string, std::vector<std::pair<std::string, std::string>>> PostgresSink::ReadExportRows(
+    const ExportDestination& dest, const std::vector<std::string>& schemas) {
+  State st;
+  st.where = DescribeDestination(dest);
+  st.conn = PgConnect(dest, st.where, &st.notices);
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> rows;
+  for (const std::string& schema : schemas) {
+    if (auto row = ExportRowOf(st.conn, schema)) rows.emplace(schema, std::move(*row));
+  }
+  return rows;
 }
 
 }  // namespace tras_host
