@@ -8,6 +8,7 @@
 #include "host/base/number_format.h"
 #include "host/base/table_facts.h"
 #include "host/export/export_column.h"
+#include "host/export/export_plan.h"
 #include "host/export/export_record.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
@@ -24,16 +25,7 @@ constexpr int kExactDoubleDigits = 15;
 // Opens the planned table on rs, param being the current source.
 void OpenPlanned(CTrasRecordset& rs, CTrasParam& param, const PlannedTable& t) {
   rs.SetParam(&param);
-  switch (t.place) {
-    case TablePlace::kEntity: rs.OpenPodmiotRecordset(t.table.c_str(), false); break;
-    case TablePlace::kCommon: rs.OpenCommonPodmiotRecordset(t.table.c_str()); break;
-    case TablePlace::kArchive: rs.OpenArchiwRecordset(t.table.c_str()); break;
-    case TablePlace::kConfig: rs.OpenConfigRecordset(t.table.c_str()); break;
-    case TablePlace::kFolder:
-      // An installation's side plans the tables of an entity, never those
-      // of a folder of tables.
-      AfxThrowDaoError(dao_error::kObjectInvalid, "A table of a folder of tables is no table of an entity.");
-  }
+  OpenPlannedTable(rs, nullptr, t);  // an installation's side plans no folder of tables
 }
 
 // How one column of the rows is read.

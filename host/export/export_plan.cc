@@ -4,6 +4,8 @@
 #include <set>
 
 #include "core/tras_param.h"
+#include "core/tras_recordset.h"
+#include "host/base/folder_database.h"
 #include "host/base/table_argument.h"
 #include "host/base/visible_text.h"
 #include "host/export/export_column.h"
@@ -11,6 +13,9 @@
 #include "host/export/value_rule.h"
 #include "platform/afx/ascii.h"
 #include "platform/afx/file_system.h"
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_error_codes.h"
+#include "platform/dao/dao_exception.h"
 
 namespace tras_host {
 
@@ -184,6 +189,22 @@ FolderPlan PlanFolderTables(const std::string& folder, bool recursive, bool post
   }
   NameFolderTables(&plan.tables, postgres);
   return plan;
+}
+
+void OpenPlannedTable(CTrasRecordset& rs, CDaoDatabase* folder_db, const PlannedTable& t) {
+  switch (t.place) {
+    case TablePlace::kEntity: rs.OpenPodmiotRecordset(t.table.c_str(), false); break;
+    case TablePlace::kCommon: rs.OpenCommonPodmiotRecordset(t.table.c_str()); break;
+    case TablePlace::kArchive: rs.OpenArchiwRecordset(t.table.c_str()); break;
+    case TablePlace::kConfig: rs.OpenConfigRecordset(t.table.c_str()); break;
+    case TablePlace::kFolder:
+      if (folder_db == nullptr) {
+        AfxThrowDaoError(dao_error::kObjectInvalid, "A table of a folder of tables is no table of an entity.");
+      }
+      OpenFolder(*folder_db, t.folder);
+      rs.Open(AFX_DAO_USE_DEFAULT_TYPE, ("SELECT * FROM [" + t.table + "]").c_str(), dbReadOnly);
+      break;
+  }
 }
 
 }  // namespace tras_host

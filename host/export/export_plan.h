@@ -22,7 +22,9 @@
 #include "host/base/source_session.h"
 #include "host/base/table_folders.h"
 
+class CDaoDatabase;
 class CTrasParam;
+class CTrasRecordset;
 
 namespace tras_host {
 
@@ -72,5 +74,12 @@ struct FolderPlan {
 // whole). A table whose file name cannot name one (CanNameTable) gets a
 // problem. source_file is relative to folder.
 FolderPlan PlanFolderTables(const std::string& folder, bool recursive, bool postgres);
+
+// Opens a planned table on rs as the library opens the tables of its
+// folder (the entity's, the common one, the archive, CFG), the current
+// source being rs's; a table of a folder of tables from that folder alone,
+// as the database folder_db, which must outlive rs (none given: the engine's
+// error, for callers that plan no such tables).
+void OpenPlannedTable(CTrasRecordset& rs, CDaoDatabase* folder_db, const PlannedTable& t);
 
 }  // namespace tras_host

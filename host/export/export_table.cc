@@ -17,21 +17,6 @@ namespace {
 
 constexpr std::uint64_t kProgressEvery = 4096;
 
-// Opens the table as the library opens the tables of its folder; a table of
-// a folder of tables from that folder alone, as its database (folder_db).
-void OpenAt(CTrasRecordset& rs, CDaoDatabase& folder_db, const PlannedTable& t) {
-  switch (t.place) {
-    case TablePlace::kEntity: rs.OpenPodmiotRecordset(t.table.c_str(), false); break;
-    case TablePlace::kCommon: rs.OpenCommonPodmiotRecordset(t.table.c_str()); break;
-    case TablePlace::kArchive: rs.OpenArchiwRecordset(t.table.c_str()); break;
-    case TablePlace::kConfig: rs.OpenConfigRecordset(t.table.c_str()); break;
-    case TablePlace::kFolder:
-      OpenFolder(folder_db, t.folder);
-      rs.Open(AFX_DAO_USE_DEFAULT_TYPE, ("SELECT * FROM [" + t.table + "]").c_str(), dbReadOnly);
-      break;
-  }
-}
-
 void SetNumber(COleVariant* v, double n) {
   if (v->vt != VT_R8) v->Clear();
   v->vt = VT_R8;
@@ -164,7 +149,7 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, const TableRun&
   CDaoDatabase folder_db;
   CTrasRecordset rs(t.place == TablePlace::kFolder ? &folder_db : nullptr);
   try {
-    OpenAt(rs, folder_db, t);
+    OpenPlannedTable(rs, &folder_db, t);
   } catch (CException* e) {
     result.error = DescribeEngineError(e, "cannot open table " + t.table + " of " + t.folder);
     e->Delete();

@@ -14,11 +14,6 @@
 namespace tras_host {
 namespace {
 
-std::string Trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
 
 bool IsCodeChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
 
@@ -87,6 +82,12 @@ bool WaitForConnection(PGconn* conn, bool* timed_out) {
 
 }  // namespace
 
+std::string TrimmedMessage(const char* message) {
+  std::string text = message != nullptr ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
 std::string ServerWords(const std::string& verbose, std::string* sqlstate) {
   std::string words;
   std::size_t pos = 0;
@@ -136,7 +137,7 @@ PGconn* PgConnect(const ExportDestination& dest, const std::string& where, PgNot
   bool timed_out = false;
   if (PQstatus(conn) == CONNECTION_BAD || !WaitForConnection(conn, &timed_out)) {
     std::string sqlstate;
-    std::string why = ServerWords(Trimmed(PQerrorMessage(conn)), &sqlstate);
+    std::string why = ServerWords(TrimmedMessage(PQerrorMessage(conn)), &sqlstate);
     if (timed_out) why += (why.empty() ? "" : "\n") + std::string("timeout expired");
     std::string advice = ConnectionAdvice(sqlstate, PQconnectionNeedsPassword(conn) != 0,
                                           PQconnectionUsedPassword(conn) != 0, PQdb(conn) ? PQdb(conn) : "");
@@ -145,7 +146,7 @@ PGconn* PgConnect(const ExportDestination& dest, const std::string& where, PgNot
   }
   PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
   if (PQsetClientEncoding(conn, "UTF8") != 0) {
-    std::string why = Trimmed(PQerrorMessage(conn));
+    std::string why = TrimmedMessage(PQerrorMessage(conn));
     PQfinish(conn);
     ThrowDataError("the connection to " + where + " does not take UTF-8: " + why);
   }
@@ -155,7 +156,7 @@ PGconn* PgConnect(const ExportDestination& dest, const std::string& where, PgNot
 void PgNotices::Receive(void* self, const PGresult* notice) {
   // The default words, whatever the connection's verbosity.
   char* text = PQresultVerboseErrorMessage(notice, PQERRORS_DEFAULT, PQSHOW_CONTEXT_ERRORS);
-  std::string message = Trimmed(text);
+  std::string message = TrimmedMessage(text);
   PQfreemem(text);
   auto* notices = static_cast<PgNotices*>(self);
   std::lock_guard<std::mutex> lock(notices->mutex_);

@@ -45,6 +45,10 @@ class PgNotices {
 // UTF-8. connect_timeout bounds the wait for each host; one that does not
 // answer in time ends the attempt (libpq's own wait would go on to the next
 // host).
+// A message of libpq or the server without the line break and blanks it
+// ends in ("" for none).
+std::string TrimmedMessage(const char* message);
+
 PGconn* PgConnect(const ExportDestination& dest, const std::string& where, PgNotices* notices);
 
 // The advice fitted to a failed connection's cause, as "; ..." to append to

@@ -1,3 +1,4 @@
+#include "host/export/pg_connection.h"
 #include "host/export/postgres_reader.h"
 
 #include <libpq-fe.h>
@@ -17,11 +18,6 @@
 namespace tras_host {
 namespace {
 
-std::string Trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
 
 // A character below U+0800 (all that the collation's map holds) as UTF-8.
 void AppendUtf8(char32_t c, std::string* out) {
@@ -85,7 +81,7 @@ class PostgresRows : public StoredRows {
       for (std::size_t i = 0; i < decode_.size(); ++i) Take(static_cast<int>(i));
       return values_.data();
     }
-    std::string why = status == PGRES_TUPLES_OK ? "" : Trimmed(PQresultErrorMessage(r));
+    std::string why = status == PGRES_TUPLES_OK ? "" : TrimmedMessage(PQresultErrorMessage(r));
     PQclear(r);
     while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
     done_ = true;
@@ -189,7 +185,7 @@ PostgresReader::PostgresReader(const ExportDestination& dest, const std::string&
   where_ = "schema " + schema + " of " + DescribeDestination(dest);
   conn_ = PQconnectdb(dest.conninfo.c_str());
   if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
-    std::string why = conn_ ? Trimmed(PQerrorMessage(conn_)) : "out of memory";
+    std::string why = conn_ ? TrimmedMessage(PQerrorMessage(conn_)) : "out of memory";
     ThrowDataError("cannot connect to " + DescribeDestination(dest) + ": " + why +
                    "; a password comes from ~/.pgpass, the file PGPASSFILE names, or PGPASSWORD");
   }
@@ -209,7 +205,7 @@ PostgresReader::PostgresReader(const ExportDestination& dest, const std::string&
 PostgresReader::~PostgresReader() { PQfinish(conn_); }
 
 void PostgresReader::Fail(const std::string& what) const {
-  ThrowDataError("reading the export in " + where_ + " failed (" + what + "): " + Trimmed(PQerrorMessage(conn_)));
+  ThrowDataError("reading the export in " + where_ + " failed (" + what + "): " + TrimmedMessage(PQerrorMessage(conn_)));
 }
 
 std::string PostgresReader::Quote(const std::string& name) const {

@@ -36,11 +36,6 @@ std::string DeclaredType(const ExportColumn& c) {
   return "text";
 }
 
-std::string Trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
 
 // The digits after the point of a number's text, its trailing zeros aside
 // (numeric keeps "1.50" in numeric(5, 1) as 1.5, which loses nothing).
@@ -238,7 +233,7 @@ struct PostgresSink::State {
   std::string Quote(const std::string& name) const {
     char* q = PQescapeIdentifier(conn, name.data(), name.size());
     if (q == nullptr) {
-      ThrowDataError("the name '" + name + "' cannot be used in PostgreSQL: " + Trimmed(PQerrorMessage(conn)));
+      ThrowDataError("the name '" + name + "' cannot be used in PostgreSQL: " + TrimmedMessage(PQerrorMessage(conn)));
     }
     std::string text(q);
     PQfreemem(q);
@@ -247,11 +242,11 @@ struct PostgresSink::State {
   // Runs a statement; its result must have the status wanted.
   void Check(PGresult* r, ExecStatusType wanted, const std::string& what) {
     ExecStatusType status = PQresultStatus(r);
-    std::string why = status == wanted ? "" : Trimmed(PQresultErrorMessage(r));
+    std::string why = status == wanted ? "" : TrimmedMessage(PQresultErrorMessage(r));
     PQclear(r);
     notices.PassNotices();
     if (status != wanted) {
-      ThrowDataError(what + " in " + where + " failed: " + (why.empty() ? Trimmed(PQerrorMessage(conn)) : why));
+      ThrowDataError(what + " in " + where + " failed: " + (why.empty() ? TrimmedMessage(PQerrorMessage(conn)) : why));
     }
   }
   void Exec(const std::string& sql, const std::string& what) {
@@ -279,7 +274,7 @@ void LockSchema(PGconn* conn, const std::string& schema, const std::string& wher
   PGresult* r = PQexecParams(conn, "SELECT pg_try_advisory_lock(hashtext($1))", 1, nullptr, values, nullptr, nullptr, 0);
   const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
   const bool locked = ok && std::string(PQgetvalue(r, 0, 0)) == "t";
-  std::string why = ok ? "" : Trimmed(PQresultErrorMessage(r));
+  std::string why = ok ? "" : TrimmedMessage(PQresultErrorMessage(r));
   PQclear(r);
   if (!ok) ThrowDataError("locking schema " + schema + " in " + where + " failed: " + why);
   if (!locked) {
@@ -336,7 +331,7 @@ std::string PostgresSink::FirstExistingSchema(const ExportDestination& dest, con
   std::string failed;
   for (const std::string& schema : schemas) {
     int exists = SchemaExists(conn, schema);
-    if (exists < 0) failed = "looking for schema " + schema + " in " + where + " failed: " + Trimmed(PQerrorMessage(conn));
+    if (exists < 0) failed = "looking for schema " + schema + " in " + where + " failed: " + TrimmedMessage(PQerrorMessage(conn));
     if (exists != 0) {
       if (exists > 0) found = schema;
       break;
@@ -360,7 +355,7 @@ PostgresSink::PostgresSink(const ExportDestination& dest, const std::string& sch
   LockSchema(st_->conn, schema, st_->where);
   int found = SchemaExists(st_->conn, schema);
   if (found < 0) {
-    ThrowDataError("looking for schema " + schema + " in " + st_->where + " failed: " + Trimmed(PQerrorMessage(st_->conn)));
+    ThrowDataError("looking for schema " + schema + " in " + st_->where + " failed: " + TrimmedMessage(PQerrorMessage(st_->conn)));
   }
   if (found > 0 && !replace) {
     ThrowUsage("schema " + schema + " exists in " + st_->where +
@@ -448,7 +443,7 @@ void PostgresSink::Commit() {
   int found = SchemaExists(st_->conn, st_->schema);
   if (found < 0) {
     ThrowDataError("looking for schema " + st_->schema + " in " + st_->where + " failed: " +
-                   Trimmed(PQerrorMessage(st_->conn)));
+                   TrimmedMessage(PQerrorMessage(st_->conn)));
   }
   if (found > 0 && !st_->replace) {
     ThrowUsage("schema " + st_->schema + " appeared in " + st_->where +

@@ -16,11 +16,6 @@
 namespace tras_host {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -251,7 +246,7 @@ SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<St
     ThrowUsage(st_->path + " exists: give --replace to replace it, or name another file");
   }
   afx::fs::Error error;
-  st_->temp_file = afx::fs::CurrentEnv()->CreateUniqueFile(FolderOf(st_->path) + "/." + BaseOf(st_->path) + ".tras-",
+  st_->temp_file = afx::fs::CurrentEnv()->CreateUniqueFile(afx::fs::FolderOfPath(st_->path) + "/." + BaseOf(st_->path) + ".tras-",
                                                            &st_->temp, &error);
   if (!st_->temp_file) {
     ThrowDataError("cannot write beside " + st_->path + ": " + error.detail + "; the folder must exist and be writable");
@@ -369,7 +364,7 @@ void SqliteSink::Commit() {
   }
   st_->committed = true;
   st_->guard.reset();
-  env->SyncFolder(FolderOf(st_->path), nullptr);
+  env->SyncFolder(afx::fs::FolderOfPath(st_->path), nullptr);
 }
 
 }  // namespace tras_host

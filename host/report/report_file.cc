@@ -8,11 +8,6 @@
 namespace tras_host {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -24,7 +19,7 @@ void WriteReportFile(const std::string& path, const std::string& text) {
     ThrowUsage(path + " is a folder: name the report's file, e.g. -o report.html");
   }
   std::string temp;
-  std::unique_ptr<afx::fs::WritableFile> file = env->CreateUniqueFile(FolderOf(path) + "/.report.tras-", &temp, &error);
+  std::unique_ptr<afx::fs::WritableFile> file = env->CreateUniqueFile(afx::fs::FolderOfPath(path) + "/.report.tras-", &temp, &error);
   if (!file) ThrowDataError("cannot write beside " + path + ": " + error.detail + "; the folder must exist and be writable");
   bool ok = file->WriteAt(0, text.data(), text.size(), &error) && file->Sync(&error);
   file.reset();
@@ -35,7 +30,7 @@ void WriteReportFile(const std::string& path, const std::string& text) {
     ThrowDataError("writing the report " + path + " failed: " + error.detail + "; nothing was written there");
   }
   afx::fs::Error ignored;
-  env->SyncFolder(FolderOf(path), &ignored);
+  env->SyncFolder(afx::fs::FolderOfPath(path), &ignored);
 }
 
 }  // namespace tras_host

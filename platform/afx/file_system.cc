@@ -567,4 +567,10 @@ Error ErrorFromErrno(int errno_value, std::string path) {
   return Error{FailureOfErrno(errno_value), std::move(path), std::strerror(errno_value)};
 }
 
+std::string FolderOfPath(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace afx::fs

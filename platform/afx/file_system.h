@@ -197,6 +197,11 @@ struct PathParts {
 };
 AFX_EXPORT PathParts SplitPath(std::string_view path);
 
+// The folder of a path as this system writes it ("/" separators): what
+// stands before its last "/", "/" for a name at the root, "." for a bare
+// name.
+AFX_EXPORT std::string FolderOfPath(const std::string& path);
+
 struct Resolved {
   std::string path;  // the real path, "/"-separated
   bool is_directory = false;
