@@ -5,10 +5,11 @@
 # a local SQLite file and a local PostgreSQL server (a throwaway one, started
 # and removed here, on a Unix socket):
 #   - SQLite: `tras export` against GDAL's `ogr2ogr -f SQLite` on the table
-#     (aim: at most 0.2 x its time), and against `tras table --format csv |
-#     sqlite3 -csv .import`, which gives untyped text (aim: no slower);
+#     (aim: at most 0.1 x its time), and against `tras table --format csv |
+#     sqlite3 -csv .import`, which gives untyped text (aim: at most 0.3 x);
 #   - PostgreSQL: `tras export` against `pgdbf TABLE | psql` (pgdbf's COPY
-#     text into the same server; aim: at most 0.8 x its time).
+#     text into the same server; aim: at most 0.5 x its time), with the
+#     default connections and with one, two and eight (--connections).
 # The export writes the entity's two small tables and its catalogue tables
 # too. hyperfine runs each several times and the medians are compared.
 #
@@ -58,14 +59,17 @@ hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" \
   -n "csv import" "rm -f $out/csv.sqlite && $tras table $entity BENCH --format csv | sqlite3 -csv $out/csv.sqlite '.import /dev/stdin bench'" \
   -n "export sqlite" "$tras export lumo $install firm0001 $out/export.sqlite --replace 2>/dev/null" \
   -n "pgdbf psql" "pgdbf -s cp852 $entity/BENCH.DBF | PGOPTIONS='-c search_path=pgdbf' psql -q '$conn' >/dev/null" \
-  -n "export postgres" "$tras export lumo $install firm0001 '$conn' --replace 2>/dev/null"
+  -n "export postgres" "$tras export lumo $install firm0001 '$conn' --replace 2>/dev/null" \
+  -n "export postgres, 1 connection" "$tras export lumo $install firm0001 '$conn' --replace --connections 1 2>/dev/null" \
+  -n "export postgres, 2 connections" "$tras export lumo $install firm0001 '$conn' --replace --connections 2 2>/dev/null" \
+  -n "export postgres, 8 connections" "$tras export lumo $install firm0001 '$conn' --replace --connections 8 2>/dev/null"
 
 python3 - "$work/times.json" <<'PY'
 import json, sys
 t = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 print("\nmedians: " + ", ".join(f"{k} {v:.3f} s" for k, v in t.items()))
-for name, base, limit in (("export sqlite", "ogr2ogr", 0.2), ("export sqlite", "csv import", 1.0),
-                          ("export postgres", "pgdbf psql", 0.8)):
+for name, base, limit in (("export sqlite", "ogr2ogr", 0.1), ("export sqlite", "csv import", 0.3),
+                          ("export postgres", "pgdbf psql", 0.5)):
     ratio = t[name] / t[base]
     verdict = "meets" if ratio <= limit else "MISSES"
     print(f"{name}: {ratio:.2f} x the time of {base} ({verdict} the aim of at most {limit:g} x)")

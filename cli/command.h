@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "host/base/host_error.h"
 #include "host/base/output_stream.h"
 
 namespace tras_cli {
 
-// A command file defines its Command as one aggregate, members in this
-// order: the line that says how it is called, then its help.
+// A command file fills in its Command once, in a function-local static that
+// its accessor hands out, so that the registry and the help share it.
 struct Command {
   std::string name;
   std::string synopsis;  // the arguments after the name: "FOLDER TABLE [options]"
@@ -29,6 +30,10 @@ struct Command {
   std::string description;  // what it does, a few lines of help text
   std::vector<OptionInfo> options;
   std::vector<std::string> examples;  // lines of examples for the help text
+  // The exit status of a run that failed or salvaged values: 1, or for a
+  // command whose 1 means something else (tras diff: records differ) its
+  // own. Usage errors stay 2.
+  int failure_status = kExitDataError;
 };
 
 // All commands, in the order the help lists them.

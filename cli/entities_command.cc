@@ -23,7 +23,8 @@ int ListDataSet(const ParsedArgs& args, const std::string& install, ListingWrite
   if (std::optional<std::string> dialog = args.Value("--dialog")) place = ParseDialogPlace(*dialog);
   std::unique_ptr<CTrasParam> param = OpenSource(SourceKind::kFenn, install);
   DialogAsker asker(place);
-  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"), &out, &asker);
+  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"), &asker,
+                                       PassedOverReport::kWarn, &out);
   listing.Entry({ListingValue::Text(choice.folder), ListingValue::Text(choice.company)});
   return kExitOk;
 }

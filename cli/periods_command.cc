@@ -8,7 +8,7 @@
 #include "core/rok_info.h"
 #include "host/base/date_format.h"
 #include "host/base/host_error.h"
-#include "host/base/shell_words.h"
+#include "host/base/period_load.h"
 #include "host/base/source_session.h"
 #include "host/format/listing_writer.h"
 
@@ -46,20 +46,9 @@ int RunPeriods(const ParsedArgs& args, OutputStream& out) {
   std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
   auto& book = static_cast<CKsiegowoscParam&>(*param);
   SelectEntity(book, kind, install, entity);
-  book.m_nFiltrRoku = filter ? 1 : 0;
-  book.m_nRokOd = from_year;
   CArray<_tagROKINFO, _tagROKINFO> periods;
-  if (book.LadujOkresy(periods) != 0) {
-    const char* table = kind == SourceKind::kLumo ? "MIESIACE" : "LATA";
-    std::string folder = book.GetPodmiotPath().str();
-    CheckSourceFields(kind, folder, table);
-    std::string why = ProbeTable(folder, table);
-    ThrowDataError("loading the periods of " + entity + " of " + install + " failed: " +
-                   (why.empty() ? std::string("the table ") + table + " of " + folder +
-                                      " holds a year or month out of range; check it with: tras table " + ShellPath(folder) +
-                                      " " + table
-                                : why));
-  }
+  std::string why = LoadPeriods(book, kind, install, entity, filter ? std::optional<long>(from_year) : std::nullopt, &periods);
+  if (!why.empty()) ThrowDataError(why);
   ListingWriter listing(out, format, {"name", "year", "month", "first_day", "last_day", "variant", "locked", "approved"},
                         true);
   for (int i = 0; i < periods.GetSize(); ++i) {

@@ -16,22 +16,31 @@ function(tras_library_part folder)
   set_property(GLOBAL APPEND PROPERTY TRAS_LIBRARY_PARTS trasdll_${folder})
 endfunction()
 
-# tras_add_library(): libtrasdll from the objects of every part made so far.
-function(tras_add_library)
-  get_property(parts GLOBAL PROPERTY TRAS_LIBRARY_PARTS)
+# tras_shared_of_parts(<target> <property>): a shared library of the
+# project's version from the objects of the object libraries that the
+# global property lists, with the tree's root (installed: include/trasdll)
+# as its include folder.
+function(tras_shared_of_parts target property)
+  get_property(parts GLOBAL PROPERTY ${property})
   set(objects "")
   foreach(part IN LISTS parts)
     list(APPEND objects $<TARGET_OBJECTS:${part}>)
   endforeach()
-  add_library(trasdll SHARED ${objects})
-  set_target_properties(trasdll PROPERTIES
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON
+  add_library(${target} SHARED ${objects})
+  set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
-  target_include_directories(trasdll PUBLIC
+  target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:include/trasdll>)
+endfunction()
+
+# tras_add_library(): libtrasdll from the objects of every part made so far.
+function(tras_add_library)
+  tras_shared_of_parts(trasdll TRAS_LIBRARY_PARTS)
+  set_target_properties(trasdll PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(trasdll PUBLIC
     imports_veldao imports_veltools imports_kvdao imports_ordo platform_dao platform_xbase platform_afx)
 endfunction()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The picture of the data-set dialog in the README (docs/data_set_dialog.png):
+# The picture of the data-set dialog in docs/tras-entities.md (docs/data_set_dialog.png):
 # `tras entities fenn` on an installation whose users name data sets with
 # Polish letters, shown on a private Xvfb under the openbox window manager
 # (for the caption), with the third entry selected by the keyboard.

@@ -3,13 +3,24 @@
 # Idempotent: packages already present and locales already generated are skipped.
 set -euo pipefail
 
-# libsqlite3-dev, libpq-dev: the client libraries of `tras export`; sqlite3 and
+# libsqlite3-dev, libpq-dev: the client libraries of `tras export`, libssl-dev
+# the SHA-256 of its checksums (libcrypto); sqlite3 and
 # postgresql: the tools to look at an export and the throwaway server of its tests.
 # The window presenter draws with FLTK on X (fonts-dejavu-core has the Polish
 # letters); its tests run under Xvfb and type and click through XTEST.
+# clang-tidy: tools/long_functions.sh, which the test command runs.
+# pandoc makes the manual page tras(1) from docs/, man-db shows it, and
+# bash-completion loads tras's completion; dpkg-dev (dpkg-shlibdeps), file,
+# binutils and lintian make and check the Debian packages (tools/package.sh),
+# pkg-config builds the example host by its .pc file.
+# chromium and poppler-utils: the report's tests open it in a real browser,
+# print it to PDF and draw a page of that (pdftoppm).
 packages=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev locales
-  libsqlite3-dev sqlite3 libpq-dev postgresql
-  libfltk1.3-dev libx11-dev libxtst-dev fonts-dejavu-core xvfb)
+  libsqlite3-dev sqlite3 libpq-dev libssl-dev postgresql
+  libfltk1.3-dev libx11-dev libxtst-dev fonts-dejavu-core xvfb
+  clang-tidy
+  pandoc man-db bash-completion dpkg-dev file binutils lintian pkg-config
+  chromium poppler-utils)
 locales_wanted=(pl_PL.UTF-8 en_US.UTF-8)
 
 as_root() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "host/base/diagnostics.h"
 #include "host/base/host_error.h"
 #include "host/base/shell_words.h"
 #include "host/base/source_session.h"
@@ -150,14 +151,14 @@ std::string DataSetKey(const std::string& folder) {
 }
 
 DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer,
-                            OutputStream* warn_to, DataSetAsker* asker) {
+                            DataSetAsker* asker, PassedOverReport report, OutputStream* flush_first) {
   using Mode = DataSetPresenter::Mode;
   Mode mode = answer ? Mode::kAnswer : asker != nullptr ? Mode::kAsk : Mode::kNone;
   // The rows passed over are told before the user is asked, where a dialog
   // asks; else once the library is done.
-  bool warned = warn_to == nullptr;
+  bool warned = report == PassedOverReport::kQuiet;
   auto warn = [&] {
-    if (!warned) WarnOfPassedOver(*warn_to, install, param.GetPassedOver());
+    if (!warned) WarnOfPassedOver(install, param.GetPassedOver(), flush_first);
     warned = true;
   };
   DataSetPresenter presenter(mode, answer.value_or(""), asker, warn);
@@ -182,7 +183,8 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
   return choice;
 }
 
-DataSetList ListDataSets(CFennParam& param, const std::string& install, OutputStream* warn_to) {
+DataSetList ListDataSets(CFennParam& param, const std::string& install, PassedOverReport report,
+                         OutputStream* flush_first) {
   DataSetPresenter presenter(DataSetPresenter::Mode::kNone, "", nullptr);
   int result;
   {
@@ -191,7 +193,7 @@ DataSetList ListDataSets(CFennParam& param, const std::string& install, OutputSt
   }
   DataSetList list;
   list.passed_over = param.GetPassedOver();
-  if (warn_to != nullptr) WarnOfPassedOver(*warn_to, install, list.passed_over);
+  if (report == PassedOverReport::kWarn) WarnOfPassedOver(install, list.passed_over, flush_first);
   if (presenter.ran()) {
     list.sets = presenter.offered();
     return list;
@@ -245,10 +247,18 @@ std::string UnmappedDrives(const std::vector<CFennPassedOver>& rows) {
   return drives;
 }
 
-void WarnOfPassedOver(OutputStream& out, const std::string& install, const std::vector<CFennPassedOver>& rows) {
-  for (char drive : UnmappedDrives(rows)) Warn(out, "warning: " + UnmappedDriveText(install, drive));
+void WarnOfPassedOver(const std::string& install, const std::vector<CFennPassedOver>& rows,
+                      OutputStream* flush_first) {
+  auto warn = [&](const std::string& text) {
+    if (flush_first != nullptr) {
+      Warn(*flush_first, "warning: " + text);
+    } else {
+      CurrentDiagnostics().Message("warning: " + text);
+    }
+  };
+  for (char drive : UnmappedDrives(rows)) warn(UnmappedDriveText(install, drive));
   for (const CFennPassedOver& row : rows) {
-    if (row.m_nReason != CFennPassedOver::kUnmappedDrive) Warn(out, "warning: " + PassedOverText(install, row));
+    if (row.m_nReason != CFennPassedOver::kUnmappedDrive) warn(PassedOverText(install, row));
   }
 }
 
@@ -256,32 +266,37 @@ void WarnOfPassedOver(OutputStream& out, const std::string& install, const std::
 // would leave it: a parameters object in the data-set mode on that folder.
 class DataSetReader::View : public CFennParam {
  public:
-  void Choose(const std::string& set) {
+  explicit View(const std::string& install) {
+    SetPath(install.c_str());
+    if (InitSourceDatabase() != 0) {
+      OpenSource(SourceKind::kFenn, install);  // says why, as for any command
+      ThrowDataError("cannot open the fenn installation " + install);
+    }
+  }
+  DataSetFacts Choose(const std::string& set) {
     m_bZestawDanych = 1;
     m_strZestawDanych = set.c_str();
     CTrasRecordset().SetParam(this);
+    DataSetFacts facts{GetDbfsPath().str(), GetArchiwPath().str(), GetNextPodmiotName(0).str()};
+    // An empty name is also what a failure gives: the table tells which.
+    if (facts.company.empty()) {
+      std::string why = ProbeTable(facts.folder, "OWNER");
+      if (!why.empty()) ThrowDataError("cannot read the company of data set " + facts.folder + ": " + why);
+    }
+    return facts;
   }
 };
 
-DataSetReader::DataSetReader(const std::string& install) : install_(install), view_(std::make_unique<View>()) {
-  view_->SetPath(install.c_str());
-  if (view_->InitSourceDatabase() != 0) {
-    OpenSource(SourceKind::kFenn, install);  // says why, as for any command
-    ThrowDataError("cannot open the fenn installation " + install);
-  }
+std::unique_ptr<CFennParam> OpenListedDataSet(const std::string& install, const std::string& set, DataSetFacts* facts) {
+  auto view = std::make_unique<DataSetReader::View>(install);
+  *facts = view->Choose(set);
+  return view;
 }
+
+DataSetReader::DataSetReader(const std::string& install) : install_(install), view_(std::make_unique<View>(install)) {}
 
 DataSetReader::~DataSetReader() = default;
 
-DataSetFacts DataSetReader::Read(const std::string& set) {
-  view_->Choose(set);
-  DataSetFacts facts{view_->GetDbfsPath().str(), view_->GetArchiwPath().str(), view_->GetNextPodmiotName(0).str()};
-  // An empty name is also what a failure gives: the table tells which.
-  if (facts.company.empty()) {
-    std::string why = ProbeTable(facts.folder, "OWNER");
-    if (!why.empty()) ThrowDataError("cannot read the company of data set " + facts.folder + ": " + why);
-  }
-  return facts;
-}
+DataSetFacts DataSetReader::Read(const std::string& set) { return view_->Choose(set); }
 
 }  // namespace tras_host

@@ -62,9 +62,15 @@ std::string UnmappedDriveText(const std::string& install, char drive);
 // The drives that rows passed over for want of a mapping name, each once,
 // in the order of the rows.
 std::string UnmappedDrives(const std::vector<CFennPassedOver>& rows);
-// Warns of each row after what out holds, the rows of an unmapped drive
-// once for their drive.
-void WarnOfPassedOver(OutputStream& out, const std::string& install, const std::vector<CFennPassedOver>& rows);
+// Warns of each row, the rows of an unmapped drive once for their drive;
+// after what flush_first holds, when it is given.
+void WarnOfPassedOver(const std::string& install, const std::vector<CFennPassedOver>& rows,
+                      OutputStream* flush_first = nullptr);
+
+// Whether ChooseDataSet and ListDataSets warn of the rows passed over as
+// soon as they are known (before the user is asked, before any error), or
+// leave them to the caller (DataSetChoice::passed_over, DataSetList).
+enum class PassedOverReport { kWarn, kQuiet };
 
 // The text an entry is compared in: lower case (ASCII, as the library
 // lowers it), one trailing "\" or "/" removed.
@@ -76,11 +82,11 @@ std::string DataSetKey(const std::string& folder);
 // no entry equals the answer (also when there was only one data set and it
 // is another), no choice could be made, the user cancelled, a window was
 // asked for and no display is reachable, or the company name cannot be read.
-// warn_to: where the rows passed over are warned of (WarnOfPassedOver) as
-// soon as they are known, before any error; null leaves them to the caller
-// (DataSetChoice::passed_over).
+// The rows passed over are warned of as report says, after what flush_first
+// holds.
 DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer,
-                            OutputStream* warn_to, DataSetAsker* asker = nullptr);
+                            DataSetAsker* asker = nullptr, PassedOverReport report = PassedOverReport::kWarn,
+                            OutputStream* flush_first = nullptr);
 
 struct DataSetList {
   std::vector<std::string> sets;
@@ -89,10 +95,11 @@ struct DataSetList {
 
 // The data sets of the installation, as the dialog would offer them (the
 // one data set when there is no choice to make), and the rows passed over
-// (warned of to warn_to, as ChooseDataSet does); param is left with no data
-// set chosen that a caller may rely on. Throws a data error when "users"
-// cannot be read.
-DataSetList ListDataSets(CFennParam& param, const std::string& install, OutputStream* warn_to);
+// (warned of as ChooseDataSet does); param is left with no data set chosen
+// that a caller may rely on. Throws a data error when "users" cannot be
+// read.
+DataSetList ListDataSets(CFennParam& param, const std::string& install,
+                         PassedOverReport report = PassedOverReport::kWarn, OutputStream* flush_first = nullptr);
 
 // A data set of the list as the library answers for it once chosen: its
 // folders and its company, told for each of many data sets without the
@@ -103,6 +110,14 @@ struct DataSetFacts {
   std::string archive;  // as GetArchiwPath gives it
   std::string company;
 };
+// A parameters object of source 3 in the data-set mode on `set`, an entry of
+// ListDataSets, as SetAktiPodmiotDane leaves it once that entry is chosen
+// (the current source of all recordsets), and its facts into *facts: for
+// each of many data sets without the discovery and dialog again. Throws a
+// data error when the installation does not open or the company cannot be
+// read.
+std::unique_ptr<CFennParam> OpenListedDataSet(const std::string& install, const std::string& set, DataSetFacts* facts);
+
 class DataSetReader {
  public:
   // Throws a data error when the installation does not open.
@@ -112,8 +127,9 @@ class DataSetReader {
   // error when its company cannot be read.
   DataSetFacts Read(const std::string& set);
 
- private:
   class View;
+
+ private:
   std::string install_;
   std::unique_ptr<View> view_;
 };

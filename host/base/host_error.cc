@@ -6,4 +6,8 @@ void ThrowUsage(const std::string& message) { throw HostError(kExitUsageError, m
 
 void ThrowDataError(const std::string& message) { throw HostError(kExitDataError, message); }
 
+void ThrowDataError(const std::string& message, HostErrorFacts facts) {
+  throw HostError(kExitDataError, message, std::move(facts));
+}
+
 }  // namespace tras_host

@@ -38,6 +38,12 @@ std::string SalvagedValueLine(const dao::SalvagedValue& value) {
          WhatIsWrong(value) + "; delivered as null";
 }
 
+std::string SalvagedValueReason(const dao::SalvagedValue& value) {
+  std::string why = WhatIsWrong(value);
+  if (why.rfind("which is ", 0) == 0) return why.substr(9);
+  return why.rfind("which ", 0) == 0 ? why.substr(6) : why;
+}
+
 void ReportSalvagedValues() {
   dao::Engine().on_salvaged = [](const dao::SalvagedValue& value) { CurrentDiagnostics().Message(SalvagedValueLine(value)); };
 }

@@ -19,6 +19,9 @@ class OutputStream;
 // record 3, field PRZYCHOD holds "********", which is not a number;
 // delivered as null.
 std::string SalvagedValueLine(const dao::SalvagedValue& value);
+// What was wrong with the value, in the words of its line: "not a number",
+// "points outside the memo file", ...
+std::string SalvagedValueReason(const dao::SalvagedValue& value);
 
 // Has the engine tell every salvaged value to the diagnostics sink in force,
 // one message each.

@@ -76,30 +76,9 @@ inline std::size_t RowBatch::PackValue(std::size_t at, std::size_t later, const 
       *p = static_cast<char>(Kind::kNull);
       return at + 1;
     default: {
-      FieldValue v;
-      if (!FromVariant(value, digits, &v)) break;
-      if (capacity_ - at < (later + 1) * kFixedBytes + v.bytes.size()) {
-        Reserve(at, (later + 1) * kFixedBytes + v.bytes.size());
-        p = block_.get() + at;
-      }
-      char* const start = p;
-      *p++ = static_cast<char>(v.kind);
-      switch (v.kind) {
-        case Kind::kNull: break;
-        case Kind::kText:
-        case Kind::kDigits:
-        case Kind::kBinary:
-          p = Put(p, static_cast<std::uint32_t>(v.bytes.size()));
-          if (!v.bytes.empty()) std::memcpy(p, v.bytes.data(), v.bytes.size());
-          p += v.bytes.size();
-          break;
-        case Kind::kNumber:
-        case Kind::kDate: p = Put(p, v.number); break;
-        case Kind::kInteger:
-        case Kind::kCurrency: p = Put(p, v.integer); break;
-        case Kind::kLogical: *p++ = static_cast<char>(v.logical ? 1 : 0); break;
-      }
-      return at + static_cast<std::size_t>(p - start);
+      const std::size_t end = PackOther(at, later, value, digits);
+      if (end != 0) return end;
+      break;
     }
   }
   // A value of a kind that no field delivers: its type, for the formatting
@@ -107,6 +86,34 @@ inline std::size_t RowBatch::PackValue(std::size_t at, std::size_t later, const 
   *p++ = static_cast<char>(kUnexpected);
   Put(p, value.vt);
   return at + 1 + sizeof(VARTYPE);
+}
+
+// A value of a kind other than the usual, through FromVariant; returns
+// where it ends, or 0 when no field delivers such a value.
+std::size_t RowBatch::PackOther(std::size_t at, std::size_t later, const COleVariant& value, bool digits) {
+  using Kind = FieldValue::Kind;
+  FieldValue v;
+  if (!FromVariant(value, digits, &v)) return 0;
+  if (capacity_ - at < (later + 1) * kFixedBytes + v.bytes.size()) Reserve(at, (later + 1) * kFixedBytes + v.bytes.size());
+  char* const start = block_.get() + at;
+  char* p = start;
+  *p++ = static_cast<char>(v.kind);
+  switch (v.kind) {
+    case Kind::kNull: break;
+    case Kind::kText:
+    case Kind::kDigits:
+    case Kind::kBinary:
+      p = Put(p, static_cast<std::uint32_t>(v.bytes.size()));
+      if (!v.bytes.empty()) std::memcpy(p, v.bytes.data(), v.bytes.size());
+      p += v.bytes.size();
+      break;
+    case Kind::kNumber:
+    case Kind::kDate: p = Put(p, v.number); break;
+    case Kind::kInteger:
+    case Kind::kCurrency: p = Put(p, v.integer); break;
+    case Kind::kLogical: *p++ = static_cast<char>(v.logical ? 1 : 0); break;
+  }
+  return at + static_cast<std::size_t>(p - start);
 }
 
 void RowBatch::CommitRow() {

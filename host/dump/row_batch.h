@@ -83,6 +83,7 @@ class alignas(64) RowBatch {
   void Reserve(std::size_t used, std::size_t more);
   __attribute__((always_inline)) std::size_t PackValue(std::size_t at, std::size_t later, const COleVariant& value,
                                                       bool digits);
+  std::size_t PackOther(std::size_t at, std::size_t later, const COleVariant& value, bool digits);
 
   std::vector<char> digits_;  // of each field, Column::digits()
   std::vector<std::size_t> memo_columns_;

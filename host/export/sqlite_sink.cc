@@ -1,28 +1,21 @@
 #include "host/export/sqlite_sink.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/base/date_format.h"
 #include "host/base/host_error.h"
 #include "host/base/number_format.h"
-#include "host/export/temp_file_guard.h"
+#include "host/export/export_destination.h"
+#include "host/export/sqlite_vfs.h"
+#include "platform/afx/ending_signals.h"
+#include "platform/afx/file_system.h"
 
 namespace tras_host {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -39,88 +32,140 @@ const char* DeclaredType(const ExportColumn& c) {
   }
 }
 
-// Writes the rows of one table through its prepared insert.
+// SQLite's words for the last failure of db, with the system's when a file
+// failed ("database or disk is full (No space left on device)").
+std::string SqliteError(sqlite3* db) {
+  if (db == nullptr) return "no database";
+  std::string why = sqlite3_errmsg(db);
+  std::string system = LastFileError(db);
+  if (!system.empty()) why += " (" + system + ")";
+  return why;
+}
+
+// Writes the rows of one table through its prepared inserts: several rows
+// a statement while they come (kRowsAtOnce, or fewer where SQLite's limit
+// of parameters is lower; half of SQLite's work of one statement a row),
+// the rest of a batch one by one when the batch ends, since the values
+// stay valid only until then.
 class SqliteRows : public TableWriter {
  public:
-  void Start(sqlite3* db, sqlite3_stmt* insert, const std::vector<ExportColumn>* columns, const std::string* path,
-             std::string* broken) {
+  static constexpr std::size_t kRowsAtOnce = 16;
+
+  // insert_many inserts rows_at_once rows (null when rows_at_once is 1).
+  void Start(sqlite3* db, sqlite3_stmt* insert, sqlite3_stmt* insert_many, std::size_t rows_at_once,
+             const std::vector<ExportColumn>* columns, const std::string* path, std::string* broken) {
     db_ = db;
     insert_ = insert;
+    insert_many_ = insert_many;
+    rows_at_once_ = rows_at_once;
     columns_ = columns;
     path_ = path;
     broken_ = broken;
+    pending_.resize(rows_at_once * columns->size());
+    held_ = 0;
   }
   void Begin(const std::vector<Column>&) override {}
   void Row(const FieldValue* values) override;
+  void EndBatch() override;
 
  private:
-  void Bind(int index, const ExportColumn& column, const FieldValue& v);
+  void Bind(sqlite3_stmt* insert, int index, const ExportColumn& column, const FieldValue& v);
+  void Step(sqlite3_stmt* insert);
 
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;       // one row
+  sqlite3_stmt* insert_many_ = nullptr;  // rows_at_once_ rows
+  std::size_t rows_at_once_ = 1;
   const std::vector<ExportColumn>* columns_ = nullptr;
   const std::string* path_ = nullptr;
   std::string* broken_ = nullptr;
+  std::vector<FieldValue> pending_;  // the values of the rows held, row after row
+  std::size_t held_ = 0;
 };
 
-void SqliteRows::Bind(int index, const ExportColumn& column, const FieldValue& v) {
+void SqliteRows::Bind(sqlite3_stmt* insert, int index, const ExportColumn& column, const FieldValue& v) {
   using Kind = FieldValue::Kind;
   switch (v.kind) {
     case Kind::kNull:
       if (column.kind == ColumnKind::kText) {
-        sqlite3_bind_text(insert_, index, "", 0, SQLITE_STATIC);  // a blank text field is empty text
+        sqlite3_bind_text(insert, index, "", 0, SQLITE_STATIC);  // a blank text field is empty text
       } else {
-        sqlite3_bind_null(insert_, index);
+        sqlite3_bind_null(insert, index);
       }
       return;
     case Kind::kText:
     case Kind::kDigits:  // an N or F value as the digits it stores
-      sqlite3_bind_text(insert_, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
       return;
     case Kind::kBinary:
-      sqlite3_bind_blob(insert_, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
       return;
     case Kind::kLogical:
-      sqlite3_bind_int(insert_, index, v.logical ? 1 : 0);
+      sqlite3_bind_int(insert, index, v.logical ? 1 : 0);
       return;
     case Kind::kInteger:
-      sqlite3_bind_int64(insert_, index, v.integer);
+      sqlite3_bind_int64(insert, index, v.integer);
       return;
     case Kind::kCurrency: {
       char buf[kMaxNumberChars];
       std::size_t n = FormatCurrency(v.integer, buf);
-      sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
       return;
     }
     case Kind::kDate: {
       char buf[kMaxDateChars];
       std::size_t n = FormatDate(v.number, buf);
       if (n == 0) throw std::logic_error("a date outside the range of dates reached the writer");  // RowPipeline checks
-      sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
       return;
     }
     case Kind::kNumber:
       if (column.kind == ColumnKind::kInteger && v.number >= -9.2e18 && v.number <= 9.2e18 &&
           static_cast<double>(static_cast<std::int64_t>(v.number)) == v.number) {
-        sqlite3_bind_int64(insert_, index, static_cast<std::int64_t>(v.number));
+        sqlite3_bind_int64(insert, index, static_cast<std::int64_t>(v.number));
       } else if (column.kind == ColumnKind::kDecimal && !DecimalFitsReal(column.length, column.decimals)) {
         char buf[kMaxNumberChars];
         std::size_t n = FormatNumber(v.number, buf);
-        sqlite3_bind_text(insert_, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, index, buf, static_cast<int>(n), SQLITE_TRANSIENT);
       } else {
-        sqlite3_bind_double(insert_, index, v.number);
+        sqlite3_bind_double(insert, index, v.number);
       }
       return;
   }
 }
 
-void SqliteRows::Row(const FieldValue* values) {
-  for (std::size_t i = 0; i < columns_->size(); ++i) Bind(static_cast<int>(i) + 1, (*columns_)[i], values[i]);
-  int rc = sqlite3_step(insert_);
-  sqlite3_reset(insert_);
+void SqliteRows::Step(sqlite3_stmt* insert) {
+  int rc = sqlite3_step(insert);
+  sqlite3_reset(insert);
   if (rc != SQLITE_DONE) {
-    *broken_ = std::string("writing a row failed: ") + sqlite3_errmsg(db_);
-    ThrowDataError("writing a row into " + *path_ + " failed: " + sqlite3_errmsg(db_));
+    *broken_ = "writing a row failed: " + SqliteError(db_);
+    ThrowDataError("writing a row into " + *path_ + " failed: " + SqliteError(db_));
+  }
+}
+
+void SqliteRows::Row(const FieldValue* values) {
+  const std::size_t n = columns_->size();
+  if (rows_at_once_ == 1) {
+    for (std::size_t i = 0; i < n; ++i) Bind(insert_, static_cast<int>(i) + 1, (*columns_)[i], values[i]);
+    Step(insert_);
+    return;
+  }
+  std::copy(values, values + n, pending_.begin() + static_cast<std::ptrdiff_t>(held_ * n));
+  if (++held_ < rows_at_once_) return;
+  held_ = 0;
+  for (std::size_t i = 0; i < rows_at_once_ * n; ++i) {
+    Bind(insert_many_, static_cast<int>(i) + 1, (*columns_)[i % n], pending_[i]);
+  }
+  Step(insert_many_);
+}
+
+void SqliteRows::EndBatch() {
+  const std::size_t n = columns_->size();
+  const std::size_t held = held_;
+  held_ = 0;
+  for (std::size_t r = 0; r < held; ++r) {
+    for (std::size_t i = 0; i < n; ++i) Bind(insert_, static_cast<int>(i) + 1, (*columns_)[i], pending_[r * n + i]);
+    Step(insert_);
   }
 }
 
@@ -129,24 +174,28 @@ void SqliteRows::Row(const FieldValue* values) {
 struct SqliteSink::State {
   std::string path;
   std::string temp;
+  std::unique_ptr<afx::fs::WritableFile> temp_file;  // open until it is flushed
   bool replace = false;
   bool committed = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* insert_many = nullptr;
   std::string table;
   std::vector<ExportColumn> columns;
   SqliteRows rows;
+  std::vector<std::string> created;  // the tables made so far
+  std::size_t savepoint = 0;         // the tables made before the savepoint
 
   // Set by the first failed write. The file has no journal, so after a
   // failed write (a full disk) nothing of it can be trusted: every later
   // call fails and it never becomes the destination.
   std::string broken;  // why, once it is
-  std::unique_ptr<TempFileGuard> guard;  // the temporary file goes also on Ctrl-C
+  std::unique_ptr<afx::TempFileGuard> guard;  // the temporary file goes also on Ctrl-C
 
   [[noreturn]] void Fail(const std::string& what) {
-    std::string why = what + " failed: " + (db ? sqlite3_errmsg(db) : "no database");
+    std::string why = what + " failed: " + SqliteError(db);
     if (broken.empty()) broken = why;
-    ThrowDataError(why + " (the SQLite file for " + path + ")");
+    ThrowDataError(why + " (the SQLite file for " + path + "); " + path + " is left as it was");
   }
   void Exec(const std::string& sql, const std::string& what) {
     CheckWhole();
@@ -160,7 +209,9 @@ struct SqliteSink::State {
   }
   void FinishInsert() {
     if (insert != nullptr) sqlite3_finalize(insert);
+    if (insert_many != nullptr) sqlite3_finalize(insert_many);
     insert = nullptr;
+    insert_many = nullptr;
   }
   void Close() {
     FinishInsert();
@@ -171,7 +222,8 @@ struct SqliteSink::State {
   // unless it became the destination.
   ~State() {
     Close();
-    if (!committed && !temp.empty()) ::unlink(temp.c_str());
+    temp_file.reset();
+    if (!committed && !temp.empty()) afx::fs::CurrentEnv()->RemoveFile(temp, nullptr);
   }
 };
 
@@ -190,36 +242,29 @@ SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<St
   (void)configured;
   st_->path = std::move(path);
   st_->replace = replace;
-  struct stat info {};
-  if (::stat(st_->path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) ThrowUsage(st_->path + " is a folder: name the SQLite file to write");
-    if (!replace) ThrowUsage(st_->path + " exists: give --replace to replace it, or name another file");
+  if (CheckFileDestination(st_->path) == FileDestination::kFile && !replace) {
+    ThrowUsage(st_->path + " exists: give --replace to replace it, or name another file");
   }
-  std::string pattern = FolderOf(st_->path) + "/." + BaseOf(st_->path) + ".tras-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    ThrowDataError("cannot write beside " + st_->path + ": " + std::strerror(errno) +
-                   "; the folder must exist and be writable");
+  afx::fs::Error error;
+  st_->temp_file = afx::fs::CurrentEnv()->CreateUniqueFile(afx::fs::FolderOfPath(st_->path) + "/." + BaseOf(st_->path) + ".tras-",
+                                                           &st_->temp, &error);
+  if (!st_->temp_file) {
+    ThrowDataError("cannot write beside " + st_->path + ": " + error.detail + "; the folder must exist and be writable");
   }
-  // mkstemp makes the file for its owner alone; the export gets the
-  // permissions that any new file of this user gets.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  st_->temp = name.data();
-  st_->guard = std::make_unique<TempFileGuard>(st_->temp);
+  st_->guard = std::make_unique<afx::TempFileGuard>(st_->temp);
   // One thread at a time uses the connection (the rows of a table on the
   // pipeline's thread, everything else on the caller's), so it needs no
   // locks of its own.
-  if (sqlite3_open_v2(st_->temp.c_str(), &st_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(st_->temp.c_str(), &st_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, EnvVfsName()) !=
+      SQLITE_OK) {
     st_->Fail("opening the database");
   }
   // The file becomes the destination only once it is whole, so it needs no
-  // journal of its own; Commit flushes it before the rename.
-  st_->Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; BEGIN",
+  // journal of its own; Commit flushes it before the rename. Pages of 64 KB
+  // (SQLite's largest) take a bulk load in a sixteenth of the writes and
+  // page splits of its default 4 KB.
+  st_->Exec("PRAGMA page_size=65536; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+            "BEGIN",
             "starting the export");
 }
 
@@ -228,22 +273,38 @@ SqliteSink::~SqliteSink() = default;
 void SqliteSink::CreateTable(const std::string& name, const std::vector<ExportColumn>& columns) {
   std::string quoted = QuoteIdentifier(name);
   std::string sql = "CREATE TABLE " + quoted + " (";
-  std::string insert = "INSERT INTO " + quoted + " VALUES (";
+  std::string values = "(";
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ", ", insert += ", ";
+    if (i > 0) {
+      sql += ", ";
+      values += ", ";
+    }
     sql += QuoteIdentifier(columns[i].name) + " " + DeclaredType(columns[i]);
-    insert += "?";
+    values += "?";
   }
   sql += ")";
-  insert += ")";
+  values += ")";
   st_->Exec(sql, "creating table " + name);
+  st_->created.push_back(name);
   st_->FinishInsert();
-  if (sqlite3_prepare_v2(st_->db, insert.c_str(), -1, &st_->insert, nullptr) != SQLITE_OK) {
+  const std::string insert = "INSERT INTO " + quoted + " VALUES ";
+  if (sqlite3_prepare_v2(st_->db, (insert + values).c_str(), -1, &st_->insert, nullptr) != SQLITE_OK) {
     st_->Fail("preparing the insert into " + name);
+  }
+  const std::size_t limit = static_cast<std::size_t>(sqlite3_limit(st_->db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+  std::size_t at_once = std::min(SqliteRows::kRowsAtOnce, limit / std::max<std::size_t>(columns.size(), 1));
+  if (at_once > 1) {
+    std::string many = insert + values;
+    for (std::size_t r = 1; r < at_once; ++r) many += ", " + values;
+    if (sqlite3_prepare_v2(st_->db, many.c_str(), -1, &st_->insert_many, nullptr) != SQLITE_OK) {
+      st_->Fail("preparing the insert into " + name);
+    }
+  } else {
+    at_once = 1;
   }
   st_->table = name;
   st_->columns = columns;
-  st_->rows.Start(st_->db, st_->insert, &st_->columns, &st_->path, &st_->broken);
+  st_->rows.Start(st_->db, st_->insert, st_->insert_many, at_once, &st_->columns, &st_->path, &st_->broken);
 }
 
 TableWriter& SqliteSink::Rows() { return st_->rows; }
@@ -262,41 +323,48 @@ std::uint64_t SqliteSink::CountRows(const std::string& name) {
   return n;
 }
 
-void SqliteSink::MarkTable() {}
+// The file has no journal, so that SQLite's own ROLLBACK cannot be used:
+// the savepoint is the tables made before it, and going back to it drops
+// the tables made since.
+void SqliteSink::Savepoint() { st_->savepoint = st_->created.size(); }
 
-void SqliteSink::DropTable() {
+void SqliteSink::RollbackToSavepoint() {
   st_->CheckWhole();
   st_->FinishInsert();
-  if (!st_->table.empty()) st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(st_->table), "dropping " + st_->table);
+  while (st_->created.size() > st_->savepoint) {
+    const std::string name = st_->created.back();
+    st_->created.pop_back();
+    st_->Exec("DROP TABLE IF EXISTS " + QuoteIdentifier(name), "taking out table " + name);
+  }
 }
 
-void SqliteSink::KeepTable() {}
+void SqliteSink::ReleaseSavepoint() { st_->savepoint = st_->created.size(); }
 
 void SqliteSink::Commit() {
   st_->CheckWhole();
   st_->Exec("COMMIT", "committing the export");
   st_->Close();
-  int fd = ::open(st_->temp.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    int e = errno;
-    if (fd >= 0) ::close(fd);
-    ThrowDataError("flushing the SQLite file for " + st_->path + " to the disk failed: " + std::strerror(e));
+  afx::fs::Env* env = afx::fs::CurrentEnv();
+  afx::fs::Error error;
+  if (!st_->temp_file->Sync(&error)) {
+    ThrowDataError("flushing the SQLite file for " + st_->path + " to the disk failed: " + error.detail + "; " +
+                   st_->path + " is left as it was");
   }
-  ::close(fd);
-  int rc = st_->replace ? ::rename(st_->temp.c_str(), st_->path.c_str())
-                        : ::renameat2(AT_FDCWD, st_->temp.c_str(), AT_FDCWD, st_->path.c_str(), RENAME_NOREPLACE);
-  if (rc != 0) {
-    int e = errno;
-    if (e == EEXIST) ThrowUsage(st_->path + " appeared while the export ran: give --replace to replace it");
-    ThrowDataError("putting the SQLite file in place as " + st_->path + " failed: " + std::strerror(e));
+  st_->temp_file.reset();
+  // What stands at the destination now: a link or a device put there while
+  // the export ran is refused as at the start, not replaced. (Between this
+  // look and the rename another program could still put one there.)
+  CheckFileDestination(st_->path);
+  if (!env->Rename(st_->temp, st_->path, st_->replace, &error)) {
+    if (error.failure == afx::fs::Failure::kExists) {
+      ThrowUsage(st_->path + " appeared while the export ran: give --replace to replace it");
+    }
+    ThrowDataError("putting the SQLite file in place as " + st_->path + " failed: " + error.detail + "; " +
+                   st_->path + " is left as it was");
   }
   st_->committed = true;
   st_->guard.reset();
-  int dir = ::open(FolderOf(st_->path).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  env->SyncFolder(afx::fs::FolderOfPath(st_->path), nullptr);
 }
 
 }  // namespace tras_host

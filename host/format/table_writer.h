@@ -38,6 +38,10 @@ class TableWriter {
   // values holds one value per column of Begin, each one that the output
   // can hold: RowPipeline checks every row whole before it hands it on.
   virtual void Row(const FieldValue* values) = 0;
+  // The end of a batch of rows: the views of the values handed in since the
+  // last call (text, bytes) stay valid until this returns, so that a writer
+  // that holds rows to send several at once sends them here at the latest.
+  virtual void EndBatch() {}
 };
 
 enum class OutputFormat { kCsv, kJsonl };

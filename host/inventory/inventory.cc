@@ -13,6 +13,7 @@
 #include "host/base/folder_database.h"
 #include "host/base/host_error.h"
 #include "host/base/table_facts.h"
+#include "host/base/table_folders.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
@@ -96,12 +97,18 @@ InventoryTable CheckTable(const Place& place, const std::string& name) {
 
 class Inventory {
  public:
-  Inventory(SourceKind kind, std::string install, InventoryListener& listener)
-      : kind_(kind), install_(std::move(install)), listener_(listener) {}
+  Inventory(SourceKind kind, std::string install, InventoryListener& listener, bool recursive)
+      : kind_(kind), install_(std::move(install)), listener_(listener), recursive_(recursive) {}
 
   InventorySummary Run() {
     // Every folder is listed once however many data sets lie beside each other.
     afx::fs::ListingMemo memo;
+    if (kind_ == SourceKind::kFolder) {
+      listener_.OnSource(kind_, install_);
+      ListFolders();
+      CheckTables();
+      return summary_;
+    }
     std::unique_ptr<CTrasParam> param = OpenSource(kind_, install_);
     listener_.OnSource(kind_, install_);
     if (kind_ == SourceKind::kFenn) {
@@ -165,6 +172,18 @@ class Inventory {
     }
   }
 
+  // The folders of a folder of tables, each a place by its path relative to
+  // the one given.
+  void ListFolders() {
+    TableFolderWalk walk = WalkTableFolders(install_, recursive_);
+    for (const FolderProblem& p : walk.problems) Problem(p.text);
+    for (const std::string& text : WalkWarnings(install_, walk, recursive_)) listener_.OnWarning(text);
+    for (const TableFolder& f : walk.folders) {
+      places_.push_back({f.relative.empty() ? "." : f.relative, f.path, f.real});
+    }
+    if (!walk.folders.empty() && walk.TableCount() == 0) Problem(NoTablesText(install_, recursive_));
+  }
+
   // Each data set with its company and folders, one pass over the list; a
   // row of the users that became no data set is named: an error where its
   // company would be left out, a warning where it is listed once for two
@@ -172,7 +191,7 @@ class Inventory {
   void ListDataSetsOf(CFennParam& fenn) {
     DataSetList list;
     try {
-      list = ListDataSets(fenn, install_, nullptr);
+      list = ListDataSets(fenn, install_, PassedOverReport::kQuiet);
     } catch (const HostError& e) {
       Problem(e.what());
       return;
@@ -272,6 +291,7 @@ class Inventory {
   SourceKind kind_;
   std::string install_;
   InventoryListener& listener_;
+  bool recursive_;
   std::vector<Place> places_;
   InventorySummary summary_;
 };
@@ -291,8 +311,9 @@ std::string InventoryTable::CheckText() const {
   return where + ": " + check.m_strDamage.str();
 }
 
-InventorySummary TakeInventory(SourceKind kind, const std::string& install, InventoryListener& listener) {
-  return Inventory(kind, install, listener).Run();
+InventorySummary TakeInventory(SourceKind kind, const std::string& install, InventoryListener& listener,
+                               bool recursive) {
+  return Inventory(kind, install, listener, recursive).Run();
 }
 
 }  // namespace tras_host

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/afx/resources.h"
+#include "platform/afx/utf8.h"
 
 namespace afx {
 namespace {
@@ -19,35 +20,11 @@ constexpr wchar_t kReplacement = 0xFFFD;
 std::wstring Widen(const std::string& text) {
   std::wstring out;
   out.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    unsigned char lead = p[i];
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    std::uint32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char c = p[i + static_cast<std::size_t>(k)];
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    out.push_back(static_cast<wchar_t>(cp));
-    i += static_cast<std::size_t>(extra) + 1;
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const Utf8Char c = DecodeUtf8(rest);
+    out.push_back(c.length == 0 ? kReplacement : static_cast<wchar_t>(c.code_point));
+    rest.remove_prefix(c.length == 0 ? 1 : c.length);
   }
   return out;
 }

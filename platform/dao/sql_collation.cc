@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/afx/utf8.h"
+
 namespace dao::sql {
 namespace {
 
@@ -111,44 +113,18 @@ int CompareScalars(T a, T b) {
 
 char32_t DecodeUtf8(std::string_view text, std::size_t* pos) {
   const std::size_t i = *pos;
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b0 = byte(i);
+  const unsigned char b0 = static_cast<unsigned char>(text[i]);
   if (b0 < 0x80) {
     *pos = i + 1;
     return b0;
   }
-  int length = 0;
-  char32_t cp = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) low = 0xA0;   // overlong
-    if (b0 == 0xED) high = 0x9F;  // surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) low = 0x90;   // overlong
-    if (b0 == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  }
-  if (length == 0 || text.size() - i < static_cast<std::size_t>(length) || byte(i + 1) < low ||
-      byte(i + 1) > high) {
+  const afx::Utf8Char c = afx::DecodeUtf8(text.substr(i));
+  if (c.length == 0) {
     *pos = i + 1;
     return kMalformedBase + b0;
   }
-  for (int k = 1; k < length; ++k) {
-    const unsigned char b = byte(i + k);
-    if (!IsContinuation(b)) {
-      *pos = i + 1;
-      return kMalformedBase + b0;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  *pos = i + length;
-  return cp;
+  *pos = i + c.length;
+  return c.code_point;
 }
 
 std::uint32_t CollationWeight(char32_t c) {

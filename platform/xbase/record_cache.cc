@@ -4,12 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <system_error>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace xbase {
 
@@ -29,26 +23,17 @@ void RecordCache::WaitForAheadPages() {
 }
 
 void RecordCache::PrepareAheadPages() {
-#if defined(__linux__)
-  // MADV_POPULATE_WRITE: the pages are faulted in as a write would, and a
-  // page already there is left as it is, so the walk may write into the
-  // buffer meanwhile. A system without it refuses, and nothing is lost.
-#if defined(MADV_POPULATE_WRITE)
-  constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-  constexpr int kPopulateWrite = 23;  // Linux 5.14 on; the C library's headers may not know it yet
-#endif
-  const long page_size = sysconf(_SC_PAGESIZE);
-  const std::uintptr_t page = page_size > 0 ? static_cast<std::uintptr_t>(page_size) : 4096;
+  // The pages are made ready as a write would make them, and a page already
+  // there is left as it is, so the walk may write into the buffer meanwhile.
+  // Without a thread or the advice nothing is lost: the pages come as the
+  // walk writes them.
+  afx::fs::Env* env = afx::fs::CurrentEnv();
+  const std::uintptr_t page = env->PageSize();
   const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + page - 1) & ~(page - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + ahead_room_ * record_length_) & ~(page - 1);
   if (end <= begin + (std::uintptr_t{8} << 20)) return;
-  try {
-    preparing_ = std::thread([begin, end] { madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the pages come as the walk writes them.
-  }
-#endif
+  env->StartThread([env, begin, end] { env->PrepareForWriting(reinterpret_cast<void*>(begin), end - begin); },
+                   &preparing_);
 }
 
 void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room) {

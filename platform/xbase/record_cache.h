@@ -1,8 +1,8 @@
 // RecordCache: the records of a table file read through one block of whole
 // records, so that a scan in either direction costs one read per block. A
 // step to the record after the block (or before it) loads a large block that
-// continues in that direction; a jump elsewhere loads a small one around the
-// record, so that random access does not read a large block per record.
+// continues in that direction; a jump elsewhere reads just that record, so
+// that random access does not read a large block per record.
 #pragma once
 
 #include <cstddef>
@@ -72,7 +72,7 @@ class RecordCache {
   std::size_t record_length_;
   std::uint32_t record_count_;
   std::uint32_t block_records_;  // records in a large block
-  std::uint32_t jump_records_;   // records in a small block
+  std::uint32_t jump_records_;   // records a jump reads (kJumpBytes: one)
   std::string block_;
   std::uint32_t first_ = 0;  // first record in block_
   std::uint32_t count_ = 0;  // records in block_

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/bookkeeping_lumo/lumo_fixture.h"
+#include "tests/support/corruption.h"
 
 namespace lumo_testing {
 namespace {
@@ -255,9 +256,7 @@ TEST(LumoUnopenable, EveryOperationGivesItsEmptyResultSilently) {
       {"entity table with a damaged header", true,
        [](const Installation& i) {
          std::string path = i.WritePodmioty({{1, "A"}});
-         std::string bytes = dbf_testing::ReadFile(path);
-         dbf_testing::PutLe16(&bytes, 8, 7);  // header shorter than its field descriptors
-         dbf_testing::WriteFile(path, bytes);
+         dbf_testing::SetLe16InFile(path, 8, 7);  // header shorter than its field descriptors
        }},
   };
   for (const Case& c : cases) {

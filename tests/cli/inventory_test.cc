@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/cli/tras_process.h"
+#include "tests/support/corruption.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,9 +119,7 @@ TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
   w.Deleted({"Usunięty", nullptr});
   dbf_testing::Files files = w.WriteTo(dir.path(), "T");
   fs::remove(files.memo);
-  std::string bytes = dbf_testing::ReadFile(files.dbf);
-  dbf_testing::PutLe32(&bytes, 4, 7);  // counts 7 records, holds 3
-  dbf_testing::WriteFile(files.dbf, bytes);
+  dbf_testing::SetLe32InFile(files.dbf, 4, 7);  // counts 7 records, holds 3
 
   ProcessResult r = RunTras({"fields", dir.path(), "T"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -209,9 +208,7 @@ TEST(FieldsTest, RecordsBeyondTheHeadersCountAreToldOf) {
   w.Field(dbf_testing::NumField("N", 2));
   for (int n = 1; n <= 5; ++n) w.Record({n});
   dbf_testing::Files files = w.WriteTo(dir.path(), "M", dbf_testing::NameCase::kUpper);
-  std::string bytes = dbf_testing::ReadFile(files.dbf);
-  dbf_testing::PutLe32(&bytes, 4, 2);  // counts 2 records, holds 5
-  dbf_testing::WriteFile(files.dbf, bytes);
+  dbf_testing::SetLe32InFile(files.dbf, 4, 2);  // counts 2 records, holds 5
 
   ProcessResult r = RunTras({"fields", dir.path(), "M"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -231,9 +228,7 @@ TEST(FieldsTest, RecordsBeyondTheHeadersCountAreToldOf) {
   // tras info counts the table as damaged, with its facts.
   std::string copy = CopyOf(Samples() + "/LUMO", dir);
   const std::string months = copy + "/DBFS/FIRM0003/MIESIACE.DBF";
-  bytes = dbf_testing::ReadFile(months);
-  dbf_testing::PutLe32(&bytes, 4, 1);  // holds 2
-  dbf_testing::WriteFile(months, bytes);
+  dbf_testing::SetLe32InFile(months, 4, 1);  // holds 2
   r = RunTras({"info", copy});
   EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_NE(r.out.find("table\tfirm0003\tMIESIACE\t1\t0\t852\tmark\tnone\tdamaged at record 2: table \""),
@@ -255,9 +250,7 @@ TEST(FieldsTest, ADamagedMemoHeaderIsOneFactAmongTheTables) {
   dbf_testing::TempDir dir;
   std::string copy = CopyOf(Samples() + "/LUMO", dir);
   const std::string memo = copy + "/DBFS/FIRM0001/KSIEGA.FPT";
-  std::string bytes = dbf_testing::ReadFile(memo);
-  dbf_testing::PutBytes(&bytes, 6, std::string(2, '\0'));  // a block size of 0
-  dbf_testing::WriteFile(memo, bytes);
+  dbf_testing::OverwriteInFile(memo, 6, std::string(2, '\0'));  // a block size of 0
   const std::string reason = "memo file \"" + memo + "\" declares a block size of 0";
 
   ProcessResult r = RunTras({"fields", copy + "/DBFS/FIRM0001", "KSIEGA"});
@@ -534,9 +527,7 @@ TEST(InfoTest, UnmarkedInstallationsInEachPolishCodePage) {
     dbf_testing::TempDir dir;
     std::string copy = CopyOf(c.install, dir);
     for (const std::string& f : TableFiles(copy)) {
-      std::string bytes = dbf_testing::ReadFile(f);
-      dbf_testing::PutU8(&bytes, 29, 0);
-      dbf_testing::WriteFile(f, bytes);
+      dbf_testing::SetByteInFile(f, 29, 0);
     }
     std::vector<std::string> options = c.extra;
     for (std::string& o : options) {
@@ -652,16 +643,10 @@ TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
   std::string copy = CopyOf(Samples() + "/LUMO", dir);
   const std::string firm1 = copy + "/DBFS/FIRM0001/";
   // A date that is none in the tax book's second record.
-  std::string bytes = dbf_testing::ReadFile(firm1 + "KSIEGA.DBF");
-  std::uint16_t header = static_cast<std::uint8_t>(bytes[8]) | static_cast<std::uint8_t>(bytes[9]) << 8;
-  std::uint16_t record = static_cast<std::uint8_t>(bytes[10]) | static_cast<std::uint8_t>(bytes[11]) << 8;
-  dbf_testing::PutBytes(&bytes, header + record * 1u + 1 + 5, "2024XX18");
-  dbf_testing::WriteFile(firm1 + "KSIEGA.DBF", bytes);
+  dbf_testing::OverwriteInRecord(firm1 + "KSIEGA.DBF", 1, 1 + 5, "2024XX18");
   // A month table cut short.
   std::string months = copy + "/DBFS/FIRM0002/MIESIACE.DBF";
-  bytes = dbf_testing::ReadFile(months);
-  dbf_testing::PutLe32(&bytes, 4, 9);
-  dbf_testing::WriteFile(months, bytes);
+  dbf_testing::SetLe32InFile(months, 4, 9);
   // A header that is no table's.
   dbf_testing::WriteFile(copy + "/DBFS/FIRM0003/BROKEN.DBF", "not a table at all");
 
@@ -746,18 +731,16 @@ TEST(InfoTest, AnEntityInTheCommonFolderHasItsTablesCountedOnce) {
   dbf_testing::TempDir dir;
   std::string copy = CopyOf(Samples() + "/BRIX", dir);
   const std::string entities = copy + "/DBFS/PODMIOTY.DBF";
-  std::string bytes = dbf_testing::ReadFile(entities);
-  std::uint16_t header = static_cast<std::uint8_t>(bytes[8]) | static_cast<std::uint8_t>(bytes[9]) << 8;
-  std::uint16_t record = static_cast<std::uint8_t>(bytes[10]) | static_cast<std::uint8_t>(bytes[11]) << 8;
-  dbf_testing::PutBytes(&bytes, header + record + 1, "        ");  // APTEKA's folder: the empty text
-  dbf_testing::WriteFile(entities, bytes);
+  dbf_testing::OverwriteInRecord(entities, 1, 1, "        ");  // APTEKA's folder: the empty text
   fs::copy_file(copy + "/DBFS/HURT01/LATA.DBF", copy + "/DBFS/LATA.DBF");
   ProcessResult r = RunTras({"info", copy});
-  EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+  // Its tables read, but an export has no name to give it.
+  EXPECT_EQ(r.exit_code, 1) << r.err << r.out;
   std::vector<std::string> tables = LinesOf(r.out, "table");
   EXPECT_EQ(tables.size(), 5u) << r.out;
   for (const std::string& t : tables) EXPECT_NE(Cells(t)[1], "") << t;
-  EXPECT_EQ(Lines(r.out).back(), "summary\t5 tables\t9 rows\t0 damaged\t0 other errors") << r.out;
+  EXPECT_NE(r.out.find("has no folder name to name its export by"), std::string::npos) << r.out;
+  EXPECT_EQ(Lines(r.out).back(), "summary\t5 tables\t9 rows\t0 damaged\t1 other errors") << r.out;
 }
 
 TEST(InfoTest, ProgressOnlyWhenStderrIsATerminalAndStdoutIsNot) {

@@ -1,6 +1,9 @@
-// The examples of README.md: every "$ tras ..." line of a console block is
-// run from the repository root and must give the lines that follow it
-// there (standard output, then standard error; CSV's CRLF shown as LF).
+// The examples of the manual, README.md and every page of docs/: each
+// "$ tras ..." line of a console block is run from the repository root and
+// must give the lines that follow it there (standard output, then standard
+// error; CSV's CRLF shown as LF).
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,14 +17,17 @@ namespace tras_testing {
 namespace {
 
 struct Example {
+  std::string file;  // relative to the repository root
   int line = 0;
   std::string command;
   std::string expected;
 };
 
-std::vector<Example> ReadmeExamples() {
-  std::ifstream in(std::string(TRAS_SOURCE_DIR) + "/README.md");
-  std::vector<Example> examples;
+// The examples of one page, appended to examples.
+void ReadExamples(const std::string& file, std::vector<Example>& examples) {
+  std::ifstream in(std::string(TRAS_SOURCE_DIR) + "/" + file);
+  ASSERT_TRUE(in) << "cannot read " << file;
+  std::size_t first = examples.size();
   bool in_console = false;
   bool in_demo = false;  // the demo shows command lines of its own, up to the end of its block
   int line_no = 0;
@@ -34,13 +40,23 @@ std::vector<Example> ReadmeExamples() {
     }
     if (!in_console) continue;
     if (line.rfind("$ ", 0) == 0 && !in_demo) {
-      examples.push_back({line_no, line.substr(2), ""});
+      examples.push_back({file, line_no, line.substr(2), ""});
       in_demo = examples.back().command == "tras demo";
-    } else if (!examples.empty()) {
+    } else if (examples.size() > first) {
       examples.back().expected += line + "\n";
     }
   }
-  return examples;
+}
+
+// README.md, then the pages of docs/ in the order of their names.
+std::vector<std::string> ManualPages() {
+  std::vector<std::string> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TRAS_SOURCE_DIR) + "/docs")) {
+    if (entry.path().extension() == ".md") pages.push_back("docs/" + entry.path().filename().string());
+  }
+  std::sort(pages.begin(), pages.end());
+  pages.insert(pages.begin(), "README.md");
+  return pages;
 }
 
 // Splits a command line as a POSIX shell does for the quoting the README
@@ -94,20 +110,23 @@ TEST(ReadmeTest, ShellWordsSplitsAsTheShellDoes) {
 }
 
 TEST(ReadmeTest, EveryExampleGivesTheOutputShown) {
-  std::vector<Example> examples = ReadmeExamples();
+  std::vector<std::string> pages = ManualPages();
+  ASSERT_GE(pages.size(), 2u) << "docs/ holds the pages of the manual";
+  std::vector<Example> examples;
+  for (const std::string& page : pages) ASSERT_NO_FATAL_FAILURE(ReadExamples(page, examples));
   ASSERT_GE(examples.size(), 10u);
   bool demo = false;
   for (const Example& e : examples) {
     std::vector<std::string> words = ShellWords(e.command);
     ASSERT_FALSE(words.empty());
-    ASSERT_EQ(words[0], "tras") << "README.md:" << e.line << ": examples run tras";
+    ASSERT_EQ(words[0], "tras") << e.file << ":" << e.line << ": examples run tras";
     demo = demo || (words.size() == 2 && words[1] == "demo");
     ProcessOptions options;
     options.cwd = TRAS_SOURCE_DIR;
     ProcessResult r = RunTras(std::vector<std::string>(words.begin() + 1, words.end()), options);
-    EXPECT_EQ(WithoutCr(r.out + r.err), e.expected) << "README.md:" << e.line << ": $ " << e.command;
+    EXPECT_EQ(WithoutCr(r.out + r.err), e.expected) << e.file << ":" << e.line << ": $ " << e.command;
   }
-  EXPECT_TRUE(demo) << "the README shows the demo's output";
+  EXPECT_TRUE(demo) << "the manual shows the demo's output";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/tras_process.h"
+#include "tests/support/corruption.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -145,9 +146,7 @@ TEST(StoredBytesTest, ACutShortTableAndAMissingMemoAreNamedAsFound) {
   DbfWriter w;
   w.Field(dbf_testing::NumField("LP", 3)).Record({1});
   dbf_testing::Files files = w.WriteTo(dir.path(), "M", dbf_testing::NameCase::kUpper);
-  std::string bytes = dbf_testing::ReadFile(files.dbf);
-  dbf_testing::PutLe32(&bytes, 4, 3);  // counts 3 records, holds 1
-  dbf_testing::WriteFile(files.dbf, bytes);
+  dbf_testing::SetLe32InFile(files.dbf, 4, 3);  // counts 3 records, holds 1
   ProcessResult r = RunTras({"table", dir.path(), "M"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find(": table \"" + files.dbf + "\" is cut short: its header counts 3 records"), std::string::npos)

@@ -14,6 +14,7 @@
 
 #include "cli/demo_command.h"
 #include "tests/cli/tras_process.h"
+#include "tests/support/corruption.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +32,8 @@ const std::string& Samples() {
     std::string src = std::string(TRAS_SOURCE_DIR) + "/samples/";
     ProcessResult r =
         RunProcess(GEN_SAMPLES_BINARY,
-                   {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt", src + "damaged.txt"});
+                   {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt", src + "damaged.txt",
+                    src + "trial.txt", src + "magazyn.txt"});
     if (r.exit_code != 0) throw std::runtime_error("gen_samples failed: " + r.err);
     return true;
   }();
@@ -90,7 +92,7 @@ std::map<std::string, std::string> TreeFiles(const fs::path& root) {
 }
 
 TEST(SamplesTest, TheCommittedInstallationsAreWhatTheGeneratorWrites) {
-  for (const char* install : {"LUMO", "BRIX", "FENN", "DAMAGED"}) {
+  for (const char* install : {"LUMO", "BRIX", "FENN", "DAMAGED", "TRIAL", "MAGAZYN"}) {
     auto generated = TreeFiles(fs::path(Samples()) / install);
     auto committed = TreeFiles(fs::path(TRAS_SOURCE_DIR) / "samples" / install);
     EXPECT_FALSE(generated.empty());
@@ -530,8 +532,7 @@ class DamagedTest : public ::testing::Test {
 
 TEST_F(DamagedTest, ATableCutShortKeepsTheRowsBeforeTheCut) {
   std::string path = File("DBFS/FIRM0001/KSIEGA.DBF");
-  std::string bytes = dbf_testing::ReadFile(path);
-  fs::resize_file(path, bytes.size() - 200);  // the last records go
+  dbf_testing::ShrinkFile(path, fs::file_size(path) - 200);  // the last records go
   ProcessResult r = RunTras({"dump", "lumo", install_, "firm0001", "KSIEGA"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out.rfind("LP,DATA,", 0), 0u) << r.out;  // the rows before the cut were written
@@ -543,9 +544,7 @@ TEST_F(DamagedTest, ATableCutShortKeepsTheRowsBeforeTheCut) {
 
 TEST_F(DamagedTest, ADamagedHeaderIsNamed) {
   std::string path = File("DBFS/PODMIOTY.DBF");
-  std::string bytes = dbf_testing::ReadFile(path);
-  dbf_testing::PutLe16(&bytes, 8, 7);  // header length shorter than its descriptors
-  dbf_testing::WriteFile(path, bytes);
+  dbf_testing::SetLe16InFile(path, 8, 7);  // header length shorter than its descriptors
   ProcessResult r = RunTras({"entities", "lumo", install_});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
@@ -571,13 +570,8 @@ TEST_F(DamagedTest, AMonthOutOfRangeFailsThePeriods) {
 
 TEST_F(DamagedTest, AFieldValueThatIsNotOfItsTypeIsNamed) {
   std::string path = File("DBFS/FIRM0001/KSIEGA.DBF");
-  DbfWriter probe = DbfWriter().CodePage(852);
-  std::string bytes = dbf_testing::ReadFile(path);
-  // The date of the second record, in the header's layout: flag, LP (5), DATA (8).
-  std::size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
-  std::size_t record = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
-  dbf_testing::PutBytes(&bytes, header + record + 1 + 5, "2024XX18");
-  dbf_testing::WriteFile(path, bytes);
+  // The date of the second record: flag, LP (5), DATA (8).
+  dbf_testing::OverwriteInRecord(path, 1, 1 + 5, "2024XX18");
   ProcessResult r = RunTras({"dump", "lumo", install_, "firm0001", "KSIEGA", "--format", "jsonl"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(CountLines(r.out, "{"), 1) << r.out;  // the first row came out

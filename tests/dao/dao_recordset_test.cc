@@ -15,29 +15,18 @@
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/sql_collation.h"
+#include "tests/support/dao_error.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using dbf_testing::DaoErrorOf;
 using dbf_testing::Cell;
 using dbf_testing::DbfWriter;
 using dbf_testing::TempDir;
 
-// The engine error number of the CDaoException that `body` throws, or 0.
-template <typename F>
-long ErrorOf(F body, std::string* description = nullptr) {
-  try {
-    body();
-  } catch (CDaoException* e) {
-    long code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
-    if (description && e->m_pErrorInfo) *description = e->m_pErrorInfo->m_strDescription.str();
-    e->Delete();
-    return code;
-  }
-  return 0;
-}
 
 std::string Statement(const std::string& table, const std::string& folder) {
   return "SELECT * FROM " + table + " IN '' [FOXPRO 2.6; DATABASE=" + folder + ";]";
@@ -118,8 +107,8 @@ TEST_F(DaoTest, NavigationFollowsBofAndEof) {
   EXPECT_TRUE(rs.IsEOF());
   EXPECT_EQ(rs.GetRecordCount(), 3);
   EXPECT_EQ(rs.GetAbsolutePosition(), -1);
-  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), dao_error::kRecordNotCurrent);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("SYMBOL"); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(DaoErrorOf([&] { rs.MoveNext(); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue("SYMBOL"); }), dao_error::kRecordNotCurrent);
 
   rs.MovePrev();
   EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 10.0);
@@ -127,7 +116,7 @@ TEST_F(DaoTest, NavigationFollowsBofAndEof) {
   rs.MoveFirst();
   rs.MovePrev();
   EXPECT_TRUE(rs.IsBOF());
-  EXPECT_EQ(ErrorOf([&] { rs.MovePrev(); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(DaoErrorOf([&] { rs.MovePrev(); }), dao_error::kRecordNotCurrent);
   rs.MoveLast();
   EXPECT_EQ(rs.GetFieldValue("SYMBOL").dblVal, 10.0);
   rs.SetAbsolutePosition(1);
@@ -140,7 +129,7 @@ TEST_F(DaoTest, NavigationFollowsBofAndEof) {
   EXPECT_TRUE(empty.IsBOF());
   EXPECT_TRUE(empty.IsEOF());
   EXPECT_EQ(empty.GetRecordCount(), 0);
-  EXPECT_EQ(ErrorOf([&] { empty.MoveFirst(); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(DaoErrorOf([&] { empty.MoveFirst(); }), dao_error::kRecordNotCurrent);
 }
 
 TEST_F(DaoTest, FilterAndSortAreAppendedToTheStatement) {
@@ -229,7 +218,7 @@ TEST_F(DaoTest, ALargeSortDeliversTheReferenceOrderInEveryDirection) {
     int failed = 0;
     for (int k = 0; k < kRows; ++k, rs.MoveNext()) {
       double nr = -1;
-      long code = ErrorOf([&] { nr = rs.GetFieldValue("SYMBOL").dblVal; });
+      long code = DaoErrorOf([&] { nr = rs.GetFieldValue("SYMBOL").dblVal; });
       if (ref[k].nr < kRows / 2) {
         ASSERT_EQ(code, 0) << k;
       } else if (code != 0) {
@@ -443,11 +432,11 @@ TEST_F(DaoTest, EachRowTellsItsRecordNumberAndDeletionMark) {
     }
     EXPECT_EQ(records, c.records) << c.sort;
     EXPECT_EQ(deleted, c.deleted) << c.sort;
-    EXPECT_EQ(ErrorOf([&] { rs.GetRecordNumber(); }), dao_error::kRecordNotCurrent);
-    EXPECT_EQ(ErrorOf([&] { rs.IsRecordDeleted(); }), dao_error::kRecordNotCurrent);
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetRecordNumber(); }), dao_error::kRecordNotCurrent);
+    EXPECT_EQ(DaoErrorOf([&] { rs.IsRecordDeleted(); }), dao_error::kRecordNotCurrent);
   }
   CDaoRecordset closed(&db_);
-  EXPECT_EQ(ErrorOf([&] { closed.GetRecordNumber(); }), dao_error::kObjectInvalid);
+  EXPECT_EQ(DaoErrorOf([&] { closed.GetRecordNumber(); }), dao_error::kObjectInvalid);
 }
 
 TEST_F(DaoTest, WhatHostsNeedOfTheTableComesThroughTheRecordset) {
@@ -491,15 +480,15 @@ TEST_F(DaoTest, ACutShortTableDeliversWhatIsThereAndThenSaysSo) {
     EXPECT_EQ(rs.GetFieldValue("N").dblVal, sorted ? 2.0 : 1.0);
     rs.MoveNext();
     std::string text;
-    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }, &text), dao_error::kTableCutShort) << sorted;
+    EXPECT_EQ(DaoErrorOf([&] { rs.MoveNext(); }, &text), dao_error::kTableCutShort) << sorted;
     EXPECT_NE(text.find("3 records"), std::string::npos) << text;
     EXPECT_NE(text.find("only 2"), std::string::npos) << text;
-    EXPECT_EQ(ErrorOf([&] { rs.MoveLast(); }), dao_error::kTableCutShort);
+    EXPECT_EQ(DaoErrorOf([&] { rs.MoveLast(); }), dao_error::kTableCutShort);
   }
   bytes.resize(w.RecordOffset(0));  // no record at all
   dbf_testing::WriteFile(dbs_ + "/cut.dbf", bytes);
   CDaoRecordset none(&db_);
-  EXPECT_EQ(ErrorOf([&] { none.Open(AFX_DAO_USE_DEFAULT_TYPE, "cut"); }), dao_error::kTableCutShort);
+  EXPECT_EQ(DaoErrorOf([&] { none.Open(AFX_DAO_USE_DEFAULT_TYPE, "cut"); }), dao_error::kTableCutShort);
   EXPECT_FALSE(none.IsOpen());
 }
 
@@ -519,23 +508,23 @@ TEST_F(DaoTest, FailuresCarryTheEngineNumbers) {
   };
   for (const Case& c : cases) {
     CDaoRecordset rs(&db_);
-    EXPECT_EQ(ErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, c.sql.c_str()); }), c.code) << c.sql;
+    EXPECT_EQ(DaoErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, c.sql.c_str()); }), c.code) << c.sql;
     EXPECT_FALSE(rs.IsOpen());
   }
 
   CDaoRecordset rs(&db_);
   rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty");
-  EXPECT_EQ(ErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty"); }), dao_error::kInvalidArgument);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("NIEMA"); }), dao_error::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue(5); }), dao_error::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), dao_error::kReadOnly);
-  EXPECT_EQ(ErrorOf([&] { rs.AddNew(); }), dao_error::kReadOnly);
+  EXPECT_EQ(DaoErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty"); }), dao_error::kInvalidArgument);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue("NIEMA"); }), dao_error::kItemNotFound);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(5); }), dao_error::kItemNotFound);
+  EXPECT_EQ(DaoErrorOf([&] { rs.Edit(); }), dao_error::kReadOnly);
+  EXPECT_EQ(DaoErrorOf([&] { rs.AddNew(); }), dao_error::kReadOnly);
 
   CDaoDatabase closed;
   CDaoRecordset nodb(&closed);
-  EXPECT_EQ(ErrorOf([&] { nodb.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty"); }), dao_error::kObjectInvalid);
-  EXPECT_EQ(ErrorOf([&] { closed.Open(dir_.File("nie").c_str()); }), dao_error::kNotValidPath);
-  EXPECT_EQ(ErrorOf([&] { closed.Open(dbs_.c_str(), FALSE, TRUE, "ODBC;DSN=x"); }), dao_error::kNoInstallableIsam);
+  EXPECT_EQ(DaoErrorOf([&] { nodb.Open(AFX_DAO_USE_DEFAULT_TYPE, "podmioty"); }), dao_error::kObjectInvalid);
+  EXPECT_EQ(DaoErrorOf([&] { closed.Open(dir_.File("nie").c_str()); }), dao_error::kNotValidPath);
+  EXPECT_EQ(DaoErrorOf([&] { closed.Open(dbs_.c_str(), FALSE, TRUE, "ODBC;DSN=x"); }), dao_error::kNoInstallableIsam);
 }
 
 // What the file layer meets on the way to a table reaches the host as its
@@ -576,7 +565,7 @@ TEST_F(DaoTest, RefusedAccessAndFailingDisksAreNotMissingTables) {
     afx::fs::ScopedEnv scoped(&env);
     CDaoRecordset rs(&db_);
     std::string description;
-    EXPECT_EQ(ErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, c.sql.c_str()); }, &description), c.code);
+    EXPECT_EQ(DaoErrorOf([&] { rs.Open(AFX_DAO_USE_DEFAULT_TYPE, c.sql.c_str()); }, &description), c.code);
     EXPECT_NE(description.find(c.description), std::string::npos) << description;
     EXPECT_FALSE(rs.IsOpen());
   }
@@ -587,9 +576,9 @@ TEST_F(DaoTest, RefusedAccessAndFailingDisksAreNotMissingTables) {
   afx::fs::ScopedEnv scoped(&env);
   CDaoDatabase db;
   std::string description;
-  EXPECT_EQ(ErrorOf([&] { db.Open(locked.c_str()); }, &description), dao_error::kAccessDenied);
+  EXPECT_EQ(DaoErrorOf([&] { db.Open(locked.c_str()); }, &description), dao_error::kAccessDenied);
   EXPECT_NE(description.find("is not permitted"), std::string::npos) << description;
-  EXPECT_EQ(ErrorOf([&] { db.Open(dir_.File("nie").c_str()); }), dao_error::kNotValidPath);
+  EXPECT_EQ(DaoErrorOf([&] { db.Open(dir_.File("nie").c_str()); }), dao_error::kNotValidPath);
 }
 
 TEST_F(DaoTest, DigitsOfNumberFieldsAreExactWhereTheDoubleIsNot) {
@@ -636,14 +625,14 @@ TEST_F(DaoTest, DigitsOfNumberFieldsAreExactWhereTheDoubleIsNot) {
   // The damaged value fails as GetFieldValue fails for it.
   CString digits;
   std::string text;
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits("ID", digits); }, &text), dao_error::kBadFieldValue);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldDigits("ID", digits); }, &text), dao_error::kBadFieldValue);
   EXPECT_NE(text.find("record 4"), std::string::npos) << text;
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("ID"); }), dao_error::kBadFieldValue);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits("NAZWA", digits); }), dao_error::kTypeMismatch);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits(3, digits); }), dao_error::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits("NOPE", digits); }), dao_error::kItemNotFound);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue("ID"); }), dao_error::kBadFieldValue);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldDigits("NAZWA", digits); }), dao_error::kTypeMismatch);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldDigits(3, digits); }), dao_error::kItemNotFound);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldDigits("NOPE", digits); }), dao_error::kItemNotFound);
   rs.MoveNext();
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldDigits(1, digits); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldDigits(1, digits); }), dao_error::kRecordNotCurrent);
 }
 
 TEST_F(DaoTest, DamagedFilesAndValuesAreNamed) {
@@ -654,7 +643,7 @@ TEST_F(DaoTest, DamagedFilesAndValuesAreNamed) {
   rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "zle");
   rs.MoveNext();
   std::string text;
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("KWOTA"); }, &text), dao_error::kBadFieldValue);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue("KWOTA"); }, &text), dao_error::kBadFieldValue);
   EXPECT_NE(text.find("KWOTA"), std::string::npos) << text;
   EXPECT_NE(text.find("record 2"), std::string::npos) << text;
 
@@ -662,7 +651,7 @@ TEST_F(DaoTest, DamagedFilesAndValuesAreNamed) {
   bytes[0] = 0x30;  // a later format
   dbf_testing::WriteFile(dbs_ + "/vfp.dbf", bytes);
   CDaoRecordset vfp(&db_);
-  EXPECT_EQ(ErrorOf([&] { vfp.Open(AFX_DAO_USE_DEFAULT_TYPE, "vfp"); }), dao_error::kDamagedFile);
+  EXPECT_EQ(DaoErrorOf([&] { vfp.Open(AFX_DAO_USE_DEFAULT_TYPE, "vfp"); }), dao_error::kDamagedFile);
 }
 
 TEST_F(DaoTest, AReadFailureUnderAScanLeavesTheRowItStartedFromReadable) {
@@ -681,7 +670,7 @@ TEST_F(DaoTest, AReadFailureUnderAScanLeavesTheRowItStartedFromReadable) {
   double last = -1;
   while (code == 0 && !rs.IsEOF()) {
     last = rs.GetFieldValue(0).dblVal;
-    code = ErrorOf([&] { rs.MoveNext(); });
+    code = DaoErrorOf([&] { rs.MoveNext(); });
   }
   ASSERT_EQ(code, dao_error::kDiskError);
   ASSERT_GE(last, 0);
@@ -695,7 +684,7 @@ TEST_F(DaoTest, AReadFailureUnderAScanLeavesTheRowItStartedFromReadable) {
     CString digits;
     EXPECT_TRUE(rs.GetFieldDigits(0, digits));
     EXPECT_EQ(digits.str(), std::to_string(static_cast<int>(last)));
-    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), dao_error::kDiskError);
+    EXPECT_EQ(DaoErrorOf([&] { rs.MoveNext(); }), dao_error::kDiskError);
   }
 }
 
@@ -717,16 +706,16 @@ TEST_F(DaoTest, FieldValuesOfARowAreTheFieldValuesOneByOne) {
   // Errors as GetFieldValue's, in the order of the columns: a column that
   // does not exist before there being no current row.
   const int bad[] = {0, 5};
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(columns, kCount, values.data()); }), dao_error::kRecordNotCurrent);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(bad + 1, 1, values.data()); }), dao_error::kItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(columns, 0, values.data()); }), 0);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValues(columns, kCount, values.data()); }), dao_error::kRecordNotCurrent);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValues(bad + 1, 1, values.data()); }), dao_error::kItemNotFound);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValues(columns, 0, values.data()); }), 0);
   rs.MoveFirst();
   values[1] = COleVariant("zostaje");
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(bad, 2, values.data()); }), dao_error::kItemNotFound);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValues(bad, 2, values.data()); }), dao_error::kItemNotFound);
   EXPECT_EQ(values[0].dblVal, 1);  // read before the column that failed
   EXPECT_EQ(std::string(values[1].TextView()), "zostaje");
   rs.Close();
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValues(columns, kCount, values.data()); }), dao_error::kObjectInvalid);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValues(columns, kCount, values.data()); }), dao_error::kObjectInvalid);
 }
 
 }  // namespace

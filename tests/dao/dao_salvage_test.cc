@@ -12,26 +12,17 @@
 #include "platform/dao/dao_engine.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_recordset.h"
+#include "tests/support/dao_error.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using dbf_testing::DaoErrorOf;
 using dbf_testing::Cell;
 using dbf_testing::DbfWriter;
 using dbf_testing::TempDir;
 
-template <typename F>
-long ErrorOf(F body) {
-  try {
-    body();
-  } catch (CDaoException* e) {
-    long code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
-    e->Delete();
-    return code;
-  }
-  return 0;
-}
 
 // What one field of one row delivers: its text, number, flag or "null".
 std::string Shown(const COleVariant& v) {
@@ -92,9 +83,9 @@ TEST_F(SalvageTest, StopIsTheDefaultAndRaisesAsBefore) {
   CDaoRecordset rs(&db_);
   rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "dok");
   rs.MoveNext();
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("KWOTA"); }), dao_error::kBadFieldValue);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue("KWOTA"); }), dao_error::kBadFieldValue);
   rs.MoveNext();
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("UWAGI"); }), dao_error::kBadMemoPointer);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue("UWAGI"); }), dao_error::kBadMemoPointer);
   EXPECT_TRUE(told_.empty());
 }
 
@@ -171,7 +162,7 @@ TEST_F(SalvageTest, ExactDigitsOfABadNumberAreSalvagedToo) {
 TEST_F(SalvageTest, AMissingMemoFileOpensWithItsMemosNullUnderNull) {
   ASSERT_EQ(std::remove(files_.memo.c_str()), 0);
   CDaoRecordset refused(&db_);
-  EXPECT_EQ(ErrorOf([&] { refused.Open(AFX_DAO_USE_DEFAULT_TYPE, "dok"); }), dao_error::kDamagedFile);
+  EXPECT_EQ(DaoErrorOf([&] { refused.Open(AFX_DAO_USE_DEFAULT_TYPE, "dok"); }), dao_error::kDamagedFile);
 
   dao::Engine().missing_memo = dao::Salvage::kNull;
   CDaoRecordset rs(&db_);
@@ -184,7 +175,7 @@ TEST_F(SalvageTest, AMissingMemoFileOpensWithItsMemosNullUnderNull) {
   EXPECT_EQ(Shown(rs.GetFieldValue("OPIS")), "pierwszy");
   rs.MoveNext();
   EXPECT_EQ(Shown(rs.GetFieldValue("UWAGI")), "null");  // no memo: nothing lost, nothing told
-  EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue("KWOTA"); }), dao_error::kBadFieldValue);
+  EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue("KWOTA"); }), dao_error::kBadFieldValue);
   ASSERT_EQ(told_.size(), 2u);
   EXPECT_EQ(told_[0].record, 3);
   EXPECT_EQ(told_[1].record, 1);
@@ -205,13 +196,13 @@ TEST_F(SalvageTest, DamageThatEndsTheTableStaysAnError) {
   CDaoRecordset rs(&db_);
   rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "cut");
   rs.MoveNext();
-  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), dao_error::kTableCutShort);
+  EXPECT_EQ(DaoErrorOf([&] { rs.MoveNext(); }), dao_error::kTableCutShort);
 
   bytes = w.Bytes();
   dbf_testing::PutLe16(&bytes, 10, 99);  // a record length its fields do not take
   dbf_testing::WriteFile(folder_ + "/header.dbf", bytes);
   CDaoRecordset damaged(&db_);
-  EXPECT_EQ(ErrorOf([&] { damaged.Open(AFX_DAO_USE_DEFAULT_TYPE, "header"); }), dao_error::kDamagedFile);
+  EXPECT_EQ(DaoErrorOf([&] { damaged.Open(AFX_DAO_USE_DEFAULT_TYPE, "header"); }), dao_error::kDamagedFile);
   EXPECT_TRUE(told_.empty());
 }
 

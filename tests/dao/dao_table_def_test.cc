@@ -10,6 +10,7 @@
 #include "platform/dao/dao_recordset.h"
 #include "platform/dao/dao_table_def.h"
 #include "platform/dao/dao_table_def_info.h"
+#include "tests/support/corruption.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,9 +70,7 @@ TEST(DaoTableDefTest, AMemoFileWithADamagedHeaderIsOneFactAmongTheTables) {
   w.Field(dbf_testing::NumField("LP", 3)).Field(dbf_testing::MemoField("UWAGI"));
   w.Record({1, "pierwsza"}).Record({2, nullptr});
   dbf_testing::Files files = w.WriteTo(dir.path(), "KSIEGA", dbf_testing::NameCase::kUpper);
-  std::string memo = dbf_testing::ReadFile(files.memo);
-  dbf_testing::PutBytes(&memo, 6, std::string(2, '\0'));  // a block size of 0
-  dbf_testing::WriteFile(files.memo, memo);
+  dbf_testing::OverwriteInFile(files.memo, 6, std::string(2, '\0'));  // a block size of 0
 
   Facts facts = FactsOf(dir.path(), "KSIEGA");
   EXPECT_EQ(facts.info.m_lRecordCount, 2);

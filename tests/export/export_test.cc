@@ -5,12 +5,16 @@
 // values, big numbers, Polish text and deleted rows, damage with and
 // without --keep-going, a kill half-way, and the destinations it refuses.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -143,12 +147,13 @@ void ExpectEntityArrived(const SampleEntity& e, bool sqlite, const std::string& 
   ASSERT_FALSE(tables.rows.empty());
   for (const auto& row : tables.rows) {
     std::string file = row[0].substr(2), target = row[1].substr(2);
-    EXPECT_EQ(row[7], "t:ok") << file << ": " << row[8];
+    EXPECT_EQ(row[8], "t:ok") << file << ": " << row[9];
+    if (file.empty()) continue;  // a catalogue table
     fs::path path = fs::path(RealInstall(e)) / file;
     std::string name = path.stem().string();
     ExpectTableMatchesSource(table(target), ReadSource(path.parent_path().string(), name), sqlite,
                              e.entity + " " + file + " -> " + target);
-    EXPECT_EQ(row[2], "i:" + std::to_string(ReadSource(path.parent_path().string(), name).rows.size()));
+    EXPECT_EQ(row[3], "i:" + std::to_string(ReadSource(path.parent_path().string(), name).rows.size()));
   }
   if (e.source != "fenn") {
     ProcessResult entities = RunTras({"entities", e.source, e.install});
@@ -341,26 +346,7 @@ TEST(ExportTypesTest, NumbersKeepTheirValueAcrossTheGroupsOfFourDigits) {
   EXPECT_EQ(PgQuery("SELECT liczba::text FROM " + schema + ".liczby ORDER BY _recno"), expected);
 }
 
-TEST(ExportTypesTest, ABinaryBlockInATextMemoIsABlobInSqliteAndFailsItsTableInPostgres) {
-  Install install;
-  DbfWriter w;
-  w.Field(dbf_testing::NumField("NR", 3)).Field(dbf_testing::MemoField("ZALACZNIK"));
-  w.Record({1, "tekst"}).Record({2, Cell::Binary(std::string("\x00\xff", 2))});
-  w.WriteTo(install.Entity(), "MIESZANE", dbf_testing::NameCase::kUpper);
-  std::string file = install.dir.File("out.sqlite");
-  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(SqliteQuery(file, "SELECT zalacznik FROM mieszane ORDER BY _recno"), (Rows{{"t:tekst"}, {"b:00ff"}}));
 
-  std::string schema = FreshSchema(TestName());
-  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("binary memo block"), std::string::npos) << r.err;
-  EXPECT_EQ(PgQuery("SELECT rows, status FROM " + schema + ".tras_tables WHERE target_table = 'mieszane'"),
-            (Rows{{"i:0", "t:failed"}}));
-  EXPECT_EQ(PgQuery("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema + "' AND tablename = 'mieszane'"),
-            (Rows{{"i:0"}}));
-}
 
 TEST(ExportTypesTest, DeletedRowsArriveWithTheirMarkWhenAskedFor) {
   Install install;
@@ -417,7 +403,8 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
   EXPECT_NE(r.err.find("failed"), std::string::npos) << r.err;
   EXPECT_EQ(SqliteQuery(file, "SELECT nr, opis FROM uszkodz ORDER BY _recno"),
             (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
-  Rows status = SqliteQuery(file, "SELECT target_table, rows, status FROM tras_tables ORDER BY target_table");
+  Rows status = SqliteQuery(file, "SELECT target_table, rows, status FROM tras_tables WHERE source_file <> '' "
+                                  "ORDER BY target_table");
   EXPECT_EQ(status, (Rows{{"t:common_podmioty", "i:1", "t:ok"},
                           {"t:miesiace", "i:1", "t:ok"},
                           {"t:uszkodz", "i:2", "t:failed"}}));
@@ -430,7 +417,8 @@ TEST(ExportDamageTest, WithKeepGoingTheRowsBeforeTheDamageArriveAndTheTableIsRec
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(PgQuery("SELECT nr, opis FROM " + schema + ".uszkodz ORDER BY _recno"),
             (Rows{{"i:1", "t:opis 1"}, {"i:2", "t:opis 2"}}));
-  EXPECT_EQ(PgQuery("SELECT target_table, rows, status FROM " + schema + ".tras_tables ORDER BY target_table"),
+  EXPECT_EQ(PgQuery("SELECT target_table, rows, status FROM " + schema +
+                    ".tras_tables WHERE source_file <> '' ORDER BY target_table"),
             status);
 }
 
@@ -474,7 +462,7 @@ TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
   EXPECT_NE(r.err.find("4 values could not be read"), std::string::npos) << r.err;
   EXPECT_EQ(SqliteQuery(file, "SELECT target_table, rows, salvaged_values, status FROM tras_tables "
                               "WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
-            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:salvaged"}, {"t:notatki", "i:2", "i:1", "t:salvaged"}}));
   EXPECT_EQ(SqliteQuery(file, "SELECT data, przychod, zaplacono FROM ksiega ORDER BY _recno"),
             (Rows{{"t:2024-01-05", "r:12300", "i:1"}, {"null", "r:4520.5", "i:0"}, {"t:2024-02-29", "null", "null"}}));
 
@@ -484,7 +472,7 @@ TEST(ExportDamageTest, SalvagedValuesArriveAsNullAndAreCountedPerTable) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(PgQuery("SELECT target_table, rows, salvaged_values, status FROM " + schema +
                     ".tras_tables WHERE target_table IN ('ksiega', 'notatki') ORDER BY 1"),
-            (Rows{{"t:ksiega", "i:3", "i:3", "t:ok"}, {"t:notatki", "i:2", "i:1", "t:ok"}}));
+            (Rows{{"t:ksiega", "i:3", "i:3", "t:salvaged"}, {"t:notatki", "i:2", "i:1", "t:salvaged"}}));
 }
 
 TEST(ExportDamageTest, TheCodePageOfEachTableIsRecordedWithWhetherItWasGuessed) {
@@ -493,7 +481,8 @@ TEST(ExportDamageTest, TheCodePageOfEachTableIsRecordedWithWhetherItWasGuessed) 
   ProcessResult r = RunTras({"export", "lumo", Samples() + "/LUMO", "firm0001", file});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // KSIEGA has no code-page mark: its page is told from its text.
-  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, code_page, code_page_guessed FROM tras_tables ORDER BY 1"),
+  EXPECT_EQ(SqliteQuery(file, "SELECT target_table, code_page, code_page_guessed FROM tras_tables "
+                              "WHERE source_file <> '' ORDER BY 1"),
             (Rows{{"t:common_podmioty", "i:852", "i:0"}, {"t:ksiega", "i:852", "i:1"}, {"t:miesiace", "i:852", "i:0"}}));
 }
 
@@ -516,7 +505,8 @@ TEST(ExportDestinationTest, AnExistingFileOrSchemaIsReplacedOnlyWithReplace) {
   r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(PgQuery("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "' ORDER BY 1"),
-            (Rows{{"t:common_podmioty"}, {"t:miesiace"}, {"t:tras_entities"}, {"t:tras_periods"}, {"t:tras_tables"}}));
+            (Rows{{"t:common_podmioty"}, {"t:miesiace"}, {"t:tras_entities"}, {"t:tras_export"}, {"t:tras_periods"},
+                  {"t:tras_salvaged"}, {"t:tras_tables"}}));
 }
 
 TEST(ExportDestinationTest, APasswordOnTheCommandLineIsRefused) {
@@ -544,7 +534,7 @@ TEST(ExportDestinationTest, TwoEntitiesOfOneNameAreNotExportedOverEachOther) {
   dir.Sub("BRIX/DBFS/firma");
   ProcessResult r = RunTras({"export", "brix", dir.File("BRIX"), "--all", dir.File("out")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("would both be exported as firma"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("would both be exported as " + dir.File("out/firma.sqlite")), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir.File("out")));
 }
 
@@ -555,14 +545,24 @@ TEST(ExportDamageTest, AnEntityWithoutItsFolderIsNoWholeExport) {
   podmioty.Record({1, "Zakład Próbny Łódź"}).Record({2, "Bez folderu"});
   podmioty.WriteTo(install.dir.Sub("DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
   std::string out = install.dir.File("out");
+  // Without --keep-going it is not exported, and the others are.
   ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("has no folder"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
-  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
-  EXPECT_EQ(r.exit_code, 1) << "not every entity arrived";
+  EXPECT_NE(r.err.find("2 entities: 1 exported, 0 skipped, 1 failed"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(out + "/firm0001.sqlite"));
   EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
+  // With it, its export holds what there is, and says what is missing.
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
+  EXPECT_EQ(r.exit_code, 1) << "not every entity arrived";
+  ASSERT_TRUE(fs::exists(out + "/firm0002.sqlite"));
+  Rows failed = SqliteQuery(out + "/firm0002.sqlite", "SELECT status, error FROM tras_tables WHERE target_table IS NULL");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0][0], "t:failed");
+  EXPECT_NE(failed[0][1].find("has no folder"), std::string::npos) << failed[0][1];
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT whole FROM tras_export"), (Rows{{"i:0"}}));
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT status FROM tras_entities WHERE folder = 'firm0002'"),
+            (Rows{{"t:missing"}}));
 }
 
 TEST(ExportDestinationTest, WrongCommandLinesSayWhatToType) {
@@ -596,35 +596,70 @@ void WriteLarge(const std::string& folder, int rows) {
   w.Finish();
 }
 
-// Starts tras and kills it (SIGKILL) once `started` says the export is
-// under way; returns whether it was caught before it finished.
-bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool()>& started, int signal_number = SIGKILL) {
+// Runs tras through /bin/sh with `prelude` before it (a trap, a ulimit),
+// with its output thrown away, sends it each of `signals` once `started`
+// says that the export is under way, and waits for its end. caught: whether
+// it was under way before it finished.
+struct Signalled {
+  bool caught = false;
+  int status = 0;  // as waitpid gives it
+};
+Signalled SignalHalfWay(const std::string& prelude, const std::vector<std::string>& args,
+                        const std::function<bool()>& started, const std::vector<int>& signals) {
   pid_t pid = fork();
   if (pid == 0) {
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     dup2(null_fd, 1);
     dup2(null_fd, 2);
-    std::vector<char*> argv = {const_cast<char*>(TRAS_BINARY)};
+    const std::string script = prelude + "; exec \"$0\" \"$@\"";
+    std::vector<char*> argv = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
+                               const_cast<char*>(TRAS_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(TRAS_BINARY, argv.data());
+    execv("/bin/sh", argv.data());
     _exit(127);
   }
-  bool caught = false;
+  Signalled result;
   for (int i = 0; i < 6000; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return false;  // finished before it was caught
+    if (waitpid(pid, &result.status, WNOHANG) == pid) return result;  // finished before it was caught
     if (started()) {
-      caught = true;
+      result.caught = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  kill(pid, signal_number);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return caught && WIFSIGNALED(status);
+  for (int signal_number : signals) kill(pid, signal_number);
+  waitpid(pid, &result.status, 0);
+  return result;
+}
+
+// Starts tras and kills it (SIGKILL) once `started` says the export is
+// under way; returns whether it was caught before it finished.
+bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool()>& started, int signal_number = SIGKILL) {
+  Signalled r = SignalHalfWay(":", args, started, {signal_number});
+  return r.caught && WIFSIGNALED(r.status);
+}
+
+// Whether a temporary file of the export into out.sqlite stands in folder.
+bool TemporaryFileIn(const std::string& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(".out.sqlite.tras-", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Once the temporary file of the export into out.sqlite has grown, the
+// export is half-way.
+std::function<bool()> HalfWayInto(const std::string& folder) {
+  return [folder] {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::string name = entry.path().filename().string();
+      std::error_code error;
+      if (name.rfind(".out.sqlite.tras-", 0) == 0 && fs::file_size(entry.path(), error) > 4 * 1024 * 1024) return true;
+    }
+    return false;
+  };
 }
 
 // A memo of V bytes: an export peaks at no more than 64 MB plus twice V,
@@ -743,6 +778,523 @@ TEST(ExportAtomicTest, AKillHalfWayLeavesThePostgresSchemaAsItWas) {
   }
   EXPECT_EQ(old, (Rows{{"t:old"}}));
   EXPECT_EQ(PgQuery("SELECT x FROM " + schema + ".old"), (Rows{{"i:7"}}));
+}
+
+// What stands at a path, as the tests compare it: its kind without following
+// a last link, and where a link points.
+std::string EntryAt(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "missing";
+  if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(path).string();
+  if (S_ISREG(st.st_mode)) return "file: " + dbf_testing::ReadFile(path);
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISSOCK(st.st_mode)) return "socket";
+  if (S_ISCHR(st.st_mode)) return "character device";
+  return "other";
+}
+
+// A Unix socket bound at path, for as long as the object lives.
+struct BoundSocket {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  explicit BoundSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "bind " << path;
+  }
+  ~BoundSocket() { close(fd); }
+};
+
+// DEST is looked at without following a last link, before the installation
+// is read (here it does not even exist): anything but a regular file is
+// refused with what it is, with --replace too, and stays as it was.
+TEST(ExportDestinationTest, ADestThatIsNoRegularFileIsRefusedBeforeAnythingIsRead) {
+  dbf_testing::TempDir dir;
+  const std::string target = dir.WriteFile("target.sqlite", "someone's file");
+  dir.Sub("folder");
+  ASSERT_EQ(symlink(target.c_str(), dir.File("link.sqlite").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("nowhere").c_str(), dir.File("dangling.sqlite").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("folder").c_str(), dir.File("folder-link").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.File("fifo.sqlite").c_str(), 0600), 0);
+  BoundSocket socket_entry(dir.File("socket.sqlite"));
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.File("link.sqlite"), "is a symbolic link, which"},
+      {dir.File("dangling.sqlite"), "is a symbolic link to nothing (a dangling link)"},
+      {dir.File("folder-link"), "is a symbolic link, which"},
+      {dir.File("fifo.sqlite"), "is a FIFO (named pipe), not a regular file"},
+      {dir.File("socket.sqlite"), "is a socket, not a regular file"},
+      {"/dev/null", "is a character device, not a regular file"},
+      {dir.File("folder"), "is a folder"},
+  };
+  for (const auto& [dest, says] : cases) {
+    for (bool replace : {false, true}) {
+      SCOPED_TRACE(dest + (replace ? " --replace" : ""));
+      const std::string before = EntryAt(dest);
+      std::vector<std::string> args = {"export", "lumo", dir.File("NO-SUCH-INSTALL"), "firm0001", "sqlite:" + dest};
+      if (replace) args.push_back("--replace");
+      ProcessResult r = RunTras(args);
+      EXPECT_EQ(r.exit_code, 2) << r.err;
+      EXPECT_NE(r.err.find(dest + " " + says), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("NO-SUCH-INSTALL"), std::string::npos) << "nothing was read first: " << r.err;
+      EXPECT_EQ(EntryAt(dest), before);
+    }
+  }
+  EXPECT_EQ(EntryAt(target), "file: someone's file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7) << "nothing left behind";
+}
+
+TEST(ExportDestinationTest, AnEntityFileThatIsNoRegularFileRefusesTheWholeRun) {
+  Install install;
+  const std::string out = install.dir.Sub("out");
+  ASSERT_EQ(mkfifo((out + "/firm0001.sqlite").c_str(), 0600), 0);
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out, "--replace"});
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  EXPECT_NE(r.err.find(out + "/firm0001.sqlite is a FIFO (named pipe)"), std::string::npos) << r.err;
+  EXPECT_EQ(EntryAt(out + "/firm0001.sqlite"), "fifo");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+// A link put at DEST while the export runs is not renamed over either.
+TEST(ExportDestinationTest, ALinkThatAppearsAtDestWhileTheExportRunsIsNotReplaced) {
+  Install install;
+  WriteLarge(install.Entity(), 400000);
+  const std::string file = install.dir.File("out.sqlite");
+  const std::string victim = install.dir.WriteFile("victim", "keep me");
+  auto started = HalfWayInto(install.path());
+  std::vector<std::string> args = {"export", "lumo", install.path(), "firm0001", file, "--replace"};
+  // The link goes in once the export is half-way; the export then ends by itself.
+  auto link_half_way = [&] {
+    if (!started()) return false;
+    return symlink(victim.c_str(), file.c_str()) == 0;
+  };
+  Signalled r = SignalHalfWay(":", args, link_half_way, {});
+  ASSERT_TRUE(r.caught);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 2);
+  EXPECT_EQ(EntryAt(file), "link to " + victim);
+  EXPECT_EQ(EntryAt(victim), "file: keep me");
+  EXPECT_FALSE(TemporaryFileIn(install.path()));
+}
+
+// Under nohup, or in a script's background job, a hang-up or a Ctrl-C that
+// was set to be ignored stays ignored: the export goes on to its end. Any
+// other signal that ends the program (SIGHUP, SIGPIPE, SIGQUIT, and SIGXFSZ
+// of a file size limit) removes the temporary file as Ctrl-C does.
+TEST(ExportAtomicTest, IgnoredSignalsStayIgnoredAndTheOthersRemoveTheTemporaryFile) {
+  Install install;
+  WriteLarge(install.Entity(), 400000);
+  const std::string file = install.dir.File("out.sqlite");
+  std::vector<std::string> args = {"export", "lumo", install.path(), "firm0001", file, "--replace"};
+  struct Case {
+    const char* prelude;
+    std::vector<int> signals;
+    int ended_by;  // the signal that ends it; 0: it exports to the end
+  };
+  const Case cases[] = {
+      {"trap '' HUP INT", {SIGHUP, SIGINT}, 0},
+      {":", {SIGHUP}, SIGHUP},
+      {":", {SIGPIPE}, SIGPIPE},
+      {"ulimit -c 0", {SIGQUIT}, SIGQUIT},
+      {"ulimit -c 0; ulimit -f 8192", {}, SIGXFSZ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prelude + std::string(" then ") + std::to_string(c.signals.size()) + " signals");
+    dbf_testing::WriteFile(file, "the old export");
+    auto started = HalfWayInto(install.path());
+    Signalled r = c.signals.empty() ? SignalHalfWay(c.prelude, args, [] { return false; }, {})
+                                    : SignalHalfWay(c.prelude, args, started, c.signals);
+    EXPECT_FALSE(TemporaryFileIn(install.path()));
+    if (c.ended_by == 0) {
+      EXPECT_TRUE(r.caught);
+      ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+      EXPECT_EQ(WEXITSTATUS(r.status), 0);
+      EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM duza"), (Rows{{"i:400000"}}));
+      continue;
+    }
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status;
+    EXPECT_EQ(WTERMSIG(r.status), c.ended_by);
+    EXPECT_EQ(dbf_testing::ReadFile(file), "the old export");
+  }
+}
+
+// The server's notices come through the program's own escaping, a line of
+// them a line of tras: no name from the data reaches the terminal raw.
+TEST(ExportPostgresTest, TheServersNoticesAreEscapedLikeEveryOtherText) {
+  Install install;
+  std::string schema = FreshSchema(TestName());
+  // The export's own staging schema makes no notices.
+  ProcessResult fresh = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema});
+  ASSERT_EQ(fresh.exit_code, 0) << fresh.err;
+  EXPECT_EQ(fresh.err.find("NOTICE"), std::string::npos) << fresh.err;
+  schema = FreshSchema(TestName());
+  PgQuery("CREATE SCHEMA " + schema + "; CREATE TABLE " + schema + ".\"red\x1b[31m\" (x int); CREATE TABLE " +
+          schema + ".\"two\nlines\" (x int)");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tras: NOTICE:  drop cascades to 2 other objects\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tras: DETAIL:  drop cascades to table " + schema + ".\"red\\x1b[31m\"\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("tras: drop cascades to table " + schema + ".\"two\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("tras_staging"), std::string::npos) << r.err;
+}
+
+// A failed connection says what to do about its cause, and no more.
+TEST(ExportPostgresTest, AFailedConnectionGetsAdviceThatFitsItsCause) {
+  Install install;
+  PgQuery("DO $$BEGIN CREATE ROLE tras_password LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$; "
+          "ALTER ROLE tras_password PASSWORD 'right'; GRANT CREATE ON DATABASE postgres TO tras_password");
+  const std::string as_password_role = PgConnection() + " user=tras_password";
+  struct Case {
+    std::string dest;
+    std::string password;  // PGPASSWORD ("" is none)
+    std::string says;      // "" for success
+    bool about_passwords;
+  };
+  const Case cases[] = {
+      {PgConnection() + " dbname=tras_no_such_db", "", "make the database first (createdb tras_no_such_db", false},
+      {as_password_role + " dbname=tras_no_such_db", "right", "make the database first", false},
+      {as_password_role, "", "the server asks for a password and none was found: put it in ~/.pgpass", true},
+      {as_password_role, "wrong", "password authentication failed for user \"tras_password\"; the server refused the "
+                                  "password: it comes from PGPASSWORD when that is set",
+       true},
+      {as_password_role, "right", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dest + " PGPASSWORD=" + c.password);
+    std::string schema = FreshSchema(TestName());
+    tras_testing::ProcessOptions options;
+    options.env = {"PGPASSWORD=" + c.password, "PGPASSFILE=" + install.dir.File("no-pgpass")};
+    ProcessResult r = tras_testing::RunProcess(
+        TRAS_BINARY, {"export", "lumo", install.path(), "firm0001", c.dest, "--schema", schema}, options);
+    if (c.says.empty()) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_TRUE(PgSchemaExists(schema));
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("PGPASSWORD") != std::string::npos, c.about_passwords) << r.err;
+    EXPECT_EQ(r.err.find("right"), std::string::npos) << "no password is shown";
+  }
+  FreshSchema(TestName());  // the schema of the one that connected goes
+}
+
+// An installation of source 1 with entities FIRM0001 .. FIRM000n, each
+// with a month table; names tell the installations apart.
+struct LumoInstall {
+  dbf_testing::TempDir dir;
+  explicit LumoInstall(int entities, const std::string& firm = "Firma") {
+    DbfWriter podmioty;
+    podmioty.Field(dbf_testing::NumField("SYMBOL", 4)).Field(dbf_testing::CharField("NAZWA", 50));
+    for (int i = 1; i <= entities; ++i) {
+      podmioty.Record({i, firm + " " + std::to_string(i)});
+      DbfWriter months;
+      months.Field(dbf_testing::NumField("ROK", 2)).Field(dbf_testing::NumField("MIESIAC", 2));
+      months.Field(dbf_testing::LogicalField("MBLOKADA"));
+      months.Record({24, 1, true}).Record({24, 2, false});
+      months.WriteTo(Entity(i), "MIESIACE", dbf_testing::NameCase::kUpper);
+    }
+    podmioty.WriteTo(dir.Sub("DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+  }
+  std::string path() const { return dir.path(); }
+  std::string Entity(int i) const { return dir.Sub("DBFS/FIRM000" + std::to_string(i)); }
+};
+
+// target_table -> checksum of the tables of an export.
+std::map<std::string, std::string> Checksums(const Rows& rows) {
+  std::map<std::string, std::string> sums;
+  for (const auto& row : rows) sums[row[0]] = row[1];
+  return sums;
+}
+
+const char* kChecksums = "SELECT target_table, checksum FROM tras_tables WHERE target_table IS NOT NULL";
+
+TEST(MigrationTest, InstallationsWithTheSameEntityNamesShareOneDatabaseThroughTemplates) {
+  LumoInstall a(2, "Kowalski"), b(2, "Nowak");
+  for (const char* s : {"kowalski_firm0001", "kowalski_firm0002", "nowak_firm0001", "nowak_firm0002"}) {
+    PgQuery(std::string("DROP SCHEMA IF EXISTS ") + s + " CASCADE");
+  }
+  dbf_testing::TempDir out;
+  for (auto [install, client] : {std::pair<LumoInstall*, std::string>{&a, "kowalski"}, {&b, "nowak"}}) {
+    ProcessResult r = RunTras({"export", "lumo", install->path(), "--all", PgConnection(), "--schema", client + "_{entity}",
+                               "--jobs", "2"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    r = RunTras({"export", "lumo", install->path(), "--all", out.File("sqlite/" + client + "_{entity}.sqlite")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char* entity : {"firm0001", "firm0002"}) {
+      std::string schema = client + "_" + entity;
+      std::string file = out.File("sqlite/" + schema + ".sqlite");
+      // Each schema holds its own installation's data, and both targets the same.
+      EXPECT_EQ(PgQuery("SELECT nazwa FROM " + schema + ".common_podmioty ORDER BY _recno"),
+                (Rows{{"t:" + std::string(client == "kowalski" ? "Kowalski" : "Nowak") + " 1"},
+                      {"t:" + std::string(client == "kowalski" ? "Kowalski" : "Nowak") + " 2"}}));
+      std::string pg_sums = kChecksums;
+      pg_sums.replace(pg_sums.find("tras_tables"), 11, schema + ".tras_tables");
+      EXPECT_EQ(Checksums(PgQuery(pg_sums)),
+                Checksums(SqliteQuery(file, kChecksums)))
+          << schema;
+      EXPECT_EQ(PgQuery("SELECT entity, whole FROM " + schema + ".tras_export"),
+                (Rows{{"t:" + std::string(entity), "i:1"}}));
+    }
+  }
+  // Without {entity} several entities would share one schema.
+  ProcessResult r = RunTras({"export", "lumo", a.path(), "--all", PgConnection(), "--schema", "kowalski"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("{entity}"), std::string::npos) << r.err;
+}
+
+TEST(MigrationTest, ResumeAfterAKillSkipsWhatArrivedWholeAndRedoesTheRest) {
+  LumoInstall install(3);
+  WriteLarge(install.Entity(2), 400000);
+  std::string out = install.dir.File("out");
+  auto started = [&] {
+    if (!fs::exists(out)) return false;
+    for (const auto& entry : fs::directory_iterator(out)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(".firm0002.sqlite.tras-", 0) == 0 && fs::file_size(entry.path()) > 4 * 1024 * 1024) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(KillHalfWay({"export", "lumo", install.path(), "--all", out}, started));
+  EXPECT_TRUE(fs::exists(out + "/firm0001.sqlite"));
+  EXPECT_FALSE(fs::exists(out + "/firm0002.sqlite"));
+  // kill -9 leaves the temporary file behind, never a destination.
+  for (const auto& entry : fs::directory_iterator(out)) {
+    if (entry.path().filename().string()[0] == '.') fs::remove(entry.path());
+  }
+
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("firm0001 into " + out + "/firm0001.sqlite: skipped"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("3 entities: 2 exported, 1 skipped, 0 failed"), std::string::npos) << r.err;
+  EXPECT_EQ(SqliteQuery(out + "/firm0002.sqlite", "SELECT count(*) FROM duza"), (Rows{{"i:400000"}}));
+
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  EXPECT_NE(r.err.find("3 entities: 0 exported, 3 skipped, 0 failed"), std::string::npos) << r.err;
+  // A source file that changed brings its entity back; so do other options.
+  DbfWriter months;
+  months.Field(dbf_testing::NumField("ROK", 2)).Field(dbf_testing::NumField("MIESIAC", 2));
+  months.Field(dbf_testing::LogicalField("MBLOKADA"));
+  months.Record({24, 1, true});
+  months.WriteTo(install.Entity(3), "MIESIACE", dbf_testing::NameCase::kUpper);
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  EXPECT_NE(r.err.find("3 entities: 1 exported, 2 skipped, 0 failed"), std::string::npos) << r.err;
+  EXPECT_EQ(SqliteQuery(out + "/firm0003.sqlite", "SELECT count(*) FROM miesiace"), (Rows{{"i:1"}}));
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume", "--deleted"});
+  EXPECT_NE(r.err.find("3 entities: 3 exported, 0 skipped, 0 failed"), std::string::npos) << r.err;
+
+  // A file that is no export of this entity is not replaced by --resume.
+  dbf_testing::WriteFile(out + "/firm0001.sqlite", "another client's file");
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--resume"});
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  EXPECT_EQ(dbf_testing::ReadFile(out + "/firm0001.sqlite"), "another client's file");
+
+  // PostgreSQL the same.
+  PgQuery("DROP SCHEMA IF EXISTS r_firm0001 CASCADE; DROP SCHEMA IF EXISTS r_firm0002 CASCADE; "
+          "DROP SCHEMA IF EXISTS r_firm0003 CASCADE");
+  std::vector<std::string> pg = {"export", "lumo", install.path(), "--all", PgConnection(), "--schema", "r_{entity}", "--resume"};
+  r = RunTras(pg);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = RunTras(pg);
+  EXPECT_NE(r.err.find("3 entities: 0 exported, 3 skipped, 0 failed"), std::string::npos) << r.err;
+}
+
+TEST(MigrationTest, JobsExportTheSameAndKeepEachSummaryWhole) {
+  LumoInstall install(4);
+  for (int i = 1; i <= 4; ++i) WriteLarge(install.Entity(i), 20000 * i);
+  std::string one = install.dir.File("one"), four = install.dir.File("four");
+  ProcessResult r1 = RunTras({"export", "lumo", install.path(), "--all", one, "--jobs", "1"});
+  ASSERT_EQ(r1.exit_code, 0) << r1.err;
+  ProcessResult r4 = RunTras({"export", "lumo", install.path(), "--all", four, "--jobs", "4"});
+  ASSERT_EQ(r4.exit_code, 0) << r4.err;
+  for (int i = 1; i <= 4; ++i) {
+    std::string name = "/firm000" + std::to_string(i) + ".sqlite";
+    EXPECT_EQ(SqliteQuery(one + name, kChecksums), SqliteQuery(four + name, kChecksums)) << name;
+    // Each summary stands whole: its heading, then its eight tables.
+    std::size_t at = r4.err.find("tras: firm000" + std::to_string(i) + " into");
+    ASSERT_NE(at, std::string::npos) << r4.err;
+    std::string block = r4.err.substr(at);
+    std::size_t lines = 0;
+    for (std::size_t p = block.find('\n'); p != std::string::npos && lines < 8; p = block.find('\n', p + 1)) {
+      EXPECT_EQ(block.compare(p + 1, 2, "  "), 0) << block;
+      ++lines;
+    }
+  }
+}
+
+TEST(MigrationTest, ACatalogueThatListsOneFolderTwiceExportsItOnce) {
+  dbf_testing::TempDir dir;
+  DbfWriter podmioty;
+  podmioty.Field(dbf_testing::CharField("PO_NAZWAK", 8)).Field(dbf_testing::CharField("PO_NAZWA", 60));
+  podmioty.Record({"FIRMA01", "Pierwsza"}).Record({"FIRMA02", "Druga"}).Record({"FIRMA01", "Pierwsza raz jeszcze"});
+  podmioty.WriteTo(dir.Sub("BRIX/DBFS"), "PODMIOTY", dbf_testing::NameCase::kUpper);
+  for (const char* f : {"FIRMA01", "FIRMA02"}) {
+    DbfWriter lata;
+    lata.Field(dbf_testing::CharField("LT_ROK", 4)).Field(dbf_testing::DateField("LT_OD"));
+    lata.Field(dbf_testing::DateField("LT_DO")).Field(dbf_testing::NumField("LT_WARIANT", 3));
+    lata.Field(dbf_testing::NumField("LT_BOZATW", 1));
+    lata.Record({"2024", Cell::Date(2024, 1, 1), Cell::Blank(), 1, 0});
+    lata.WriteTo(dir.Sub(std::string("BRIX/DBFS/") + f), "LATA", dbf_testing::NameCase::kUpper);
+  }
+  ProcessResult r = RunTras({"export", "brix", dir.File("BRIX"), "--all", dir.File("out")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("names folder FIRMA01 2 times (entries 1 and 3); it is exported once"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 entities: 2 exported"), std::string::npos) << r.err;
+  // A blank last day is NULL, as `tras periods` shows it empty.
+  EXPECT_EQ(SqliteQuery(dir.File("out/firma01.sqlite"), "SELECT first_day, last_day FROM tras_periods"),
+            (Rows{{"t:2024-01-01", "null"}}));
+  ProcessResult info = RunTras({"info", "brix", dir.File("BRIX")});
+  EXPECT_EQ(info.exit_code, 0) << info.out << info.err;
+}
+
+TEST(MigrationTest, PeriodsThatDoNotLoadFailTheirTableWithTheWordsOfTrasPeriods) {
+  LumoInstall install(2);
+  DbfWriter months;
+  months.Field(dbf_testing::NumField("ROK", 2)).Field(dbf_testing::NumField("MIESIAC", 2));
+  months.Field(dbf_testing::LogicalField("MBLOKADA"));
+  months.Record({24, 1, true}).Record({24, 13, false});
+  months.WriteTo(install.Entity(1), "MIESIACE", dbf_testing::NameCase::kUpper);
+  ProcessResult periods = RunTras({"periods", "lumo", install.path(), "firm0001"});
+  ASSERT_EQ(periods.exit_code, 1);
+  std::string why = periods.err.substr(6, periods.err.find('\n') - 6);  // after "tras: "
+  EXPECT_NE(why.find("out of range"), std::string::npos) << why;
+
+  // tras info says so before any export.
+  ProcessResult info = RunTras({"info", "lumo", install.path()});
+  EXPECT_EQ(info.exit_code, 1);
+  EXPECT_NE(info.out.find(why), std::string::npos) << info.out;
+
+  // Without --keep-going the entity is not written, and the next one is.
+  std::string out = install.dir.File("out");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out + "/firm0001.sqlite"));
+  EXPECT_TRUE(fs::exists(out + "/firm0002.sqlite"));
+  // With it, the periods before the bad month arrive, recorded failed.
+  r = RunTras({"export", "lumo", install.path(), "--all", out, "--keep-going", "--replace"});
+  EXPECT_EQ(r.exit_code, 1);
+  std::string file = out + "/firm0001.sqlite";
+  EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM tras_periods"), (Rows{{"i:1"}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT status, error FROM tras_tables WHERE target_table = 'tras_periods'"),
+            (Rows{{"t:failed", "t:" + why}}));
+  EXPECT_EQ(SqliteQuery(file, "SELECT whole FROM tras_export"), (Rows{{"i:0"}}));
+}
+
+// Values that one target holds and the other refuses: both refuse them,
+// with the same reason, keeping the rows before.
+TEST(MigrationTest, OneRuleForTheValuesOfBothTargets) {
+  struct Case {
+    dbf_testing::FieldSpec field;
+    Cell good, bad;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {dbf_testing::NumField("ILE", 5), Cell::Raw("    7"), Cell::Raw("  1.5"), "no whole number"},
+      {dbf_testing::NumField("KWOTA", 6, 2), Cell::Raw("  1.25"), Cell::Raw(" 1.234"), "more decimals"},
+      {dbf_testing::NumField("KWOTA", 5, 2), Cell::Raw(" 1.25"), Cell::Raw("12345"), "more digits before the point"},
+      {dbf_testing::MemoField("NOTATKA"), Cell("tekst"), Cell::Binary(std::string("\x00\xff", 2)), "binary memo block"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Install install;
+    DbfWriter w;
+    w.Field(c.field);
+    w.Record({c.good}).Record({c.bad}).Record({c.good});
+    w.WriteTo(install.Entity(), "WARTOSCI", dbf_testing::NameCase::kUpper);
+    std::string file = install.dir.File("out.sqlite");
+    std::string schema = FreshSchema(TestName());
+    ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(file));
+    r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--keep-going"});
+    EXPECT_EQ(r.exit_code, 1);
+    r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string query = "SELECT rows, status, error, checksum FROM tras_tables WHERE target_table = 'wartosci'";
+    Rows lite = SqliteQuery(file, query);
+    Rows pg = PgQuery(std::string(query).replace(query.find("tras_tables"), 11, schema + ".tras_tables"));
+    ASSERT_EQ(lite.size(), 1u);
+    EXPECT_EQ(lite, pg);
+    EXPECT_EQ(lite[0][0], "i:1");
+    EXPECT_EQ(lite[0][1], "t:failed");
+    EXPECT_NE(lite[0][2].find("record 2, "), std::string::npos) << lite[0][2];
+    EXPECT_NE(lite[0][2].find(c.says), std::string::npos) << lite[0][2];
+    // tras info finds it before any export.
+    ProcessResult info = RunTras({"info", "lumo", install.path()});
+    EXPECT_EQ(info.exit_code, 1);
+    EXPECT_NE(info.out.find(c.says), std::string::npos) << info.out;
+  }
+}
+
+TEST(MigrationTest, NamesTheExportGivesWinAndLongNamesAreShortenedForPostgres) {
+  Install install;
+  DbfWriter t;
+  t.Field(dbf_testing::NumField("NR", 3));
+  t.Record({1});
+  for (const char* name : {"COMMON_PODMIOTY", "TRAS_EXPORT"}) t.WriteTo(install.Entity(), name, dbf_testing::NameCase::kUpper);
+  std::string stem(60, 'X');
+  for (const char* end : {"_PIERWSZA", "_DRUGA_Z_DLUGA_NAZWA"}) {
+    t.WriteTo(install.Entity(), stem + end, dbf_testing::NameCase::kUpper);
+  }
+  std::string file = install.dir.File("out.sqlite");
+  std::string schema = FreshSchema(TestName());
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1);
+  r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--keep-going"});
+  EXPECT_EQ(r.exit_code, 1);
+  for (bool sqlite : {true, false}) {
+    SCOPED_TRACE(sqlite ? "sqlite" : "postgres");
+    auto query = [&](const std::string& sql) {
+      return sqlite ? SqliteQuery(file, sql) : PgQuery(std::string(sql).replace(sql.find("tras_tables"), 11, schema + ".tras_tables"));
+    };
+    // The common table arrives; the entity's files of its names are refused.
+    EXPECT_EQ(query("SELECT source_file, status FROM tras_tables WHERE source_file LIKE '%PODMIOTY%' "
+                    "OR source_file LIKE '%TRAS_EXPORT%' ORDER BY 1"),
+              (Rows{{"t:DBFS/FIRM0001/COMMON_PODMIOTY.DBF", "t:failed"},
+                    {"t:DBFS/FIRM0001/TRAS_EXPORT.DBF", "t:failed"},
+                    {"t:DBFS/PODMIOTY.DBF", "t:ok"}}));
+    Rows long_names = query("SELECT target_table, full_name, status FROM tras_tables WHERE full_name LIKE 'xxxx%' ORDER BY 2");
+    ASSERT_EQ(long_names.size(), 2u);
+    for (const auto& row : long_names) {
+      EXPECT_EQ(row[2], "t:ok");
+      if (sqlite) {
+        EXPECT_EQ(row[0], row[1]);
+      } else {
+        EXPECT_LE(row[0].size() - 2, 63u);
+        EXPECT_NE(row[0], row[1]);
+        EXPECT_EQ(PgQuery("SELECT count(*) FROM " + schema + ".\"" + row[0].substr(2) + "\""), (Rows{{"i:1"}}));
+      }
+    }
+  }
+}
+
+TEST(MigrationTest, SalvagedValuesAndTheRunAreRecordedInTheTarget) {
+  Install install;
+  for (const char* name : {"KSIEGA.DBF", "NOTATKI.DBF"}) {
+    fs::copy_file(Samples() + "/DAMAGED/" + name, install.Entity() + "/" + name);
+  }
+  std::string file = install.dir.File("out.sqlite");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", file, "--bad-values", "null", "--missing-memo", "null"});
+  EXPECT_EQ(r.exit_code, 1);
+  Rows salvaged = SqliteQuery(file, "SELECT source_file, target_table, record, field, reason FROM tras_salvaged ORDER BY 2, 3");
+  ASSERT_EQ(salvaged.size(), 4u);
+  EXPECT_EQ(salvaged[0][0], "t:DBFS/FIRM0001/KSIEGA.DBF");
+  EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM tras_salvaged WHERE length(stored) > 0"), (Rows{{"i:4"}}));
+  Rows run = SqliteQuery(file, "SELECT program, source, entity, options, whole, started <= ended FROM tras_export");
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0][0].rfind("t:tras ", 0), 0u);
+  EXPECT_EQ(run[0][1], "t:lumo");
+  EXPECT_EQ(run[0][2], "t:firm0001");
+  EXPECT_NE(run[0][3].find("\"bad_values\":\"null\""), std::string::npos) << run[0][3];
+  EXPECT_EQ(run[0][4], "i:1");
+  Rows files = SqliteQuery(file, "SELECT source_files FROM tras_export");
+  std::string size = std::to_string(fs::file_size(install.Entity() + "/KSIEGA.DBF"));
+  EXPECT_NE(files[0][0].find("{\"file\":\"DBFS/FIRM0001/KSIEGA.DBF\",\"size\":" + size + ","), std::string::npos)
+      << files[0][0];
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include "imports/veltools/vel_string.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
+#include "tests/support/dao_error.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using dbf_testing::DaoErrorOf;
 
 TEST(KVstrncpyTest, CutsToFitWithTheTerminatorAndNeverInsideACharacter) {
   struct Case {
@@ -89,17 +92,6 @@ class VelDaoTest : public ::testing::Test {
     rs_.Open(AFX_DAO_USE_DEFAULT_TYPE, "T");
   }
 
-  template <typename F>
-  long ErrorOf(F body) {
-    try {
-      body();
-    } catch (CDaoException* e) {
-      long code = e->m_pErrorInfo->m_lErrorCode;
-      e->Delete();
-      return code;
-    }
-    return 0;
-  }
 
   dbf_testing::TempDir dir_;
   CDaoDatabase db_;
@@ -120,11 +112,11 @@ TEST_F(VelDaoTest, TypedReadersConvertOnlyWhereTheValueStaysTheSame) {
   int i = 0;
   rs_.GetFieldValue("FLAGA", i);
   EXPECT_NE(i, 0);
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("LICZBA", i); }), dao_error::kTypeMismatch);  // 2.5 is not whole
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("LICZBA", i); }), dao_error::kTypeMismatch);  // 2.5 is not whole
   COleDateTime date;
   rs_.GetFieldValue("DATA", date);
   EXPECT_EQ(date.FormatIso(), "2000-01-31");
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", date); }), dao_error::kTypeMismatch);
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("TEKST", date); }), dao_error::kTypeMismatch);
 
   rs_.MoveNext();  // all Null
   s = "old";
@@ -145,18 +137,18 @@ TEST_F(VelDaoTest, TypedReadersConvertOnlyWhereTheValueStaysTheSame) {
   EXPECT_EQ(date.FormatIso(), "2001-02-03");
   rs_.GetFieldValue("LICZBA", i);
   EXPECT_EQ(i, 7);
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("BRAK", d); }), dao_error::kItemNotFound);
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("BRAK", d); }), dao_error::kItemNotFound);
 
   // Texts that from_chars would take but that are not numbers, and numbers
   // or texts that name no day of years 100 to 9999, are mismatches.
   rs_.MoveNext();
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);     // "nan"
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("LICZBA", date); }), dao_error::kTypeMismatch);  // 99999999
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);     // "nan"
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("LICZBA", date); }), dao_error::kTypeMismatch);  // 99999999
   rs_.MoveNext();
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);  // "+-5"
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("TEKST", d); }), dao_error::kTypeMismatch);  // "+-5"
   rs_.MoveNext();
-  EXPECT_EQ(ErrorOf([&] { rs_.GetFieldValue("TEKST", date); }), dao_error::kTypeMismatch);  // year 50
+  EXPECT_EQ(DaoErrorOf([&] { rs_.GetFieldValue("TEKST", date); }), dao_error::kTypeMismatch);  // year 50
   rs_.MoveNext();
   CVelString whole;
   rs_.GetFieldValue("TEKST", s);

@@ -69,9 +69,11 @@ std::string Decoded(const std::string& bytes, int code_page) {
 struct GuessCase {
   const char* what;
   std::vector<std::vector<std::string>> texts;
+  // The page the sample is written in; the guess must read it as this page
+  // does (the page itself, or one that decodes these bytes alike).
   int written_in;
-  // Whether the text tells its page clearly, in a page that reads it right
-  // (the page itself, or one that decodes its bytes alike).
+  // Whether the guess must be sure of it (decided, at the clear confidence);
+  // else it reads it as 852, unsure.
   bool decided;
 };
 

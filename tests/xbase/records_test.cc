@@ -294,6 +294,38 @@ TEST_F(LargeTable, ReadAheadOfManyRecordsServesEachFromItsSlot) {
   }
 }
 
+// A walk whose read aheads grow has the pages of its buffer made ready
+// through the Env, on a thread the Env starts; without a thread to spare the
+// records arrive all the same.
+TEST_F(LargeTable, AGrowingReadAheadPreparesItsPagesThroughTheEnv) {
+  constexpr std::size_t kRoom = 200000;  // 12 MB of records: worth preparing
+  for (bool refuse_threads : {false, true}) {
+    SCOPED_TRACE(refuse_threads ? "no thread" : "a thread");
+    dbf_testing::FaultEnv env;
+    if (refuse_threads) env.RefuseThreads();
+    afx::fs::ScopedEnv scoped(&env);
+    xbase::OpenOptions all;
+    all.deliver_deleted = true;
+    auto t = xbase::Table::Open(f_.dir.path(), "t", all);
+    std::vector<std::uint32_t> recnos;
+    for (std::uint32_t r = kRows; r-- > 0 && recnos.size() < 5000;) recnos.push_back(r * 7 % kRows);
+    t->ReadAhead(recnos.data(), recnos.size(), kRoom);
+    for (std::size_t k = 0; k < recnos.size(); ++k) {
+      t->SeekAhead(k);
+      ASSERT_EQ(t->GetValue(0).number, recnos[k]) << k;
+    }
+    t.reset();  // waits for the thread
+    if (refuse_threads) {
+      EXPECT_EQ(env.prepared_calls(), 0u);
+      continue;
+    }
+    EXPECT_EQ(env.prepared_calls(), 1u);
+    EXPECT_GT(env.prepared_bytes(), 8u << 20);
+    EXPECT_LE(env.prepared_bytes(), kRoom * 61);
+    EXPECT_EQ(env.prepared_bytes() % env.PageSize(), 0u) << "whole pages";
+  }
+}
+
 TEST(RecordsIo, ReadAheadLeavesOutWhatItCannotReadAndItsSeekFailsAsSeekWould) {
   TableFixture f;
   DbfWriter w = Numbered("    ");

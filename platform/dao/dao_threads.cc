@@ -1,0 +1,37 @@
+#include "platform/dao/dao_threads.h"
+
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace dao {
+
+void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
+  std::exception_ptr error;
+  std::mutex error_mutex;
+  auto guarded = [&](unsigned k) {
+    try {
+      work(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(error_mutex);
+      if (!error) error = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  unsigned started = 1;
+  for (; started < n; ++started) {
+    try {
+      threads.emplace_back(guarded, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  for (unsigned k = started; k < n; ++k) guarded(k);  // those that got no thread of their own
+  guarded(0);
+  for (std::thread& t : threads) t.join();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace dao
