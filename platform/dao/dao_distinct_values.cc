@@ -9,6 +9,7 @@
 #include "platform/dao/dao_parallel_sort.h"
 #include "platform/dao/dao_reserved_rows.h"
 #include "platform/dao/dao_threads.h"
+#include "platform/dao/dao_uncleared.h"
 #include "platform/dao/sql_collation.h"
 #include "platform/xbase/text_room.h"
 
@@ -163,10 +164,11 @@ std::vector<std::uint32_t> DistinctValues::Ranks() {
   std::vector<std::uint32_t>().swap(hashes_);
   DropStored();
   dedupe_ = false;
-  // The first bytes of each value's key, built on several threads, a block
-  // of values at a time; each entry is loaded whole on the thread that
-  // loads it.
+  // The first bytes of each value's key and the next, built on several
+  // threads, a block of values at a time; each entry is loaded whole on the
+  // thread that loads it.
   KeyEntries entries(count);
+  std::vector<KeyPart, Uncleared<KeyPart>> second(count);
   constexpr std::uint32_t kBlock = 4096;
   std::atomic<std::uint32_t> next_block{0};
   OnThreads(SortThreads(count), [&](unsigned) {
@@ -177,14 +179,17 @@ std::vector<std::uint32_t> DistinctValues::Ranks() {
         AppendKey(id, &key);
         entries[id - 1].id = id;
         entries[id - 1].Load(key, 0);
+        second[id - 1].Load(key, kKeyStep);
       }
     }
   });
   SortKeyEntries(
-      &entries, [this](std::uint32_t id, std::string* out) { AppendKey(id, out); },
+      &entries, [&second](std::uint32_t id) -> const KeyPart& { return second[id - 1]; },
+      [this](std::uint32_t id, std::string* out) { AppendKey(id, out); },
       [this](std::uint32_t id, int what) -> const void* {
         return what == 0 ? static_cast<const void*>(&ends_[id - 1]) : arena_.data() + ends_[id - 1];
       });
+  std::vector<KeyPart, Uncleared<KeyPart>>().swap(second);
   std::vector<std::uint32_t> rank(static_cast<std::size_t>(count) + 1, 0);
   std::uint32_t r = 0;
   for (const KeyEntry& e : entries) rank[e.id] = e.same ? r : ++r;

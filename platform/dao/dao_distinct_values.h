@@ -7,7 +7,7 @@
 // of ranking needs more of it, so that the keys are never all held at once.
 //
 // Memory: each value kept takes one byte more than the value and 12 bytes
-// of table; ranking takes 24 bytes per value kept.
+// of table; ranking takes 40 bytes per value kept.
 #pragma once
 
 #include <cstddef>

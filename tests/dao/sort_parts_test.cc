@@ -40,12 +40,15 @@ TEST(KeySortTest, OrdersKeysAsTheirBytesAndMarksEachRepeat) {
     SCOPED_TRACE(count);
     const std::vector<std::string> keys = TyingKeys(count, static_cast<unsigned>(count));
     dao::KeyEntries entries(count);
+    std::vector<dao::KeyPart> second(count);
     for (std::uint32_t id = 0; id < count; ++id) {
       entries[id].id = id;
       entries[id].Load(keys[id], 0);
+      second[id].Load(keys[id], dao::kKeyStep);
     }
     dao::SortKeyEntries(
-        &entries, [&](std::uint32_t id, std::string* out) { out->append(keys[id]); },
+        &entries, [&](std::uint32_t id) -> const dao::KeyPart& { return second[id]; },
+        [&](std::uint32_t id, std::string* out) { out->append(keys[id]); },
         [&](std::uint32_t id, int) -> const void* { return keys[id].data(); });
     std::vector<std::string> expected = keys;
     std::sort(expected.begin(), expected.end());
