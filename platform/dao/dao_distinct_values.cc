@@ -8,7 +8,7 @@
 #include "platform/dao/dao_open_slots.h"
 #include "platform/dao/dao_parallel_sort.h"
 #include "platform/dao/dao_reserved_rows.h"
-#include "platform/dao/dao_threads.h"
+#include "platform/afx/threads.h"
 #include "platform/dao/dao_uncleared.h"
 #include "platform/dao/sql_collation.h"
 #include "platform/xbase/text_room.h"
@@ -171,7 +171,7 @@ std::vector<std::uint32_t> DistinctValues::Ranks() {
   std::vector<KeyPart, Uncleared<KeyPart>> second(count);
   constexpr std::uint32_t kBlock = 4096;
   std::atomic<std::uint32_t> next_block{0};
-  OnThreads(SortThreads(count), [&](unsigned) {
+  afx::OnThreads(SortThreads(count), [&](unsigned) {
     std::string key;
     for (std::uint32_t first = next_block++ * kBlock; first < count; first = next_block++ * kBlock) {
       for (std::uint32_t id = first + 1; id <= std::min(count, first + kBlock); ++id) {

@@ -1,9 +1,10 @@
 // The sort of binary keys that ranks a column's distinct texts: keys of any
-// length ordered as their bytes, with only 15 of their bytes held at a time.
+// length ordered as their bytes, with only 30 of their bytes held at a time.
 // The keys are sorted all by their first 15 bytes, then each run that ties
-// there by the next 15, and so on, so that a comparison is one of integers
-// and each key is built (again) only for the rounds it takes part in; the
-// keys are never all held at once.
+// there by the next 15 (loaded with the first), and so on, so that a
+// comparison is one of integers and each key is built again only for the
+// rounds after those two that it takes part in; the keys are never all held
+// at once.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "platform/dao/dao_parallel_sort.h"
-#include "platform/dao/dao_threads.h"
+#include "platform/afx/threads.h"
 #include "platform/dao/dao_uncleared.h"
 
 namespace dao {
@@ -220,7 +221,7 @@ void SortKeyEntries(KeyEntries* entries, const Second& second, const AppendKey& 
   std::vector<KeyRun> first_ties;
   KeyTies(entries, KeyRun{0, entries->size(), 0}, &first_ties);
   std::atomic<std::size_t> next{0};
-  OnThreads(SortThreads(entries->size()), [&](unsigned) {
+  afx::OnThreads(SortThreads(entries->size()), [&](unsigned) {
     key_sort_internal::RunSorter<Second, AppendKey, Prefetch> sorter(entries, second, append_key, prefetch);
     for (std::size_t k = next++; k < first_ties.size(); k = next++) sorter.Sort(first_ties[k]);
   });

@@ -1,21 +1,17 @@
 // The parts the sort keys are built of, each against a plain reference: the
-// sort of binary keys in rounds of 15 bytes, the ranks of number keys, and
-// the runner of work on threads.
+// sort of binary keys in rounds of 15 bytes and the ranks of number keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/dao/dao_key_sort.h"
 #include "platform/dao/dao_number_ranks.h"
-#include "platform/dao/dao_threads.h"
 
 namespace {
 
@@ -107,17 +103,6 @@ TEST(NumberRanksTest, KeysOrderAsNumbersWithMinusZeroAsZeroAndNeverZero) {
       EXPECT_LT(dao::NumberKey(values[i]), dao::NumberKey(values[i + 1])) << i;
     }
   }
-}
-
-TEST(OnThreadsTest, RunsEveryPartOnceAndRethrowsAFailureAfterAllHaveEnded) {
-  std::vector<std::atomic<int>> runs(6);
-  EXPECT_THROW(dao::OnThreads(6,
-                              [&](unsigned k) {
-                                ++runs[k];
-                                if (k == 2 || k == 4) throw std::runtime_error("part failed");
-                              }),
-               std::runtime_error);
-  for (std::size_t k = 0; k < runs.size(); ++k) EXPECT_EQ(runs[k].load(), 1) << k;
 }
 
 }  // namespace

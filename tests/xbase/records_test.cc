@@ -294,6 +294,52 @@ TEST_F(LargeTable, ReadAheadOfManyRecordsServesEachFromItsSlot) {
   }
 }
 
+// Records far enough apart that each takes a read of its own, so many that
+// the reads are shared out among threads: each record in its slot, in an
+// order no sort of the slots gives, and with the file cut short or failing
+// under it, the records it cannot read left out.
+TEST(RecordsIo, ReadAheadOfManyFarApartRecordsServesEachFromItsSlot) {
+  constexpr std::uint32_t kWideRows = 12000;  // 1,011-byte records: 12 MB
+  constexpr std::uint32_t kApart = 10;        // 9 KB between two records asked for
+  constexpr std::size_t kCount = kWideRows / kApart;
+  TableFixture f;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("NR", 10));
+  for (const char* name : {"A", "B", "C", "D"}) w.Field(dbf_testing::CharField(name, 250));
+  {
+    dbf_testing::DbfStreamWriter s(w.layout(), f.dir.path(), "t");
+    for (std::uint32_t i = 0; i < kWideRows; ++i) s.Add({static_cast<int>(i), "a", "b", "c", "d"});
+    s.Finish();
+  }
+  struct Case {
+    const char* what;
+    bool fail;             // reads fail from the cut, else they end there
+    std::uint32_t cut_at;  // kWideRows: neither
+  };
+  for (const Case& c : {Case{"whole", false, kWideRows}, Case{"cut short", false, 7000}, Case{"failing", true, 3001}}) {
+    SCOPED_TRACE(c.what);
+    dbf_testing::FaultEnv env;
+    afx::fs::ScopedEnv scoped(&env);
+    if (c.cut_at < kWideRows && c.fail) env.FailReadsFrom("t.dbf", w.RecordOffset(c.cut_at), "Input/output error");
+    if (c.cut_at < kWideRows && !c.fail) env.ShortReadsFrom("t.dbf", w.RecordOffset(c.cut_at));
+    auto t = xbase::Table::Open(f.dir.path(), "t", {});
+    std::vector<std::uint32_t> recnos(kCount);
+    for (std::size_t k = 0; k < kCount; ++k) recnos[k] = static_cast<std::uint32_t>((k * 577 + 3) % kCount * kApart);
+    const std::uint64_t before = env.reads("t.dbf");
+    t->ReadAhead(recnos.data(), recnos.size());
+    EXPECT_EQ(env.reads("t.dbf") - before, kCount);  // one read per record
+    for (std::size_t k = 0; k < kCount; ++k) {
+      if (recnos[k] >= c.cut_at) {
+        ASSERT_TRUE(Throws([&] { t->SeekAhead(k); }, ErrorKind::kIo, c.fail ? "Input/output error" : "shorter than when it was opened")) << k;
+        continue;
+      }
+      t->SeekAhead(k);
+      ASSERT_EQ(t->GetValue(0).number, recnos[k]) << k;
+      ASSERT_EQ(t->GetValue(4).bytes, "d") << k;
+    }
+  }
+}
+
 TEST(RecordsIo, ReadAheadLeavesOutWhatItCannotReadAndItsSeekFailsAsSeekWould) {
   TableFixture f;
   DbfWriter w = Numbered("    ");

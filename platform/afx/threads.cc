@@ -1,4 +1,4 @@
-#include "platform/dao/dao_threads.h"
+#include "platform/afx/threads.h"
 
 #include <exception>
 #include <mutex>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace dao {
+namespace afx {
 
 void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
   std::exception_ptr error;
@@ -34,4 +34,4 @@ void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
   if (error) std::rethrow_exception(error);
 }
 
-}  // namespace dao
+}  // namespace afx
