@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/dao/dao_key_sort.h"
 #include "platform/dao/dao_open_slots.h"
@@ -11,6 +12,7 @@
 #include "platform/afx/threads.h"
 #include "platform/dao/dao_uncleared.h"
 #include "platform/dao/sql_collation.h"
+#include "platform/xbase/field_decoders.h"
 #include "platform/xbase/text_room.h"
 
 namespace dao {
@@ -36,6 +38,7 @@ class TextBuffer final : public xbase::TextRoom {
   void AppendTo(std::size_t length, std::string* out) const {
     if (length > 0) out->append(used_, length);
   }
+  std::string_view Text(std::size_t length) const { return std::string_view(used_, length); }
 
  private:
   char buffer_[3 * 254 + 8];
@@ -109,16 +112,23 @@ std::uint32_t DistinctValues::IdOfStored(const xbase::Table& table, int field) {
 
 std::uint32_t DistinctValues::IdOfText(const xbase::Table& table, int field) {
   if (dedupe_ && by_stored_) return IdOfStored(table, field);
-  TextBuffer room;
-  const std::size_t length = table.ReadText(field, &room);
   if (dedupe_) {
+    TextBuffer room;
+    const std::size_t length = table.ReadText(field, &room);
     std::string text;
     room.AppendTo(length, &text);
     return Id(xbase::ValueKind::kText, text);
   }
-  // Every value kept.
-  arena_.push_back(kTextMark);
-  room.AppendTo(length, &arena_);
+  // Every value kept, as it is stored: the column's values come from one
+  // field of one table.
+  if (text_table_ == nullptr) {
+    text_table_ = &table;
+    text_field_ = field;
+  } else if (text_table_ != &table || text_field_ != field) {
+    throw std::logic_error("DistinctValues: texts of two fields in one column");
+  }
+  arena_.push_back(kStoredTextMark);
+  arena_.append(xbase::TrimmedText(table.RawField(field)));
   ends_.push_back(arena_.size());
   return size();
 }
@@ -139,6 +149,13 @@ std::uint32_t DistinctValues::Append(char mark, const std::string& bytes, std::u
 void DistinctValues::AppendKey(std::uint32_t id, std::string* out) const {
   // Texts before binary values, each kind in its own order.
   const std::string_view value = Value(id);
+  if (value[0] == kStoredTextMark) {
+    TextBuffer room;
+    const std::size_t length = text_table_->DecodeStoredText(text_field_, value.substr(1), &room);
+    out->push_back(kTextMark);
+    sql::AppendSortKey(room.Text(length), out);
+    return;
+  }
   out->push_back(value[0]);
   if (value[0] == kTextMark) {
     sql::AppendSortKey(value.substr(1), out);

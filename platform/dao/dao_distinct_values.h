@@ -45,12 +45,17 @@ class DistinctValues {
  private:
   static constexpr char kTextMark = '\1';
   static constexpr char kBinaryMark = '\2';
+  // A text kept as the stored bytes of C field text_field_ of text_table_
+  // (without their trailing blanks), decoded only when its key is built:
+  // a column that keeps every value decodes them on the threads that rank
+  // them, not on the one that reads the records.
+  static constexpr char kStoredTextMark = '\3';
   // Value id: its mark, then its bytes.
   std::string_view Value(std::uint32_t id) const {
     return std::string_view(arena_).substr(ends_[id - 1], ends_[id] - ends_[id - 1]);
   }
-  // Appends the sort key of value id to *out: its mark, then a text's
-  // sql::AppendSortKey or a binary value's bytes, so that texts come
+  // Appends the sort key of value id to *out: the mark of its kind, then a
+  // text's sql::AppendSortKey or a binary value's bytes, so that texts come
   // before binary values, each kind in its own order.
   void AppendKey(std::uint32_t id, std::string* out) const;
   void Grow();
@@ -71,6 +76,8 @@ class DistinctValues {
   // met so far (up to a bound).
   bool by_stored_ = true;
   StoredBytes stored_;
+  const xbase::Table* text_table_ = nullptr;  // of the values marked kStoredTextMark
+  int text_field_ = 0;
   std::string arena_;                   // the values, one after another
   std::vector<std::uint64_t> ends_{0};  // ends_[id]: where value id ends in arena_
   std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_: of the value
