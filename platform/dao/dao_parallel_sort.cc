@@ -6,7 +6,7 @@ namespace dao {
 
 unsigned SortThreads(std::size_t count) {
   if (count < 65536) return 1;
-  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  return std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
 }
 
 int SortDepth(std::size_t count) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -69,20 +70,30 @@ std::vector<std::uint32_t> ReferenceRanks(const std::vector<std::uint64_t>& keys
 
 TEST(NumberRanksTest, RanksAreDenseAndOrderAsTheNumbers) {
   std::mt19937 random(7);
+  enum Order { kDrawn, kAscending, kDescending, kAscendingButLast };
   struct Case {
     const char* what;
     std::size_t rows;
     std::uint32_t distinct;  // values drawn from, 0 for all different
+    Order order;
   };
-  for (const Case& c : {Case{"none", 0, 0}, Case{"few, short", 100, 5}, Case{"few, long", 200000, 300},
-                        Case{"many, short", 1000, 0}, Case{"many, long", 200000, 0},
-                        Case{"many after a sample of few", 200000, 100000}}) {
+  for (const Case& c : {Case{"none", 0, 0, kDrawn}, Case{"few, short", 100, 5, kDrawn},
+                        Case{"few, long", 200000, 300, kDrawn}, Case{"many, short", 1000, 0, kDrawn},
+                        Case{"many, long", 200000, 0, kDrawn}, Case{"many after a sample of few", 200000, 100000, kDrawn},
+                        Case{"many, ascending with repeats", 200000, 150000, kAscending},
+                        Case{"many, descending", 200000, 0, kDescending},
+                        Case{"many, ascending but the last", 200000, 0, kAscendingButLast}}) {
     SCOPED_TRACE(c.what);
-    std::vector<std::uint64_t> keys;
+    std::vector<double> values;
     for (std::size_t row = 0; row < c.rows; ++row) {
       const std::uint32_t draw = c.distinct == 0 ? static_cast<std::uint32_t>(random()) : random() % c.distinct;
-      keys.push_back(dao::NumberKey((static_cast<double>(draw) - 1e6) / 8));
+      values.push_back((static_cast<double>(draw) - 1e6) / 8);
     }
+    if (c.order == kAscending || c.order == kAscendingButLast) std::sort(values.begin(), values.end());
+    if (c.order == kDescending) std::sort(values.begin(), values.end(), std::greater<double>());
+    if (c.order == kAscendingButLast) values.back() = values.front() - 1;
+    std::vector<std::uint64_t> keys;
+    for (double v : values) keys.push_back(dao::NumberKey(v));
     std::vector<std::uint32_t> rank;
     std::uint32_t ranks = 99;
     dao::NumberRanks(keys, &rank, &ranks);
