@@ -124,10 +124,10 @@ std::uint32_t DistinctValues::IdOfText(const xbase::Table& table, int field) {
   if (text_table_ == nullptr) {
     text_table_ = &table;
     text_field_ = field;
+    stored_after_ = size();
   } else if (text_table_ != &table || text_field_ != field) {
     throw std::logic_error("DistinctValues: texts of two fields in one column");
   }
-  arena_.push_back(kStoredTextMark);
   arena_.append(xbase::TrimmedText(table.RawField(field)));
   ends_.push_back(arena_.size());
   return size();
@@ -139,6 +139,7 @@ void DistinctValues::DropStored() {
 }
 
 std::uint32_t DistinctValues::Append(char mark, const std::string& bytes, std::uint32_t hash) {
+  if (text_table_ != nullptr) throw std::logic_error("DistinctValues: a value after the stored texts");
   arena_.push_back(mark);
   arena_.append(bytes);
   ends_.push_back(arena_.size());
@@ -149,9 +150,9 @@ std::uint32_t DistinctValues::Append(char mark, const std::string& bytes, std::u
 void DistinctValues::AppendKey(std::uint32_t id, std::string* out) const {
   // Texts before binary values, each kind in its own order.
   const std::string_view value = Value(id);
-  if (value[0] == kStoredTextMark) {
+  if (text_table_ != nullptr && id > stored_after_) {
     TextBuffer room;
-    const std::size_t length = text_table_->DecodeStoredText(text_field_, value.substr(1), &room);
+    const std::size_t length = text_table_->DecodeStoredText(text_field_, value, &room);
     out->push_back(kTextMark);
     sql::AppendSortKey(room.Text(length), out);
     return;

@@ -6,7 +6,8 @@
 // the column is ranked, on several threads, and built again where a round
 // of ranking needs more of it, so that the keys are never all held at once.
 //
-// Memory: each value kept takes one byte more than the value and 12 bytes
+// Memory: each value kept takes one byte more than the value (a text read
+// from its record, once every value is kept: its stored bytes) and 12 bytes
 // of table; ranking takes 40 bytes per value kept.
 #pragma once
 
@@ -45,12 +46,11 @@ class DistinctValues {
  private:
   static constexpr char kTextMark = '\1';
   static constexpr char kBinaryMark = '\2';
-  // A text kept as the stored bytes of C field text_field_ of text_table_
-  // (without their trailing blanks), decoded only when its key is built:
-  // a column that keeps every value decodes them on the threads that rank
+  // Value id: its mark, then its bytes; or, for an id past stored_after_,
+  // the stored bytes of C field text_field_ of text_table_ (without their
+  // trailing blanks), without a mark, decoded only when its key is built:
+  // a column that keeps every text decodes them on the threads that rank
   // them, not on the one that reads the records.
-  static constexpr char kStoredTextMark = '\3';
-  // Value id: its mark, then its bytes.
   std::string_view Value(std::uint32_t id) const {
     return std::string_view(arena_).substr(ends_[id - 1], ends_[id] - ends_[id - 1]);
   }
@@ -76,8 +76,9 @@ class DistinctValues {
   // met so far (up to a bound).
   bool by_stored_ = true;
   StoredBytes stored_;
-  const xbase::Table* text_table_ = nullptr;  // of the values marked kStoredTextMark
+  const xbase::Table* text_table_ = nullptr;  // of the stored texts, once there are any
   int text_field_ = 0;
+  std::uint32_t stored_after_ = 0;  // the values before the first stored text
   std::string arena_;                   // the values, one after another
   std::vector<std::uint64_t> ends_{0};  // ends_[id]: where value id ends in arena_
   std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_: of the value
