@@ -528,7 +528,7 @@ std::size_t Table::DecodeStoredText(int index, std::string_view stored, TextRoom
     throw std::invalid_argument("xbase::Table::DecodeStoredText: field " + slot.context.field->name + " of table \"" +
                                 t.path + "\" is not a text field (C)");
   }
-  return DecodeCharacterInto(slot.context, stored, room);
+  return DecodeCharacterIntoOutOfLine(slot.context, stored, room);
 }
 
 bool Table::ReadDigits(int index, std::string* out) const {
