@@ -5,14 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <system_error>
+#include <thread>
 
 #include "platform/afx/threads.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace xbase {
 
@@ -25,53 +20,19 @@ RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
 
 void RecordCache::FreeBytes::operator()(char* p) const { std::free(p); }
 
-RecordCache::~RecordCache() { WaitForAheadPages(); }
-
-void RecordCache::WaitForAheadPages() {
-  if (preparing_.joinable()) preparing_.join();
-}
-
-void RecordCache::PrepareAheadPages() {
-#if defined(__linux__)
-  // MADV_POPULATE_WRITE: the pages are faulted in as a write would, and a
-  // page already there is left as it is, so the walk may write into the
-  // buffer meanwhile. A system without it refuses, and nothing is lost.
-#if defined(MADV_POPULATE_WRITE)
-  constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-  constexpr int kPopulateWrite = 23;  // Linux 5.14 on; the C library's headers may not know it yet
-#endif
-  const long page_size = sysconf(_SC_PAGESIZE);
-  const std::uintptr_t page = page_size > 0 ? static_cast<std::uintptr_t>(page_size) : 4096;
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + ahead_room_ * record_length_) & ~(page - 1);
-  if (end <= begin + (std::uintptr_t{8} << 20)) return;
-  try {
-    preparing_ = std::thread([begin, end] { madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the pages come as the walk writes them.
-  }
-#endif
-}
+RecordCache::~RecordCache() = default;
 
 void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room) {
   room = std::max(room, count);
   if (ahead_room_ < count) {
     // The old buffer goes before the new one comes, so that the two are
     // never held at once; the new one is not cleared.
-    WaitForAheadPages();
     ahead_.reset();
     ahead_room_ = 0;
     void* p = std::malloc(std::max<std::size_t>(1, room * record_length_));
     if (p == nullptr) throw std::bad_alloc();
     ahead_.reset(static_cast<char*>(p));
     ahead_room_ = room;
-    pages_asked_ = false;
-  }
-  if (!pages_asked_ && count >= kGrowingAhead && room > count) {
-    // A walk whose read aheads grow: the rest of the buffer will be needed.
-    pages_asked_ = true;
-    PrepareAheadPages();
   }
   ahead_read_.assign(count, 0);
   OrderAhead(recnos, count);
@@ -83,7 +44,8 @@ void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std:
   }
   // A large read ahead: the reads shared out among threads, a few at a
   // time, each thread with a span of its own. Each slot is written by one
-  // read alone.
+  // read alone. The system's page faults of a new buffer, which cost as
+  // much as reading into it, come on those threads too.
   constexpr std::size_t kSpansAtOnce = 32;
   std::atomic<std::size_t> next{0};
   afx::OnThreads(AheadThreads(), [&](unsigned k) {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/afx/file_system.h"
@@ -87,23 +86,13 @@ class RecordCache {
   // A read ahead of at least this many reads shares them out among up to
   // kAheadThreads threads (fewer on fewer cores): the system's copy of the
   // file and the copy into the slots take as long as the rest of a walk.
-  static constexpr std::size_t kSharedSpans = 256;
-  static constexpr unsigned kAheadThreads = 4;
+  static constexpr std::size_t kSharedSpans = 64;
+  static constexpr unsigned kAheadThreads = 8;
   static unsigned AheadThreads();
 
   struct FreeBytes {
     void operator()(char* p) const;
   };
-  // Has the pages of the whole read-ahead buffer made ready on a thread of
-  // their own, once a walk's read aheads grow (the system's page faults of
-  // a large buffer cost as much as reading into it); WaitForAheadPages
-  // waits for that thread.
-  void PrepareAheadPages();
-  void WaitForAheadPages();
-  std::thread preparing_;
-  bool pages_asked_ = false;
-  // A read ahead of this many records, with room for more, is a walk's.
-  static constexpr std::size_t kGrowingAhead = 4096;
   // Records read ahead: their bytes by slot (room for ahead_room_ records,
   // not cleared), whether each was read, and the slots in file order
   // (record number << 32 | slot).
