@@ -1,5 +1,6 @@
 #include "platform/afx/threads.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -32,6 +33,11 @@ void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
   guarded(0);
   for (std::thread& t : threads) t.join();
   if (error) std::rethrow_exception(error);
+}
+
+unsigned UsableThreads(unsigned most) {
+  const unsigned processors = std::thread::hardware_concurrency();  // 0 when it cannot be told
+  return std::max(1u, processors == 0 ? 1u : std::min(most, processors));
 }
 
 }  // namespace afx

@@ -15,4 +15,8 @@ namespace afx {
 // once all have ended.
 AFX_EXPORT void OnThreads(unsigned n, const std::function<void(unsigned)>& work);
 
+// The threads worth running work of up to `most` parts on: no more than
+// the system's processors, and at least one.
+AFX_EXPORT unsigned UsableThreads(unsigned most);
+
 }  // namespace afx

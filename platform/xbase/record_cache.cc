@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "platform/afx/threads.h"
 
@@ -58,7 +57,7 @@ void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std:
 }
 
 unsigned RecordCache::AheadThreads() {
-  return std::max(1u, std::min(kAheadThreads, std::thread::hardware_concurrency()));
+  return afx::UsableThreads(kAheadThreads);
 }
 
 void RecordCache::PlanSpans(std::size_t count) {

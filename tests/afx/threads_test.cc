@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +19,14 @@ TEST(OnThreadsTest, RunsEveryPartOnceAndRethrowsAFailureAfterAllHaveEnded) {
                               }),
                std::runtime_error);
   for (std::size_t k = 0; k < runs.size(); ++k) EXPECT_EQ(runs[k].load(), 1) << k;
+}
+
+TEST(OnThreadsTest, UsableThreadsAreAtLeastOneAndNeverMoreThanAsked) {
+  for (unsigned most : {0u, 1u, 3u, 1000u}) {
+    const unsigned got = afx::UsableThreads(most);
+    EXPECT_GE(got, 1u) << most;
+    EXPECT_LE(got, std::max(most, 1u)) << most;
+  }
 }
 
 }  // namespace
