@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/demo_command.h"
+#include "cli/diff_command.h"
 #include "cli/doctype_command.h"
 #include "cli/dump_command.h"
 #include "cli/entities_command.h"
@@ -8,6 +9,7 @@
 #include "cli/fields_command.h"
 #include "cli/info_command.h"
 #include "cli/periods_command.h"
+#include "cli/report_command.h"
 #include "cli/table_command.h"
 
 namespace tras_cli {
@@ -28,7 +30,7 @@ const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> kCommands = {
       &EntitiesCommand(), &PeriodsCommand(), &DumpCommand(),
       &TableCommand(),    &FieldsCommand(),  &InfoCommand(),
-      &ExportCommand(),   &DoctypeCommand(), &DemoCommand(),
+      &ExportCommand(),   &DiffCommand(),    &ReportCommand(),  &DoctypeCommand(), &DemoCommand(),
   };
   return kCommands;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "host/base/host_error.h"
 #include "host/base/output_stream.h"
 
 namespace tras_cli {
@@ -29,6 +30,10 @@ struct Command {
   std::string description;  // what it does, a few lines of help text
   std::vector<OptionInfo> options;
   std::vector<std::string> examples;  // lines of examples for the help text
+  // The exit status of a run that failed or salvaged values: 1, or for a
+  // command whose 1 means something else (tras diff: records differ) its
+  // own. Usage errors stay 2.
+  int failure_status = kExitDataError;
 };
 
 // All commands, in the order the help lists them.

@@ -14,11 +14,12 @@ const OptionInfo* FindOption(const std::vector<OptionInfo>& options, const std::
 
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-// The option an argument names: its text up to "=", with the short form -h
-// standing for --help.
+// The option an argument names: its text up to "=", with the short forms
+// -h standing for --help and -o for --output.
 std::string OptionName(const std::string& arg) {
   std::string name = arg.substr(0, arg.find('='));
-  return name == "-h" ? "--help" : name;
+  if (name == "-h") return "--help";
+  return name == "-o" ? "--output" : name;
 }
 
 }  // namespace

@@ -36,21 +36,35 @@ int ParseConnections(const std::string& text) {
   return n;
 }
 
-ExportRequest ReadRequest(const ParsedArgs& args) {
-  ExportRequest r;
-  r.source = ParseSourceKind(args.positionals[0], true);
-  r.install = args.positionals[1];
+// Which of the installation's entities, or the folder of tables whole:
+// the positionals before DEST that say so.
+void ReadWhich(const ParsedArgs& args, ExportRequest* r) {
   bool all = args.Has("--all");
   bool pending = args.Has("--pending");
   if (all && pending) ThrowUsage("give one of --all and --pending");
-  r.which = all ? ExportRequest::Which::kAll : pending ? ExportRequest::Which::kPending : ExportRequest::Which::kOne;
+  r->which = all ? ExportRequest::Which::kAll : pending ? ExportRequest::Which::kPending : ExportRequest::Which::kOne;
+  if (r->source == SourceKind::kFolder) {
+    // --all and --pending are refused by the export itself, which names them.
+    if (args.positionals.size() != 3 && !all && !pending) {
+      ThrowUsage("a folder of tables is exported whole: tras export dbf FOLDER DEST");
+    }
+    return;
+  }
   bool several = all || pending;
   std::size_t want = several ? 3 : 4;
   if (args.positionals.size() != want) {
     ThrowUsage(several ? "with --all or --pending, give no entity: tras export SOURCE INSTALL --all DEST"
                        : "name the entity and the destination: tras export SOURCE INSTALL ENTITY DEST, or give --all");
   }
-  if (!several) r.entity = args.positionals[2];
+  if (!several) r->entity = args.positionals[2];
+}
+
+ExportRequest ReadRequest(const ParsedArgs& args) {
+  ExportRequest r;
+  r.source = ParseSourceOrFolder(args.positionals[0]);
+  r.install = args.positionals[1];
+  ReadWhich(args, &r);
+  r.recursive = args.Has("--recursive");
   r.destination = args.positionals.back();
   r.schema = args.Value("--schema");
   r.replace = args.Has("--replace");
@@ -162,7 +176,9 @@ const Command& ExportCommand() {
     c.name = "export";
     c.synopsis =
         "lumo|brix|fenn INSTALL ENTITY|--all|--pending DEST [--schema NAME] [--replace]\n"
-        "            [--keep-going] [--resume] [--jobs N] [--connections N]";
+        "            [--keep-going] [--resume] [--jobs N] [--connections N]\n"
+        "       tras export dbf FOLDER DEST [--recursive] [--schema NAME] [--replace] [--keep-going]\n"
+        "            [--resume] [--connections N]";
     c.description =
         "Writes every table of one entity (its own folder with its year tables, the common folder,\n"
         "the archive and CFG where the source has them) into a SQLite file or a PostgreSQL schema,\n"
@@ -175,10 +191,14 @@ const Command& ExportCommand() {
         "yet) goes into a schema of its own (--schema 'client_{entity}' to name them), or for\n"
         "SQLite into DEST/<entity>.sqlite (or the path DEST gives with {entity} in it); an entity\n"
         "that fails is reported and the others go on. A summary goes to standard error; the exit\n"
-        "status is 0 only when every table of every entity arrived whole.";
+        "status is 0 only when every table of every entity arrived whole. Source dbf takes any\n"
+        "folder of tables: every table of it (with --recursive, of every folder below it too,\n"
+        "named by its folder: ARCHIWUM/RUCHY.DBF as archiwum_ruchy) into one file or schema,\n"
+        "with tras_tables, tras_salvaged and tras_export beside them.";
     c.options = {
         {"--all", "", "every entity of the installation", false},
         {"--pending", "", "every entity not transferred yet (lumo, brix)", false},
+        {"--recursive", "", "dbf: the tables of every folder below FOLDER too", false},
         {"--schema", "NAME", "the PostgreSQL schema (default: the entity's folder name in lower case); {entity} in it "
                              "stands for that name", false},
         {"--replace", "", "replace an existing file or schema of that name", false},
@@ -193,6 +213,7 @@ const Command& ExportCommand() {
     c.examples = {"tras export lumo samples/LUMO firm0001 firm0001.sqlite",
                   "tras export brix samples/BRIX HURT01 'host=/var/run/postgresql dbname=migration'",
                   "tras export lumo samples/LUMO --pending out/",
+                  "tras export dbf samples/MAGAZYN magazyn.sqlite --recursive",
                   "tras export lumo clients/KOWALSKI --all 'dbname=migration' --schema 'kowalski_{entity}' --resume"};
     return c;
   }();

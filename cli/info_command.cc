@@ -8,6 +8,7 @@
 #include "host/base/host_error.h"
 #include "host/base/output_stream.h"
 #include "host/base/progress.h"
+#include "host/base/shell_words.h"
 #include "host/base/source_session.h"
 #include "host/base/table_facts.h"
 #include "host/base/warning.h"
@@ -138,20 +139,28 @@ class InfoListing : public InventoryListener {
 
 int RunInfo(const ParsedArgs& args, OutputStream& out) {
   const ListingFormat format = ListingFormatOf(args);
+  const bool recursive = args.Has("--recursive");
   SourceKind kind;
   std::string install;
   if (args.positionals.size() == 2) {
-    kind = ParseSourceKind(args.positionals[0], true);
+    kind = ParseSourceOrFolder(args.positionals[0]);
     install = args.positionals[1];
   } else {
     install = args.positionals[0];
-    kind = DetectSource(install);
+    kind = DetectSourceOrFolder(install, recursive);
+  }
+  if (recursive && kind != SourceKind::kFolder) {
+    ThrowUsage("--recursive is for a folder of tables, and " + install + " is an installation of " +
+               SourceKindName(kind) + "; to list all its tables as a folder of tables: tras info dbf " +
+               ShellPath(install) + " --recursive");
   }
   InfoListing listing(format, out);
-  InventorySummary summary = TakeInventory(kind, install, listing);
+  InventorySummary summary = TakeInventory(kind, install, listing, recursive);
   // What the export needs beyond tables that read: so that a clean
-  // inventory means that `tras export --all` exports every entity whole.
-  summary.errors += CheckExport(kind, install, [&](const std::string& text) { listing.OnProblem(text); });
+  // inventory means that `tras export --all` (of a folder, `tras export
+  // dbf`) exports every entity whole.
+  summary.errors +=
+      CheckExport(kind, install, [&](const std::string& text) { listing.OnProblem(text); }, recursive);
   listing.WriteSummary(summary);
   return summary.Clean() ? kExitOk : kExitDataError;
 }
@@ -162,7 +171,7 @@ const Command& InfoCommand() {
   static const Command kCommand = [] {
     Command c;
     c.name = "info";
-    c.synopsis = "[lumo|brix|fenn] INSTALL [--format tsv|jsonl]";
+    c.synopsis = "[lumo|brix|fenn|dbf] INSTALL|FOLDER [--recursive] [--format tsv|jsonl]";
     c.description =
         "An inventory of an installation: which source it is (found from its layout and tables\n"
         "unless given), its entities or data sets, and every table of every folder the library\n"
@@ -170,12 +179,17 @@ const Command& InfoCommand() {
         "was chosen), memo file, and whether every record reads, or where the first damage is;\n"
         "then a dry run of `tras export --all`: the periods of each entity, the names, and every\n"
         "value against what both targets hold. A summary line ends it. Exit status 1 when a table\n"
-        "is damaged or cannot be read, or anything would keep an entity from exporting whole.";
-    c.options = {ListingFormatOption()};
+        "is damaged or cannot be read, or anything would keep an entity from exporting whole.\n"
+        "A folder that is none of the three sources but holds tables is a folder of tables (dbf):\n"
+        "the same for each of its tables (with --recursive, those of every folder below it too),\n"
+        "each by its folder relative to the one given, and a dry run of `tras export dbf`.";
+    c.options = {{"--recursive", "", "a folder of tables: the tables of every folder below it too", false},
+                 ListingFormatOption()};
     c.min_args = 1;
     c.max_args = 2;
     c.run = RunInfo;
-    c.examples = {"tras info samples/LUMO", "tras info fenn 'C:\\FENN' --drive C=samples --format jsonl"};
+    c.examples = {"tras info samples/LUMO", "tras info fenn 'C:\\FENN' --drive C=samples --format jsonl",
+                  "tras info samples/MAGAZYN --recursive"};
     return c;
   }();
   return kCommand;

@@ -1,7 +1,8 @@
 // `tras info [lumo|brix|fenn] INSTALL`: an inventory of a whole installation
 // before it is moved: which source it is, its entities (or data sets), and
 // every table of every folder that the library opens, with its facts and a
-// check that every record reads.
+// check that every record reads. `tras info [dbf] FOLDER [--recursive]`: the
+// same for every table of a folder that belongs to none of the sources.
 #pragma once
 
 #include "cli/host_names.h"

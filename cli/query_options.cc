@@ -1,6 +1,7 @@
 #include "cli/query_options.h"
 
 #include "host/base/host_error.h"
+#include "host/base/table_argument.h"
 
 namespace tras_cli {
 
@@ -33,12 +34,7 @@ RowShape ReadRowShape(const ParsedArgs& args) {
 }
 
 std::string BracketedTableName(const std::string& table) {
-  bool bad = table.empty();
-  for (char ch : table) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == ']' || c == ';' || c == '/' || c == '\\' || c == ':') bad = true;
-  }
-  if (bad || table == "." || table == "..") {
+  if (!CanNameTable(table)) {
     ThrowUsage("'" + table + "' cannot be a table name: name the table as its .dbf file is named, without .dbf");
   }
   return "[" + table + "]";

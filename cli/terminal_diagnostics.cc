@@ -1,6 +1,5 @@
 #include "cli/terminal_diagnostics.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,21 +15,12 @@ namespace {
 // signal handler.
 std::atomic<bool> g_line_open{false};
 
-// The signals that end a command from outside, and their handlers before ours.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::size_t kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-struct sigaction g_previous[kSignalCount];
-
-// Ends the open line, then lets the signal do what it did before.
-void EndLineAndGo(int signal_number) {
+// Ends the open line, before an ending signal ends the program.
+void EndLine(const char*) {
   if (g_line_open.exchange(false)) {
     ssize_t ignored = ::write(STDERR_FILENO, "\n", 1);
     (void)ignored;
   }
-  for (std::size_t i = 0; i < kSignalCount; ++i) {
-    if (kEndingSignals[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
-  }
-  ::raise(signal_number);
 }
 
 void WriteAll(const std::string& text) {
@@ -57,9 +47,8 @@ void PrintErrorLine(std::string_view message) {
 }
 
 TerminalDiagnostics::~TerminalDiagnostics() {
+  line_ender_.reset();
   if (g_line_open.exchange(false)) WriteAll("\r\033[K");
-  if (!handlers_) return;
-  for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
 }
 
 void TerminalDiagnostics::Message(std::string_view text) {
@@ -74,13 +63,7 @@ bool TerminalDiagnostics::WantsProgress() const {
 }
 
 void TerminalDiagnostics::ShowProgress(std::string_view text) {
-  if (!handlers_) {
-    struct sigaction action {};
-    action.sa_handler = EndLineAndGo;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
-    handlers_ = true;
-  }
+  if (!line_ender_) line_ender_ = std::make_unique<afx::ScopedEndingAction>(EndLine, "");
   std::string line = "\r\033[Ktras: ";
   AppendVisibleText(text, &line);
   WriteAll(line);

@@ -4,14 +4,16 @@
 // program and of the library's message boxes never interleave mid-line; the
 // progress line redrawn in place on standard error when it is a terminal
 // and standard output is not (rows on the same terminal would be garbled by
-// it). A signal from outside (Ctrl-C) ends an open progress line before the
-// program goes.
+// it). A signal from outside that ends the program (Ctrl-C; see
+// afx/ending_signals.h) ends an open progress line before the program goes.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "cli/host_names.h"
 #include "host/base/diagnostics.h"
+#include "platform/afx/ending_signals.h"
 
 namespace tras_cli {
 
@@ -24,7 +26,7 @@ class TerminalDiagnostics : public Diagnostics {
   void EndProgress(bool keep) override;
 
  private:
-  bool handlers_ = false;
+  std::unique_ptr<afx::ScopedEndingAction> line_ender_;  // from the first progress line on
 };
 
 // The line that ends the program on a failure (main).

@@ -13,11 +13,14 @@ set -euo pipefail
 # bash-completion loads tras's completion; dpkg-dev (dpkg-shlibdeps), file,
 # binutils and lintian make and check the Debian packages (tools/package.sh),
 # pkg-config builds the example host by its .pc file.
+# chromium and poppler-utils: the report's tests open it in a real browser,
+# print it to PDF and draw a page of that (pdftoppm).
 packages=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev locales
   libsqlite3-dev sqlite3 libpq-dev libssl-dev postgresql
   libfltk1.3-dev libx11-dev libxtst-dev fonts-dejavu-core xvfb
   clang-tidy
-  pandoc man-db bash-completion dpkg-dev file binutils lintian pkg-config)
+  pandoc man-db bash-completion dpkg-dev file binutils lintian pkg-config
+  chromium poppler-utils)
 locales_wanted=(pl_PL.UTF-8 en_US.UTF-8)
 
 as_root() {

@@ -19,7 +19,6 @@ class OutputStream;
 // record 3, field PRZYCHOD holds "********", which is not a number;
 // delivered as null.
 std::string SalvagedValueLine(const dao::SalvagedValue& value);
-
 // What was wrong with the value, in the words of its line: "not a number",
 // "points outside the memo file", ...
 std::string SalvagedValueReason(const dao::SalvagedValue& value);

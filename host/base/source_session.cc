@@ -55,7 +55,17 @@ SourceKind ParseSourceKind(const std::string& name, bool allow_fenn) {
   if (name == "brix") return SourceKind::kBrix;
   if (name == "fenn" && allow_fenn) return SourceKind::kFenn;
   if (name == "fenn") ThrowUsage("source fenn has no entities of this kind: use lumo or brix");
+  if (name == "dbf") {
+    ThrowUsage(std::string("dbf names a folder of tables, which has no entities (tras info and tras export take it): "
+                           "use ") + (allow_fenn ? "lumo, brix or fenn" : "lumo or brix"));
+  }
   ThrowUsage("unknown source '" + name + "': use " + (allow_fenn ? "lumo, brix or fenn" : "lumo or brix"));
+}
+
+SourceKind ParseSourceOrFolder(const std::string& name) {
+  if (name == "dbf") return SourceKind::kFolder;
+  if (name == "lumo" || name == "brix" || name == "fenn") return ParseSourceKind(name, true);
+  ThrowUsage("unknown source '" + name + "': use lumo, brix or fenn, or dbf for a folder of tables");
 }
 
 const char* SourceKindName(SourceKind kind) {
@@ -63,6 +73,7 @@ const char* SourceKindName(SourceKind kind) {
     case SourceKind::kLumo: return "lumo";
     case SourceKind::kBrix: return "brix";
     case SourceKind::kFenn: return "fenn";
+    case SourceKind::kFolder: return "dbf";
   }
   return "";
 }
@@ -73,6 +84,9 @@ std::unique_ptr<CTrasParam> OpenSource(SourceKind kind, const std::string& insta
     case SourceKind::kLumo: param = std::make_unique<CLumoParam>(); break;
     case SourceKind::kBrix: param = std::make_unique<CBrixParam>(); break;
     case SourceKind::kFenn: param = std::make_unique<CFennParam>(); break;
+    case SourceKind::kFolder:
+      ThrowUsage(install + " is taken as a folder of tables (dbf), which has no entities; name an installation of "
+                 "lumo, brix or fenn for this");
   }
   param->SetPath(install.c_str());
   if (param->InitSourceDatabase() != 0) {
@@ -139,6 +153,7 @@ const std::vector<std::string>& SourceFields(SourceKind kind, const std::string&
     case SourceKind::kLumo: return is("PODMIOTY") ? kLumoEntities : is("MIESIACE") ? kLumoMonths : kNone;
     case SourceKind::kBrix: return is("PODMIOTY") ? kBrixEntities : is("LATA") ? kBrixYears : kNone;
     case SourceKind::kFenn: return is("USERS") ? kFennUsers : is("OWNER") ? kFennOwner : kNone;
+    case SourceKind::kFolder: return kNone;
   }
   return kNone;
 }

@@ -16,16 +16,22 @@ class CKsiegowoscParam;
 
 namespace tras_host {
 
-enum class SourceKind { kLumo, kBrix, kFenn };
+// The three sources, and kFolder ("dbf"): a folder of tables that belongs
+// to none of them (host/base/table_folders.h), which has no installation to
+// open and no entities; only the inventory and the export take it.
+enum class SourceKind { kLumo, kBrix, kFenn, kFolder };
 
 // "lumo", "brix" or "fenn" (the latter only where allow_fenn); anything else
 // is a usage error naming what the command takes.
 SourceKind ParseSourceKind(const std::string& name, bool allow_fenn);
+// As ParseSourceKind with fenn, and "dbf" for a folder of tables.
+SourceKind ParseSourceOrFolder(const std::string& name);
 const char* SourceKindName(SourceKind kind);
 
 // A new parameters object of that kind on the installation folder, with its
 // source database open (InitSourceDatabase). Throws a data error when the
-// database cannot be opened. The object becomes the current source of all
+// database cannot be opened, and a usage error for kFolder, which is no
+// installation. The object becomes the current source of all
 // recordsets only through the operations called on it later.
 std::unique_ptr<CTrasParam> OpenSource(SourceKind kind, const std::string& install);
 

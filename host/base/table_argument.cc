@@ -13,6 +13,15 @@ bool HasDbfExtension(const std::string& name) {
 
 }  // namespace
 
+bool CanNameTable(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == ']' || c == ';' || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
 std::string TableNameOf(const std::string& name) {
   return HasDbfExtension(name) ? name.substr(0, name.size() - 4) : name;
 }

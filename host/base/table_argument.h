@@ -11,6 +11,10 @@
 
 namespace tras_host {
 
+// Whether name can name a table in a statement ("[NAME]"): not empty, not
+// "." or "..", and without a control character, "]", ";", "/", "\\" or ":".
+bool CanNameTable(const std::string& name);
+
 // The table's name without the extension ".dbf" (in any case) it may carry.
 std::string TableNameOf(const std::string& name);
 

@@ -6,7 +6,14 @@ namespace tras_host {
 
 RowPipeline::RowPipeline(TableWriter& writer, std::vector<Column> columns, std::string label)
     : writer_(writer), columns_(std::move(columns)), label_(std::move(label)), current_(NewBatch()) {
+  then_stopped_ = true;
   worker_ = std::thread([this] { Work(); });
+}
+
+RowPipeline::RowPipeline(TableWriter& writer, TableWriter& then, std::vector<Column> columns, std::string label)
+    : writer_(writer), then_(&then), columns_(std::move(columns)), label_(std::move(label)), current_(NewBatch()) {
+  worker_ = std::thread([this] { Work(); });
+  then_worker_ = std::thread([this] { ThenWork(); });
 }
 
 std::unique_ptr<RowBatch> RowPipeline::NewBatch() const {
@@ -26,18 +33,23 @@ RowPipeline::~RowPipeline() {
     std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;
     queued_.clear();
+    handed_.clear();
   }
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
+  if (then_worker_.joinable()) then_worker_.join();
 }
 
+// The second writer's failure first: it stopped what reached the target,
+// and the first writer's refusal of a later row is no longer news.
 void RowPipeline::RethrowWriterError() {
+  if (then_error_) std::rethrow_exception(then_error_);
   if (error_) std::rethrow_exception(error_);
 }
 
 void RowPipeline::Submit() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return queued_.size() < kMaxQueued || error_ || stopped_; });
+  changed_.wait(lock, [this] { return queued_.size() < kMaxQueued || error_ || then_error_ || stopped_; });
   RethrowWriterError();
   queued_.push_back(std::move(current_));
   if (!free_.empty()) {
@@ -56,28 +68,51 @@ void RowPipeline::Finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   closing_ = true;
   changed_.notify_all();
-  changed_.wait(lock, [this] { return stopped_; });
+  changed_.wait(lock, [this] { return stopped_ && then_stopped_; });
   lock.unlock();
   worker_.join();
+  if (then_worker_.joinable()) then_worker_.join();
   RethrowWriterError();
 }
 
-void RowPipeline::WriteBatch(const RowBatch& batch, std::vector<FieldValue>& values) {
+std::size_t RowPipeline::WriteBatch(const RowBatch& batch, std::vector<FieldValue>& values, std::exception_ptr* error) {
   // Counted in a local and stored once a batch: the engine's thread reads
   // the members beside it for every row.
   std::uint64_t row_number = rows_written_;
-  batch.ForEachRow(values, [&](const FieldValue* row, VARTYPE unexpected, std::size_t field) {
-    ++row_number;
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      if (unexpected != VT_EMPTY && i == field) ThrowUnexpectedValue(label_, columns_[i], row_number, unexpected);
-      if (row[i].kind == FieldValue::Kind::kDate && !IsWritableDate(row[i].number)) {
-        ThrowBadDate(label_, columns_[i], row_number, row[i].number);
+  std::size_t taken = 0;
+  try {
+    batch.ForEachRow(values, [&](const FieldValue* row, VARTYPE unexpected, std::size_t field) {
+      ++row_number;
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (unexpected != VT_EMPTY && i == field) ThrowUnexpectedValue(label_, columns_[i], row_number, unexpected);
+        if (row[i].kind == FieldValue::Kind::kDate && !IsWritableDate(row[i].number)) {
+          ThrowBadDate(label_, columns_[i], row_number, row[i].number);
+        }
       }
-    }
-    writer_.Row(row);
-  });
-  writer_.EndBatch();
+      writer_.Row(row);
+      ++taken;
+    });
+    writer_.EndBatch();
+  } catch (...) {
+    *error = std::current_exception();
+  }
   rows_written_ = row_number;
+  return taken;
+}
+
+void RowPipeline::WriteThen(const RowBatch& batch, std::size_t rows, std::vector<FieldValue>& values) {
+  std::size_t n = 0;
+  batch.ForEachRow(values, [&](const FieldValue* row, VARTYPE, std::size_t) {
+    if (n++ < rows) then_->Row(row);
+  });
+  then_->EndBatch();
+}
+
+// Batches go back to the caller's thread, whose destructor frees them with
+// the rest: the variants are released where they were filled.
+void RowPipeline::Release(std::unique_ptr<RowBatch> batch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  free_.push_back(std::move(batch));
 }
 
 void RowPipeline::Work() {
@@ -86,28 +121,61 @@ void RowPipeline::Work() {
     std::unique_ptr<RowBatch> batch;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !queued_.empty() || closing_; });
-      if (queued_.empty()) break;  // closing, and everything written
+      changed_.wait(lock, [this] {
+        return (!queued_.empty() && (then_ == nullptr || handed_.size() < kMaxQueued)) || closing_ || then_error_;
+      });
+      if (queued_.empty() || then_error_) break;  // closing, and everything written; or the second failed
       batch = std::move(queued_.front());
       queued_.pop_front();
     }
     changed_.notify_all();
-    try {
-      WriteBatch(*batch, values);
-    } catch (...) {
-      // Batches go back to the caller's thread, whose destructor frees them
-      // with the rest: the variants are released where they were filled.
-      std::lock_guard<std::mutex> lock(mutex_);
-      error_ = std::current_exception();
+    std::exception_ptr error;
+    const std::size_t taken = WriteBatch(*batch, values, &error);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (then_ != nullptr) {
+      handed_.push_back({std::move(batch), taken});
+    } else {
       free_.push_back(std::move(batch));
+    }
+    if (error) {
+      error_ = error;
       break;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    free_.push_back(std::move(batch));
+    lock.unlock();
+    changed_.notify_all();
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
+  }
+  changed_.notify_all();
+}
+
+void RowPipeline::ThenWork() {
+  std::vector<FieldValue> values(columns_.size());
+  for (;;) {
+    Handed handed;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !handed_.empty() || stopped_; });
+      if (handed_.empty()) break;  // the first writer has ended, and everything it took is written
+      handed = std::move(handed_.front());
+      handed_.pop_front();
+    }
+    changed_.notify_all();
+    try {
+      WriteThen(*handed.batch, handed.rows, values);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      then_error_ = std::current_exception();
+      free_.push_back(std::move(handed.batch));
+      break;
+    }
+    Release(std::move(handed.batch));
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    then_stopped_ = true;
   }
   changed_.notify_all();
 }

@@ -5,7 +5,7 @@
 
 namespace tras_host {
 
-CheckedRows::CheckedRows(TableWriter& target, const std::vector<ExportColumn>& columns, const std::string& label)
+CheckedRows::CheckedRows(TableWriter* target, const std::vector<ExportColumn>& columns, const std::string& label)
     : target_(target), columns_(columns), label_(label), recno_column_(columns.size()) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     checksum_.Add('C', columns[i].name);
@@ -28,13 +28,13 @@ void CheckedRows::Row(const FieldValue* values) {
       std::string refusal = "field " + columns_[i].name + " of table " + label_ + ", record " + record + ", " + why;
       // The rows before it go while their values are still there; a
       // failure of the target there passes on as it is.
-      target_.EndBatch();
+      if (target_ != nullptr) target_->EndBatch();
       refusal_ = refusal;
       ThrowDataError(refusal_);
     }
     checksum_.Add(tag, bytes);
   }
-  target_.Row(values);
+  if (target_ != nullptr) target_->Row(values);
   checksum_.EndRow();
   ++rows_;
 }

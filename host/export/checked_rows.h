@@ -17,15 +17,18 @@ namespace tras_host {
 
 class CheckedRows : public TableWriter {
  public:
-  // Rows go on to target; columns are the table's, label names it in
-  // messages. All outlive this object.
-  CheckedRows(TableWriter& target, const std::vector<ExportColumn>& columns, const std::string& label);
+  // Rows go on to target, or nowhere when it is null (a pipeline of two
+  // writers hands them to the target itself); columns are the table's,
+  // label names it in messages. All outlive this object.
+  CheckedRows(TableWriter* target, const std::vector<ExportColumn>& columns, const std::string& label);
 
   void Begin(const std::vector<Column>&) override {}
   // Throws HostError (data error) for a refused value, after recording it
   // and sending on the rows before it (EndBatch).
   void Row(const FieldValue* values) override;
-  void EndBatch() override { target_.EndBatch(); }
+  void EndBatch() override {
+    if (target_ != nullptr) target_->EndBatch();
+  }
 
   // Why a value was refused ("field ILE of table KSIEGA, record 7, stores
   // 1.5, ..."); empty when none was.
@@ -36,7 +39,7 @@ class CheckedRows : public TableWriter {
   std::string Checksum() { return checksum_.Finish(); }
 
  private:
-  TableWriter& target_;
+  TableWriter* target_;
   const std::vector<ExportColumn>& columns_;
   const std::string& label_;
   std::size_t recno_column_;  // where _recno is, to name a record

@@ -13,7 +13,7 @@ namespace tras_host {
 
 std::vector<CatalogEntity> ListCatalog(const ExportRequest& r) {
   std::vector<CatalogEntity> entities;
-  if (r.source == SourceKind::kFenn) return entities;
+  if (r.source == SourceKind::kFenn || r.source == SourceKind::kFolder) return entities;
   std::unique_ptr<CTrasParam> param = OpenSource(r.source, r.install);
   for (const EntityRow& row : ListEntityRows(static_cast<CKsiegowoscParam&>(*param), r.install)) {
     entities.push_back(CatalogEntity{row, true});

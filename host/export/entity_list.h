@@ -10,7 +10,8 @@
 
 namespace tras_host {
 
-// The entity list of a bookkeeping installation (empty for source 3).
+// The entity list of a bookkeeping installation (empty for source 3 and a
+// folder of tables).
 // Throws a data error when it cannot be read.
 std::vector<CatalogEntity> ListCatalog(const ExportRequest& r);
 

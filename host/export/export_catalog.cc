@@ -85,7 +85,7 @@ class CatalogTable {
   CatalogTable(ExportSink& sink, const char* name, std::vector<ExportColumn> columns)
       : sink_(sink), name_(name), columns_(std::move(columns)) {
     sink_.CreateTable(name_, columns_);
-    checked_ = std::make_unique<CheckedRows>(sink_.Rows(), columns_, name_);
+    checked_ = std::make_unique<CheckedRows>(&sink_.Rows(), columns_, name_);
   }
   // False once a row was refused (the rows before it stay).
   bool Row(const FieldValue* values) {

@@ -74,7 +74,7 @@ int CheckNames(const std::vector<std::string>& entities, const std::function<voi
 // Whether the entity's own folder can be listed; the inventory tells of
 // one that cannot.
 bool FolderListable(const ExportRequest& r, const std::string& entity) {
-  if (r.source == SourceKind::kFenn) return true;
+  if (r.source == SourceKind::kFenn || r.source == SourceKind::kFolder) return true;
   try {
     std::unique_ptr<CTrasParam> param = OpenSource(r.source, r.install);
     SelectEntity(static_cast<CKsiegowoscParam&>(*param), r.source, r.install, entity);
@@ -108,7 +108,8 @@ int CheckEntity(const ExportSetup& setup, const std::string& entity, const std::
     bool periods = t.target_table == kPeriodsTable && !periods_told;
     if (t.ok || !(t.refused || t.misnamed || periods)) continue;
     std::string what = t.source_file.empty() ? t.target_table : t.source_file;
-    problem("entity " + entity + ": table " + what + " would not be exported whole: " + t.error);
+    std::string who = setup.request.source == SourceKind::kFolder ? "" : "entity " + entity + ": ";
+    problem(who + "table " + what + " would not be exported whole: " + t.error);
     ++found;
   }
   return found;
@@ -116,13 +117,20 @@ int CheckEntity(const ExportSetup& setup, const std::string& entity, const std::
 
 }  // namespace
 
-int CheckExport(SourceKind kind, const std::string& install, const std::function<void(const std::string&)>& problem) {
+int CheckExport(SourceKind kind, const std::string& install, const std::function<void(const std::string&)>& problem,
+                bool recursive) {
   ExportSetup setup;
   setup.request.source = kind;
   setup.request.install = install;
   setup.request.which = ExportRequest::Which::kAll;
   setup.request.keep_going = true;
   setup.several = true;
+  if (kind == SourceKind::kFolder) {
+    setup.request.which = ExportRequest::Which::kOne;
+    setup.request.entity = install;
+    setup.request.recursive = recursive;
+    setup.several = false;
+  }
   // PostgreSQL's names are the stricter: its 63 bytes.
   setup.dest.kind = ExportDestination::Kind::kPostgres;
   setup.open_sink = [](const EntityTarget&) { return std::make_unique<NullSink>(); };
@@ -135,7 +143,7 @@ int CheckExport(SourceKind kind, const std::string& install, const std::function
     problem(e.what());
     return 1;
   }
-  int found = CheckNames(entities, problem);
+  int found = kind == SourceKind::kFolder ? 0 : CheckNames(entities, problem);
   for (const std::string& entity : entities) found += CheckEntity(setup, entity, listed, problem);
   return found;
 }

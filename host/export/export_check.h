@@ -19,7 +19,11 @@ namespace tras_host {
 // installation from exporting every entity whole; what it would do
 // differently (a folder listed twice is exported once) goes to the
 // diagnostics sink as a warning. Returns the number of problems. Throws a
-// data error only when the installation cannot be opened.
-int CheckExport(SourceKind kind, const std::string& install, const std::function<void(const std::string&)>& problem);
+// data error only when the installation cannot be opened. For a folder of
+// tables (kFolder, with recursive as the export would take it) the dry run
+// is that of `tras export dbf FOLDER`; what the inventory tells of (a
+// folder that holds no table or cannot be listed) is left to it.
+int CheckExport(SourceKind kind, const std::string& install, const std::function<void(const std::string&)>& problem,
+                bool recursive = false);
 
 }  // namespace tras_host

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/base/host_error.h"
+#include "platform/afx/file_system.h"
 
 namespace tras_host {
 namespace {
@@ -71,6 +72,26 @@ ExportDestination ParseDestination(const std::string& text) {
   dest.kind = ExportDestination::Kind::kPostgres;
   dest.conninfo = text;
   return dest;
+}
+
+FileDestination CheckFileDestination(const std::string& path) {
+  afx::fs::Env* env = afx::fs::CurrentEnv();
+  afx::fs::EntryKind kind = afx::fs::EntryKind::kMissing;
+  if (!env->Inspect(path, &kind, nullptr)) return FileDestination::kMissing;
+  switch (kind) {
+    case afx::fs::EntryKind::kMissing: return FileDestination::kMissing;
+    case afx::fs::EntryKind::kFile: return FileDestination::kFile;
+    case afx::fs::EntryKind::kFolder: ThrowUsage(path + " is a folder: name the SQLite file to write");
+    case afx::fs::EntryKind::kSymlink: {
+      bool is_directory = false;
+      const bool names_something = env->Stat(path, &is_directory, nullptr);
+      ThrowUsage(path + " is a symbolic link" + (names_something ? "" : " to nothing (a dangling link)") +
+                 ", which the export would replace by its file: name the SQLite file itself, without a link");
+    }
+    default:
+      ThrowUsage(path + " is " + afx::fs::DescribeEntryKind(kind) +
+                 ", not a regular file: name the SQLite file to write (the export replaces only a file)");
+  }
 }
 
 std::string DescribeDestination(const ExportDestination& dest) {

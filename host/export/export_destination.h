@@ -23,6 +23,19 @@ struct ExportDestination {
 // a connection that carries a password.
 ExportDestination ParseDestination(const std::string& text);
 
+// What the path of a SQLite destination names, looked at without following
+// a last symbolic link: nothing yet, or a regular file, which --replace
+// replaces.
+enum class FileDestination { kMissing, kFile };
+
+// Throws a usage error, saying what it is, when path names anything else: a
+// folder, a symbolic link (to anything or to nothing), a device, a FIFO, a
+// socket. The export writes beside it and renames its file over it in the
+// end, which would replace the link or the device itself. A path that cannot
+// be looked at (a folder on the way refuses access) counts as missing: the
+// export's own file beside it then says why it cannot be made.
+FileDestination CheckFileDestination(const std::string& path);
+
 // What messages show of a destination: the SQLite path, or the PostgreSQL
 // connection with nothing that could be secret ("PostgreSQL database NAME
 // on HOST").

@@ -1,5 +1,7 @@
 #include "host/export/export_entity.h"
 
+#include <future>
+
 #include <memory>
 
 #include "bookkeeping/ksiegowosc_param.h"
@@ -50,7 +52,10 @@ class EntityWalk {
 
  private:
   bool Open();
+  void PlanFolder();
   bool OwnFolderMissing();
+  bool FolderUnlisted();
+  std::string Subject() const;
   bool Resumed();
   std::unique_ptr<ExportSink> OpenSink() const;
   EntityExport Fail(const TableResult& failed);
@@ -65,6 +70,7 @@ class EntityWalk {
   CatalogEntity fenn_row_;
   std::unique_ptr<CTrasParam> param_;
   std::vector<PlannedTable> plan_;
+  TableFolderWalk walk_;  // a folder of tables: its folders
   std::vector<SalvagedRow> salvaged_;
   ExportRecord record_;
 };
@@ -79,26 +85,72 @@ std::unique_ptr<ExportSink> EntityWalk::OpenSink() const {
   return std::make_unique<SqliteSink>(target_.file, r_.replace || r_.resume);
 }
 
+std::string EntityWalk::Subject() const {
+  return (r_.source == SourceKind::kFolder ? "folder " : "entity ") + result_.entity;
+}
+
+// A folder of tables: its tables, and warnings of what the walk left out.
+void EntityWalk::PlanFolder() {
+  FolderPlan plan = PlanFolderTables(r_.install, r_.recursive, setup_.postgres());
+  plan_ = std::move(plan.tables);
+  walk_ = std::move(plan.walk);
+  for (const std::string& text : WalkWarnings(r_.install, walk_, r_.recursive)) CurrentDiagnostics().Message(text);
+}
+
 // Opens the entity and plans its tables; false (the result failed) when the
 // entity cannot be made current.
 bool EntityWalk::Open() {
-  try {
-    param_ = OpenEntity(r_, result_.entity, &fenn_row_);
-  } catch (const HostError& e) {
-    if (e.exit_code() != kExitDataError) throw;
-    result_.outcome = EntityOutcome::kFailed;
-    result_.reason = e.what();
-    return false;
+  if (r_.source == SourceKind::kFolder) {
+    PlanFolder();
+  } else {
+    try {
+      param_ = OpenEntity(r_, result_.entity, &fenn_row_);
+    } catch (const HostError& e) {
+      if (e.exit_code() != kExitDataError) throw;
+      result_.outcome = EntityOutcome::kFailed;
+      result_.reason = e.what();
+      return false;
+    }
+    plan_ = PlanEntityTables(*param_, r_.install, setup_.postgres());
   }
-  plan_ = PlanEntityTables(*param_, r_.install, setup_.postgres());
   record_.program = std::string("tras ") + TRAS_VERSION;
   record_.source = SourceKindName(r_.source);
   record_.install = r_.install;
   record_.install_path = InstallPath(r_.install);
   record_.entity = result_.entity;
   record_.name = target_.name;
-  record_.options = ExportOptionsText(r_.with_deleted);
+  record_.options = ExportOptionsText(
+      r_.with_deleted, r_.source == SourceKind::kFolder ? std::optional<bool>(r_.recursive) : std::nullopt);
   return true;
+}
+
+// A folder of tables that is none, holds no table, or has folders that
+// cannot be listed: the first two fail it, with nothing written; the
+// folders unlisted are failed tables of its tras_tables with keep_going,
+// else they fail it too. True when it fails.
+bool EntityWalk::FolderUnlisted() {
+  std::string why;
+  if (walk_.folders.empty()) {
+    why = walk_.problems.empty() ? "there is no folder " + r_.install : walk_.problems.front().text;
+  } else if (plan_.empty() && walk_.problems.empty()) {
+    why = NoTablesText(r_.install, r_.recursive);
+  } else if (!walk_.problems.empty() && !r_.keep_going) {
+    why = walk_.problems.front().text +
+          ", so its tables would be left out (--keep-going exports the others and records it)";
+  }
+  if (!why.empty()) {
+    result_.outcome = EntityOutcome::kFailed;
+    result_.reason = why + "; nothing was exported to " + result_.where;
+    return true;
+  }
+  for (const FolderProblem& problem : walk_.problems) {
+    CurrentDiagnostics().Message(problem.text + "; the other tables are exported, and tras_tables records it");
+    TableResult unlisted;
+    unlisted.source_file = problem.relative;
+    unlisted.error = problem.text;
+    result_.tables.push_back(unlisted);
+  }
+  return false;
 }
 
 // An entity listed without its folder (deleted, or not copied) has none of
@@ -106,6 +158,7 @@ bool EntityWalk::Open() {
 // exported and tras_tables records the folder as failed; true when the
 // entity fails instead.
 bool EntityWalk::OwnFolderMissing() {
+  if (r_.source == SourceKind::kFolder) return FolderUnlisted();
   const std::string own_folder = param_->GetPodmiotPath().str();
   auto folder = afx::fs::Resolve(own_folder);
   if (folder && folder->is_directory) return false;
@@ -149,7 +202,7 @@ EntityExport EntityWalk::Fail(const TableResult& failed) {
   result_.outcome = EntityOutcome::kFailed;
   result_.reason = "table " + failed.target_table + " (" +
                    (failed.source_file.empty() ? failed.target_table : failed.source_file) + ") failed: " +
-                   failed.error + "; nothing of entity " + result_.entity + " was written to " + result_.where +
+                   failed.error + "; nothing of " + Subject() + " was written to " + result_.where +
                    " (--keep-going exports the other tables and records the failure)";
   return result_;
 }
@@ -174,8 +227,12 @@ TableResult EntityWalk::WritePeriods(ExportSink& sink) {
 // without keep_going.
 bool EntityWalk::WriteOwnTables(ExportSink& sink, const std::vector<CatalogEntity>& listed) {
   std::vector<TableResult> own;
-  own.push_back(WriteEntitiesTable(sink, fenn_row_.row.folder.empty() ? listed : std::vector<CatalogEntity>{fenn_row_}));
-  own.push_back(WritePeriods(sink));
+  // A folder of tables has no entities and no periods.
+  if (r_.source != SourceKind::kFolder) {
+    own.push_back(
+        WriteEntitiesTable(sink, fenn_row_.row.folder.empty() ? listed : std::vector<CatalogEntity>{fenn_row_}));
+    own.push_back(WritePeriods(sink));
+  }
   own.push_back(WriteSalvagedTable(sink, salvaged_));
   for (const TableResult& t : own) {
     if (!t.ok && !r_.keep_going) {
@@ -208,12 +265,18 @@ EntityExport EntityWalk::Run(const std::vector<CatalogEntity>& listed) {
     return result_;
   }
   if (!Open() || OwnFolderMissing() || Resumed()) return result_;
-  if (record_.source_files.empty()) record_.source_files = SourceFilesText(plan_);
+  // The source files are hashed while their tables are exported: reading
+  // them twice in a row would double the wait for a large one.
+  std::future<std::string> files;
+  if (record_.source_files.empty()) {
+    files = std::async(std::launch::async, [plan = plan_] { return SourceFilesText(plan); });
+  }
   std::unique_ptr<ExportSink> sink = OpenSink();
   for (const PlannedTable& t : plan_) {
     result_.tables.push_back(ExportTable(t, *sink, run_));
     if (!result_.tables.back().ok && !r_.keep_going) return Fail(result_.tables.back());
   }
+  if (files.valid()) record_.source_files = files.get();
   if (!WriteOwnTables(*sink, listed)) return result_;
   sink->Commit();
   return result_;
@@ -223,7 +286,7 @@ EntityExport EntityWalk::Run(const std::vector<CatalogEntity>& listed) {
 
 EntityTarget TargetOf(const ExportSetup& setup, const std::string& entity) {
   EntityTarget t;
-  t.name = EntityExportName(entity);
+  t.name = setup.request.source == SourceKind::kFolder ? FolderExportName(entity) : EntityExportName(entity);
   if (setup.postgres()) {
     const std::optional<std::string>& schema = setup.request.schema;
     t.schema = PostgresName(schema ? ApplyNameTemplate(*schema, t.name) : t.name);

@@ -1,5 +1,6 @@
 #include "host/export/export_names.h"
 
+#include "host/export/export_record.h"
 #include "host/export/sha256.h"
 #include "platform/afx/ascii.h"
 
@@ -16,6 +17,12 @@ std::string EntityExportName(const std::string& folder) {
   std::size_t cut = key.find_last_of("\\/:");
   if (cut != std::string::npos) key = key.substr(cut + 1);
   return afx::AsciiLowered(key);
+}
+
+std::string FolderExportName(const std::string& folder) {
+  std::string name = EntityExportName(folder);
+  if (!name.empty() && name != "." && name != "..") return name;
+  return EntityExportName(InstallPath(folder));
 }
 
 bool UsableFileName(const std::string& name) {

@@ -20,6 +20,11 @@ constexpr std::size_t kPostgresNameBytes = 63;
 // gives "firma1").
 std::string EntityExportName(const std::string& folder);
 
+// The export name of a folder of tables: the last part of its path,
+// lower-cased, or where that is "." or ".." of its real folder's ("out/.."
+// names the folder "out" is in); empty for the root.
+std::string FolderExportName(const std::string& folder);
+
 // Whether a name from the data can be a file name in the destination folder.
 bool UsableFileName(const std::string& name);
 

@@ -73,13 +73,14 @@ std::string FileEntry(const std::string& relative, const std::string& real) {
 
 }  // namespace
 
-std::string ExportOptionsText(bool with_deleted) {
+std::string ExportOptionsText(bool with_deleted, std::optional<bool> recursive) {
   const dao::EngineSettings& e = dao::Engine();
   std::string code_page = e.default_code_page == dao::kAutoCodePage ? "\"auto\"" : std::to_string(e.default_code_page);
   std::string forced = e.force_code_page == 0 ? "null" : std::to_string(e.force_code_page);
   return "{\"code_page\":" + code_page + ",\"force_code_page\":" + forced +
          ",\"deleted\":" + (with_deleted ? "true" : "false") + ",\"bad_values\":" + Salvage(e.bad_values) +
-         ",\"missing_memo\":" + Salvage(e.missing_memo) + "}";
+         ",\"missing_memo\":" + Salvage(e.missing_memo) +
+         (recursive ? std::string(",\"recursive\":") + (*recursive ? "true" : "false") : std::string()) + "}";
 }
 
 std::string SourceFilesText(const std::vector<PlannedTable>& tables) {

@@ -3,13 +3,16 @@
 // tell whether the export is still the data's (--resume) and two exports
 // can be told apart:
 //   program       "tras <version>"
-//   source        lumo, brix or fenn
-//   install       the installation as given; install_path its real folder
-//   entity        the entity as the catalogue names it; export_name the
-//                 name of its file or schema
+//   source        lumo, brix or fenn, or dbf for a folder of tables
+//   install       the installation (or folder) as given; install_path its
+//                 real folder
+//   entity        the entity as the catalogue names it (a folder of tables:
+//                 the folder as given); export_name the name of its file or
+//                 schema
 //   options       what shapes the data, as JSON: {"code_page":"auto" or a
 //                 number,"force_code_page":null or a number,"deleted":bool,
-//                 "bad_values":"stop"|"null","missing_memo":"stop"|"null"}
+//                 "bad_values":"stop"|"null","missing_memo":"stop"|"null"},
+//                 for a folder of tables with "recursive":bool at its end
 //   started, ended UTC, "YYYY-MM-DDTHH:MM:SS.mmmZ"
 //   whole         every table arrived (values salvaged as NULL aside)
 //   source_files  every file read (each table's and its memo file), as a
@@ -40,9 +43,9 @@ struct ExportRecord {
   std::string source_files;
 };
 
-// The options in force (the engine's settings, and with_deleted) as the
-// record writes them.
-std::string ExportOptionsText(bool with_deleted);
+// The options in force (the engine's settings, and with_deleted; for a
+// folder of tables recursive too) as the record writes them.
+std::string ExportOptionsText(bool with_deleted, std::optional<bool> recursive = std::nullopt);
 
 // The files of the tables, read whole for their hashes. Files that cannot
 // be read get an empty hash.

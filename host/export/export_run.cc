@@ -34,6 +34,17 @@ ExportSetup Setup(const ExportRequest& request) {
     ThrowUsage("--pending is for lumo and brix: source fenn has no transfer marker; use --all");
   }
   if (request.jobs < 1) ThrowUsage("--jobs takes the number of entities to export at a time: 1 or more");
+  if (request.source == SourceKind::kFolder) {
+    if (s.several) {
+      ThrowUsage("--all and --pending are for installations: a folder of tables is exported whole, into one file or "
+                 "schema: tras export dbf FOLDER DEST");
+    }
+    // The folder's one export goes by the folder's name.
+    s.request.entity = request.install;
+  } else if (request.recursive) {
+    ThrowUsage("--recursive is for a folder of tables (tras export dbf FOLDER DEST): an installation's folders are "
+               "those its source program keeps");
+  }
   s.dest = ParseDestination(request.destination);
   const std::optional<std::string>& schema = request.schema;
   if (schema && !s.postgres()) ThrowUsage("--schema is for PostgreSQL: a SQLite file has no schemas");
@@ -52,7 +63,13 @@ std::map<std::string, std::string> Destinations(const ExportSetup& s, const std:
   std::map<std::string, std::string> taken;
   for (const std::string& entity : entities) {
     EntityTarget t = TargetOf(s, entity);
-    if (t.name.empty()) ThrowDataError("entity " + entity + " has no folder name to name its export by", {entity, "", "", ""});
+    if (s.request.source == SourceKind::kFolder) {
+      if (s.postgres() && t.name.empty() && !s.request.schema) {
+        ThrowUsage("the folder " + entity + " has no name to name its schema by: give --schema NAME");
+      }
+    } else if (t.name.empty()) {
+      ThrowDataError("entity " + entity + " has no folder name to name its export by", {entity, "", "", ""});
+    }
     auto [at, fresh] = taken.emplace(s.postgres() ? t.schema : t.file, entity);
     if (!fresh) {
       ThrowDataError("entities " + at->second + " and " + entity + " would both be exported as " + at->first +
@@ -69,21 +86,39 @@ std::map<std::string, std::string> Destinations(const ExportSetup& s, const std:
 bool IsOwnExport(ExportSetup* s, const std::string& place, const std::string& entity) {
   std::optional<ExportRecord> found;
   if (s->postgres()) {
-    auto row = PostgresSink::ReadExportRow(s->dest, place);
-    if (row) found = RecordFromColumns(*row);
+    auto at = s->found.find(place);  // read for every schema at once
+    if (at != s->found.end()) found = at->second;
   } else {
     found = ReadSqliteRecord(place);
+    if (found) s->found[place] = *found;
   }
-  if (found) s->found[place] = *found;
   return found && found->entity == entity && found->install_path == InstallPath(s->request.install);
+}
+
+// Resuming into PostgreSQL: the runs recorded in every entity's schema,
+// read over one connection.
+void ReadPostgresRecords(ExportSetup* s, const std::map<std::string, std::string>& places) {
+  std::vector<std::string> schemas;
+  for (const auto& [place, entity] : places) schemas.push_back(place);
+  for (const auto& [schema, row] : PostgresSink::ReadExportRows(s->dest, schemas)) {
+    s->found[schema] = RecordFromColumns(row);
+  }
 }
 
 // Without replace, a destination that exists already refuses the whole run
 // before any entity is written; resuming, one that holds an export of the
-// same entity and installation does not.
+// same entity and installation does not. An entity's SQLite file that is no
+// regular file (a link, a device) refuses the run with replace too, before
+// anything looks inside it.
 void RefuseExistingDestinations(ExportSetup* setup, const std::map<std::string, std::string>& places) {
   const ExportSetup& s = *setup;
-  if (s.request.resume) setup->looked = true;
+  if (!s.postgres()) {
+    for (const auto& [place, entity] : places) CheckFileDestination(place);
+  }
+  if (s.request.resume) {
+    setup->looked = true;
+    if (s.postgres()) ReadPostgresRecords(setup, places);
+  }
   if (s.request.replace && !s.request.resume) return;
   if (!s.postgres() && !s.several && !s.request.resume) return;  // the file's own sink refuses it
   for (const auto& [place, entity] : places) {
@@ -251,10 +286,12 @@ bool ExportSummary::Whole() const {
 
 ExportSummary RunExport(const ExportRequest& request, ExportListener* listener) {
   ExportSetup setup = Setup(request);
+  // A link or a device as DEST is refused before anything is read.
+  if (!setup.several && !setup.postgres() && !IsNameTemplate(setup.dest.path)) CheckFileDestination(setup.dest.path);
   WithoutTableProgress messages(CurrentDiagnostics());
   ScopedDiagnostics shown(&messages);
-  std::vector<CatalogEntity> listed = ListCatalog(request);
-  std::vector<std::string> entities = EntitiesToExport(request, listed);
+  std::vector<CatalogEntity> listed = ListCatalog(setup.request);
+  std::vector<std::string> entities = EntitiesToExport(setup.request, listed);
   std::map<std::string, std::string> places = Destinations(setup, entities);
   RefuseExistingDestinations(&setup, places);
   MakeEntityFolders(setup, places);

@@ -2,7 +2,10 @@
 // installation, or those not transferred yet, each into a SQLite file or a
 // PostgreSQL schema of its own, typed and atomic (export_sink.h); beside its
 // own tables each export holds the catalogue tables (export_catalog.h),
-// also when something failed.
+// also when something failed. A folder of tables (SourceKind::kFolder) is
+// exported the same way, as one export of every table of it (and of the
+// folders below it, when recursive) with no entity catalogue: its
+// destination holds tras_tables, tras_salvaged and tras_export beside them.
 //
 // What happens reaches the caller as values: a listener hears of every
 // entity as its export ends (its tables, rows and failures; kept whole, one
@@ -29,9 +32,12 @@ struct ExportRequest {
     kPending,  // the entities not transferred yet (lumo, brix)
   };
   SourceKind source = SourceKind::kLumo;
-  std::string install;  // the installation folder, as the library takes it
+  std::string install;  // the installation folder (or the folder of tables), as the library takes it
   Which which = Which::kOne;
-  std::string entity;   // kOne: the entity's folder (lumo, brix) or data set (fenn)
+  // kOne: the entity's folder (lumo, brix) or data set (fenn); for a folder
+  // of tables (which takes kOne alone) unused: its export is the folder's.
+  std::string entity;
+  bool recursive = false;  // a folder of tables: the tables of every folder below it too
   // Where to: a SQLite file ("out.sqlite", "sqlite:PATH") or a PostgreSQL
   // connection (ParseDestination, export_destination.h). With kAll and
   // kPending a SQLite DEST is the folder of one file per entity,
@@ -39,9 +45,9 @@ struct ExportRequest {
   // path with the entity's export name in its place
   // ("out/kowalski_{entity}.sqlite").
   std::string destination;
-  // PostgreSQL: the schema (default: the entity's export name); "{entity}"
-  // in it stands for the export name, which several entities need
-  // ("kowalski_{entity}").
+  // PostgreSQL: the schema (default: the entity's export name; a folder of
+  // tables': its folder's name in lower case); "{entity}" in it stands for
+  // the export name, which several entities need ("kowalski_{entity}").
   std::optional<std::string> schema;
   bool replace = false;       // an existing file or schema of that name is replaced
   bool keep_going = false;    // a failed table is recorded and the others go on
@@ -68,7 +74,7 @@ enum class EntityOutcome {
 
 // What became of one entity.
 struct EntityExport {
-  std::string entity;  // as the catalogue names it (its folder, or a data set)
+  std::string entity;  // as the catalogue names it (its folder, or a data set; a folder of tables as given)
   std::string name;    // its export name
   std::string where;   // the destination as messages name it
   EntityOutcome outcome = EntityOutcome::kExported;

@@ -2,11 +2,13 @@
 
 #include "core/tras_recordset.h"
 #include "host/base/engine_error.h"
+#include "host/base/folder_database.h"
 #include "host/base/host_error.h"
 #include "host/base/table_facts.h"
 #include "host/dump/recordset_dump.h"
 #include "host/export/checked_rows.h"
 #include "platform/afx/exception.h"
+#include "platform/dao/dao_database.h"
 #include "platform/dao/dao_recordset.h"
 #include "platform/dao/dao_salvage.h"
 
@@ -14,15 +16,6 @@ namespace tras_host {
 namespace {
 
 constexpr std::uint64_t kProgressEvery = 4096;
-
-void OpenAt(CTrasRecordset& rs, const PlannedTable& t) {
-  switch (t.place) {
-    case TablePlace::kEntity: rs.OpenPodmiotRecordset(t.table.c_str(), false); break;
-    case TablePlace::kCommon: rs.OpenCommonPodmiotRecordset(t.table.c_str()); break;
-    case TablePlace::kArchive: rs.OpenArchiwRecordset(t.table.c_str()); break;
-    case TablePlace::kConfig: rs.OpenConfigRecordset(t.table.c_str()); break;
-  }
-}
 
 void SetNumber(COleVariant* v, double n) {
   if (v->vt != VT_R8) v->Clear();
@@ -55,10 +48,12 @@ Written CopyRows(CTrasRecordset& rs, const std::vector<ExportColumn>& columns, E
     if (c.field >= 0 && number && !DecimalFitsReal(c.length, c.decimals)) exact[static_cast<std::size_t>(c.field)] = 1;
   }
   Written w;
-  CheckedRows checked(sink.Rows(), columns, t.table);
+  // The values are checked and hashed on one thread and sent to the
+  // database on another.
+  CheckedRows checked(nullptr, columns, t.table);
   std::uint64_t read = 0;
   try {
-    RowPipeline pipeline(checked, AsColumns(columns), t.table);
+    RowPipeline pipeline(checked, sink.Rows(), AsColumns(columns), t.table);
     StreamRows(rs, pipeline, t.table, [&](COleVariant* row) {
       for (int i = 0; i < fields; ++i) {
         if (exact[static_cast<std::size_t>(i)]) {
@@ -151,9 +146,10 @@ TableResult ExportTable(const PlannedTable& t, ExportSink& sink, const TableRun&
   // --missing-memo) are counted for the table (only this thread reads the engine).
   const std::uint64_t salvaged_before = dao::SalvagedValueCount();
   SalvageCollector collector(t.source_file, t.target, run.salvaged);
-  CTrasRecordset rs;
+  CDaoDatabase folder_db;
+  CTrasRecordset rs(t.place == TablePlace::kFolder ? &folder_db : nullptr);
   try {
-    OpenAt(rs, t);
+    OpenPlannedTable(rs, &folder_db, t);
   } catch (CException* e) {
     result.error = DescribeEngineError(e, "cannot open table " + t.table + " of " + t.folder);
     e->Delete();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/afx/ascii.h"
+#include "host/export/decimal_text.h"
 
 namespace tras_host {
 namespace {
@@ -46,20 +46,11 @@ void PgBinaryCopy::Bool(bool value) {
 void PgBinaryCopy::Date(std::int32_t days) { Put32(Put32(Grow(8), 4), static_cast<std::uint32_t>(days)); }
 
 bool PgBinaryCopy::Numeric(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  std::size_t int_begin = i;
-  while (i < text.size() && afx::IsAsciiDigit(text[i])) ++i;
-  std::string_view int_part = text.substr(int_begin, i - int_begin);
-  std::string_view frac_part;
-  if (i < text.size() && text[i] == '.') {
-    std::size_t frac_begin = ++i;
-    while (i < text.size() && afx::IsAsciiDigit(text[i])) ++i;
-    frac_part = text.substr(frac_begin, i - frac_begin);
-  }
-  if (i != text.size() || (int_part.empty() && frac_part.empty())) return false;
-  while (!int_part.empty() && int_part[0] == '0') int_part.remove_prefix(1);
+  DecimalParts parts;
+  if (!SplitDecimal(text, &parts)) return false;
+  bool negative = parts.negative;
+  const std::string_view int_part = parts.integer;
+  const std::string_view frac_part = parts.fraction;
   // Base-10000 digits aligned on the point: the integer part padded on the
   // left, the fraction on the right, to whole groups of four.
   // A numeric's base-10000 digits: at most one per four decimal digits, and

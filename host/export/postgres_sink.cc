@@ -11,6 +11,7 @@
 #include "host/base/host_error.h"
 #include "host/base/number_format.h"
 #include "host/export/pg_binary_copy.h"
+#include "host/export/pg_connection.h"
 #include "host/export/pg_loaders.h"
 
 namespace tras_host {
@@ -35,11 +36,6 @@ std::string DeclaredType(const ExportColumn& c) {
   return "text";
 }
 
-std::string Trimmed(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
 
 // The digits after the point of a number's text, its trailing zeros aside
 // (numeric keeps "1.50" in numeric(5, 1) as 1.5, which loses nothing).
@@ -190,9 +186,18 @@ void CopyRows::Flush() {
   copy_.Clear();
 }
 
+// Drops the staging schema with whatever it holds, without the server's
+// notices of it (that it was not there, the tables it took along): the
+// staging schema is the export's own business.
+std::string DropStagingSql(const std::string& quoted_staging) {
+  return "SET client_min_messages TO warning; DROP SCHEMA IF EXISTS " + quoted_staging +
+         " CASCADE; RESET client_min_messages";
+}
+
 }  // namespace
 
 struct PostgresSink::State {
+  PgNotices notices;       // of every connection of the export
   PGconn* conn = nullptr;  // the export's own: names, tables and the swap
   std::string where;       // the destination, as messages name it
   std::string schema;
@@ -219,49 +224,37 @@ struct PostgresSink::State {
     loaders.reset();
     if (conn == nullptr) return;
     if (!committed && !quoted_staging.empty() && PQstatus(conn) == CONNECTION_OK) {
-      PQclear(PQexec(conn, ("DROP SCHEMA IF EXISTS " + quoted_staging + " CASCADE").c_str()));
+      PQclear(PQexec(conn, DropStagingSql(quoted_staging).c_str()));
     }
     PQfinish(conn);
+    notices.PassNotices();
   }
 
   std::string Quote(const std::string& name) const {
     char* q = PQescapeIdentifier(conn, name.data(), name.size());
     if (q == nullptr) {
-      ThrowDataError("the name '" + name + "' cannot be used in PostgreSQL: " + Trimmed(PQerrorMessage(conn)));
+      ThrowDataError("the name '" + name + "' cannot be used in PostgreSQL: " + TrimmedMessage(PQerrorMessage(conn)));
     }
     std::string text(q);
     PQfreemem(q);
     return text;
   }
   // Runs a statement; its result must have the status wanted.
-  void Check(PGresult* r, ExecStatusType wanted, const std::string& what) const {
+  void Check(PGresult* r, ExecStatusType wanted, const std::string& what) {
     ExecStatusType status = PQresultStatus(r);
-    std::string why = status == wanted ? "" : Trimmed(PQresultErrorMessage(r));
+    std::string why = status == wanted ? "" : TrimmedMessage(PQresultErrorMessage(r));
     PQclear(r);
+    notices.PassNotices();
     if (status != wanted) {
-      ThrowDataError(what + " in " + where + " failed: " + (why.empty() ? Trimmed(PQerrorMessage(conn)) : why));
+      ThrowDataError(what + " in " + where + " failed: " + (why.empty() ? TrimmedMessage(PQerrorMessage(conn)) : why));
     }
   }
-  void Exec(const std::string& sql, const std::string& what) const {
+  void Exec(const std::string& sql, const std::string& what) {
     Check(PQexec(conn, sql.c_str()), PGRES_COMMAND_OK, what);
   }
 };
 
 namespace {
-
-// Connects *conn (which the caller frees) in UTF-8. Throws a data error when
-// that fails; the message names the destination without its connection text.
-void Connect(const ExportDestination& dest, const std::string& where, PGconn** conn) {
-  *conn = PQconnectdb(dest.conninfo.c_str());
-  if (*conn == nullptr || PQstatus(*conn) != CONNECTION_OK) {
-    std::string why = *conn ? Trimmed(PQerrorMessage(*conn)) : "out of memory";
-    ThrowDataError("cannot connect to " + where + ": " + why +
-                   "; a password comes from ~/.pgpass, the file PGPASSFILE names, or PGPASSWORD");
-  }
-  if (PQsetClientEncoding(*conn, "UTF8") != 0) {
-    ThrowDataError("the connection to " + where + " does not take UTF-8: " + Trimmed(PQerrorMessage(*conn)));
-  }
-}
 
 // Whether a schema of that name exists; -1 when the question failed.
 int SchemaExists(PGconn* conn, const std::string& schema) {
@@ -281,7 +274,7 @@ void LockSchema(PGconn* conn, const std::string& schema, const std::string& wher
   PGresult* r = PQexecParams(conn, "SELECT pg_try_advisory_lock(hashtext($1))", 1, nullptr, values, nullptr, nullptr, 0);
   const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
   const bool locked = ok && std::string(PQgetvalue(r, 0, 0)) == "t";
-  std::string why = ok ? "" : Trimmed(PQresultErrorMessage(r));
+  std::string why = ok ? "" : TrimmedMessage(PQresultErrorMessage(r));
   PQclear(r);
   if (!ok) ThrowDataError("locking schema " + schema + " in " + where + " failed: " + why);
   if (!locked) {
@@ -304,7 +297,7 @@ int FreeConnections(PGconn* conn) {
 // The loaders' connections: as many as asked (0: the default), never more
 // than the server has free beside one for others; at least one.
 std::vector<PGconn*> ConnectLoaders(const ExportDestination& dest, const std::string& where, PGconn* own,
-                                    int wanted) {
+                                    int wanted, PgNotices* notices) {
   int count = wanted > 0 ? wanted : PostgresSink::kDefaultConnections;
   const int free = FreeConnections(own);
   if (free >= 0 && count > free - 1) count = free - 1 > 1 ? free - 1 : 1;
@@ -313,9 +306,8 @@ std::vector<PGconn*> ConnectLoaders(const ExportDestination& dest, const std::st
     for (int i = 0; i < count; ++i) {
       PGconn* conn = nullptr;
       try {
-        Connect(dest, where, &conn);
+        conn = PgConnect(dest, where, notices);
       } catch (const HostError&) {
-        if (conn != nullptr) PQfinish(conn);
         // The first loader must connect; later ones may find the server full.
         if (connections.empty()) throw;
         break;
@@ -332,24 +324,22 @@ std::vector<PGconn*> ConnectLoaders(const ExportDestination& dest, const std::st
 }  // namespace
 
 std::string PostgresSink::FirstExistingSchema(const ExportDestination& dest, const std::vector<std::string>& schemas) {
-  PGconn* conn = nullptr;
   std::string where = DescribeDestination(dest);
+  PgNotices notices;
+  PGconn* conn = PgConnect(dest, where, &notices);
   std::string found;
-  try {
-    Connect(dest, where, &conn);
-    for (const std::string& schema : schemas) {
-      int exists = SchemaExists(conn, schema);
-      if (exists < 0) ThrowDataError("looking for schema " + schema + " in " + where + " failed: " + Trimmed(PQerrorMessage(conn)));
-      if (exists > 0) {
-        found = schema;
-        break;
-      }
+  std::string failed;
+  for (const std::string& schema : schemas) {
+    int exists = SchemaExists(conn, schema);
+    if (exists < 0) failed = "looking for schema " + schema + " in " + where + " failed: " + TrimmedMessage(PQerrorMessage(conn));
+    if (exists != 0) {
+      if (exists > 0) found = schema;
+      break;
     }
-  } catch (...) {
-    if (conn != nullptr) PQfinish(conn);
-    throw;
   }
   PQfinish(conn);
+  notices.PassNotices();
+  if (!failed.empty()) ThrowDataError(failed);
   return found;
 }
 
@@ -359,13 +349,13 @@ PostgresSink::PostgresSink(const ExportDestination& dest, const std::string& sch
   st_->where = DescribeDestination(dest);
   st_->schema = schema;
   st_->replace = replace;
-  Connect(dest, st_->where, &st_->conn);
+  st_->conn = PgConnect(dest, st_->where, &st_->notices);
   st_->quoted_schema = st_->Quote(schema);
   st_->staging = StagingSchemaName(schema);
   LockSchema(st_->conn, schema, st_->where);
   int found = SchemaExists(st_->conn, schema);
   if (found < 0) {
-    ThrowDataError("looking for schema " + schema + " in " + st_->where + " failed: " + Trimmed(PQerrorMessage(st_->conn)));
+    ThrowDataError("looking for schema " + schema + " in " + st_->where + " failed: " + TrimmedMessage(PQerrorMessage(st_->conn)));
   }
   if (found > 0 && !replace) {
     ThrowUsage("schema " + schema + " exists in " + st_->where +
@@ -373,10 +363,10 @@ PostgresSink::PostgresSink(const ExportDestination& dest, const std::string& sch
   }
   // A staging schema that an export killed half-way left behind goes first.
   const std::string quoted_staging = st_->Quote(st_->staging);
-  st_->Exec("DROP SCHEMA IF EXISTS " + quoted_staging + " CASCADE", "taking away the staging schema " + st_->staging);
+  st_->Exec(DropStagingSql(quoted_staging), "taking away the staging schema " + st_->staging);
   st_->Exec("CREATE SCHEMA " + quoted_staging, "creating the staging schema " + st_->staging);
   st_->quoted_staging = quoted_staging;
-  st_->loaders = std::make_unique<PgLoaders>(ConnectLoaders(dest, st_->where, st_->conn, connections), st_->where);
+  st_->loaders = std::make_unique<PgLoaders>(ConnectLoaders(dest, st_->where, st_->conn, connections, &st_->notices), st_->where);
 }
 
 PostgresSink::~PostgresSink() = default;
@@ -453,7 +443,7 @@ void PostgresSink::Commit() {
   int found = SchemaExists(st_->conn, st_->schema);
   if (found < 0) {
     ThrowDataError("looking for schema " + st_->schema + " in " + st_->where + " failed: " +
-                   Trimmed(PQerrorMessage(st_->conn)));
+                   TrimmedMessage(PQerrorMessage(st_->conn)));
   }
   if (found > 0 && !st_->replace) {
     ThrowUsage("schema " + st_->schema + " appeared in " + st_->where +
@@ -467,26 +457,51 @@ void PostgresSink::Commit() {
   st_->committed = true;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> PostgresSink::ReadExportRow(
-    const ExportDestination& dest, const std::string& schema) {
-  State st;
-  st.where = DescribeDestination(dest);
-  Connect(dest, st.where, &st.conn);
+namespace {
+
+// The row of tras_export in schema, over conn; nothing when there is none.
+std::optional<std::vector<std::pair<std::string, std::string>>> ExportRowOf(PGconn* conn, const std::string& schema) {
   std::optional<std::vector<std::pair<std::string, std::string>>> row;
   const char* values[1] = {schema.c_str()};
-  PGresult* found = PQexecParams(st.conn,
+  PGresult* found = PQexecParams(conn,
                                  "SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = 'tras_export'", 1,
                                  nullptr, values, nullptr, nullptr, 0);
   bool there = PQresultStatus(found) == PGRES_TUPLES_OK && PQntuples(found) == 1;
   PQclear(found);
   if (!there) return row;
-  PGresult* r = PQexec(st.conn, ("SELECT * FROM " + st.Quote(schema) + ".tras_export").c_str());
+  char* quoted = PQescapeIdentifier(conn, schema.data(), schema.size());
+  if (quoted == nullptr) return row;
+  const std::string sql = std::string("SELECT * FROM ") + quoted + ".tras_export";
+  PQfreemem(quoted);
+  PGresult* r = PQexec(conn, sql.c_str());
   if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
     row.emplace();
     for (int i = 0; i < PQnfields(r); ++i) row->emplace_back(PQfname(r, i), PQgetvalue(r, 0, i));
   }
   PQclear(r);
   return row;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, std::string>>> PostgresSink::ReadExportRow(
+    const ExportDestination& dest, const std::string& schema) {
+  State st;
+  st.where = DescribeDestination(dest);
+  st.conn = PgConnect(dest, st.where, &st.notices);
+  return ExportRowOf(st.conn, schema);
+}
+
+std::map<std::string, std::vector<std::pair<std::string, std::string>>> PostgresSink::ReadExportRows(
+    const ExportDestination& dest, const std::vector<std::string>& schemas) {
+  State st;
+  st.where = DescribeDestination(dest);
+  st.conn = PgConnect(dest, st.where, &st.notices);
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> rows;
+  for (const std::string& schema : schemas) {
+    if (auto row = ExportRowOf(st.conn, schema)) rows.emplace(schema, std::move(*row));
+  }
+  return rows;
 }
 
 }  // namespace tras_host

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -69,6 +70,10 @@ class PostgresSink : public ExportSink {
   // connection fails.
   static std::optional<std::vector<std::pair<std::string, std::string>>> ReadExportRow(const ExportDestination& dest,
                                                                                         const std::string& schema);
+  // The same for several schemas over one connection: each schema that
+  // holds such a row, with its columns.
+  static std::map<std::string, std::vector<std::pair<std::string, std::string>>> ReadExportRows(
+      const ExportDestination& dest, const std::vector<std::string>& schemas);
 
  private:
   struct State;

@@ -1,29 +1,21 @@
 #include "host/export/sqlite_sink.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include "host/base/date_format.h"
 #include "host/base/host_error.h"
 #include "host/base/number_format.h"
-#include "host/export/temp_file_guard.h"
+#include "host/export/export_destination.h"
+#include "host/export/sqlite_vfs.h"
+#include "platform/afx/ending_signals.h"
+#include "platform/afx/file_system.h"
 
 namespace tras_host {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -38,6 +30,16 @@ const char* DeclaredType(const ExportColumn& c) {
     case ColumnKind::kBinary: return "BLOB";
     default: return "TEXT";
   }
+}
+
+// SQLite's words for the last failure of db, with the system's when a file
+// failed ("database or disk is full (No space left on device)").
+std::string SqliteError(sqlite3* db) {
+  if (db == nullptr) return "no database";
+  std::string why = sqlite3_errmsg(db);
+  std::string system = LastFileError(db);
+  if (!system.empty()) why += " (" + system + ")";
+  return why;
 }
 
 // Writes the rows of one table through its prepared inserts: several rows
@@ -136,8 +138,8 @@ void SqliteRows::Step(sqlite3_stmt* insert) {
   int rc = sqlite3_step(insert);
   sqlite3_reset(insert);
   if (rc != SQLITE_DONE) {
-    *broken_ = std::string("writing a row failed: ") + sqlite3_errmsg(db_);
-    ThrowDataError("writing a row into " + *path_ + " failed: " + sqlite3_errmsg(db_));
+    *broken_ = "writing a row failed: " + SqliteError(db_);
+    ThrowDataError("writing a row into " + *path_ + " failed: " + SqliteError(db_));
   }
 }
 
@@ -172,6 +174,7 @@ void SqliteRows::EndBatch() {
 struct SqliteSink::State {
   std::string path;
   std::string temp;
+  std::unique_ptr<afx::fs::WritableFile> temp_file;  // open until it is flushed
   bool replace = false;
   bool committed = false;
   sqlite3* db = nullptr;
@@ -187,12 +190,12 @@ struct SqliteSink::State {
   // failed write (a full disk) nothing of it can be trusted: every later
   // call fails and it never becomes the destination.
   std::string broken;  // why, once it is
-  std::unique_ptr<TempFileGuard> guard;  // the temporary file goes also on Ctrl-C
+  std::unique_ptr<afx::TempFileGuard> guard;  // the temporary file goes also on Ctrl-C
 
   [[noreturn]] void Fail(const std::string& what) {
-    std::string why = what + " failed: " + (db ? sqlite3_errmsg(db) : "no database");
+    std::string why = what + " failed: " + SqliteError(db);
     if (broken.empty()) broken = why;
-    ThrowDataError(why + " (the SQLite file for " + path + ")");
+    ThrowDataError(why + " (the SQLite file for " + path + "); " + path + " is left as it was");
   }
   void Exec(const std::string& sql, const std::string& what) {
     CheckWhole();
@@ -219,7 +222,8 @@ struct SqliteSink::State {
   // unless it became the destination.
   ~State() {
     Close();
-    if (!committed && !temp.empty()) ::unlink(temp.c_str());
+    temp_file.reset();
+    if (!committed && !temp.empty()) afx::fs::CurrentEnv()->RemoveFile(temp, nullptr);
   }
 };
 
@@ -238,31 +242,21 @@ SqliteSink::SqliteSink(std::string path, bool replace) : st_(std::make_unique<St
   (void)configured;
   st_->path = std::move(path);
   st_->replace = replace;
-  struct stat info {};
-  if (::stat(st_->path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) ThrowUsage(st_->path + " is a folder: name the SQLite file to write");
-    if (!replace) ThrowUsage(st_->path + " exists: give --replace to replace it, or name another file");
+  if (CheckFileDestination(st_->path) == FileDestination::kFile && !replace) {
+    ThrowUsage(st_->path + " exists: give --replace to replace it, or name another file");
   }
-  std::string pattern = FolderOf(st_->path) + "/." + BaseOf(st_->path) + ".tras-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    ThrowDataError("cannot write beside " + st_->path + ": " + std::strerror(errno) +
-                   "; the folder must exist and be writable");
+  afx::fs::Error error;
+  st_->temp_file = afx::fs::CurrentEnv()->CreateUniqueFile(afx::fs::FolderOfPath(st_->path) + "/." + BaseOf(st_->path) + ".tras-",
+                                                           &st_->temp, &error);
+  if (!st_->temp_file) {
+    ThrowDataError("cannot write beside " + st_->path + ": " + error.detail + "; the folder must exist and be writable");
   }
-  // mkstemp makes the file for its owner alone; the export gets the
-  // permissions that any new file of this user gets.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  st_->temp = name.data();
-  st_->guard = std::make_unique<TempFileGuard>(st_->temp);
+  st_->guard = std::make_unique<afx::TempFileGuard>(st_->temp);
   // One thread at a time uses the connection (the rows of a table on the
   // pipeline's thread, everything else on the caller's), so it needs no
   // locks of its own.
-  if (sqlite3_open_v2(st_->temp.c_str(), &st_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(st_->temp.c_str(), &st_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, EnvVfsName()) !=
+      SQLITE_OK) {
     st_->Fail("opening the database");
   }
   // The file becomes the destination only once it is whole, so it needs no
@@ -350,27 +344,27 @@ void SqliteSink::Commit() {
   st_->CheckWhole();
   st_->Exec("COMMIT", "committing the export");
   st_->Close();
-  int fd = ::open(st_->temp.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    int e = errno;
-    if (fd >= 0) ::close(fd);
-    ThrowDataError("flushing the SQLite file for " + st_->path + " to the disk failed: " + std::strerror(e));
+  afx::fs::Env* env = afx::fs::CurrentEnv();
+  afx::fs::Error error;
+  if (!st_->temp_file->Sync(&error)) {
+    ThrowDataError("flushing the SQLite file for " + st_->path + " to the disk failed: " + error.detail + "; " +
+                   st_->path + " is left as it was");
   }
-  ::close(fd);
-  int rc = st_->replace ? ::rename(st_->temp.c_str(), st_->path.c_str())
-                        : ::renameat2(AT_FDCWD, st_->temp.c_str(), AT_FDCWD, st_->path.c_str(), RENAME_NOREPLACE);
-  if (rc != 0) {
-    int e = errno;
-    if (e == EEXIST) ThrowUsage(st_->path + " appeared while the export ran: give --replace to replace it");
-    ThrowDataError("putting the SQLite file in place as " + st_->path + " failed: " + std::strerror(e));
+  st_->temp_file.reset();
+  // What stands at the destination now: a link or a device put there while
+  // the export ran is refused as at the start, not replaced. (Between this
+  // look and the rename another program could still put one there.)
+  CheckFileDestination(st_->path);
+  if (!env->Rename(st_->temp, st_->path, st_->replace, &error)) {
+    if (error.failure == afx::fs::Failure::kExists) {
+      ThrowUsage(st_->path + " appeared while the export ran: give --replace to replace it");
+    }
+    ThrowDataError("putting the SQLite file in place as " + st_->path + " failed: " + error.detail + "; " +
+                   st_->path + " is left as it was");
   }
   st_->committed = true;
   st_->guard.reset();
-  int dir = ::open(FolderOf(st_->path).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  env->SyncFolder(afx::fs::FolderOfPath(st_->path), nullptr);
 }
 
 }  // namespace tras_host

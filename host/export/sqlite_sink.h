@@ -4,8 +4,11 @@
 // prepared insert per table; Commit closes it, flushes it to the disk and
 // renames it over the destination in one step. Until then the old file, if
 // any, stays whole; a failure, a kill or a full disk leaves it as it was
-// (a kill leaves the temporary file behind, never the destination half
-// written).
+// (a signal that ends the program removes the temporary file, see
+// afx/ending_signals.h; only SIGKILL leaves it behind, never the
+// destination half written). Every file operation goes through afx::fs (the
+// database's own reads and writes through sqlite_vfs.h), where a test can
+// fail it.
 #pragma once
 
 #include <memory>

@@ -1,15 +1,19 @@
 #include "host/export/table_checksum.h"
 
+#include <algorithm>
+
 namespace tras_host {
 
-TableChecksum::TableChecksum() : hash_(std::make_unique<Sha256>()) { pending_.reserve(kChunk + 4096); }
+TableChecksum::TableChecksum() : hash_(std::make_unique<Sha256>()), pending_(kChunk + 4096) {}
 
 TableChecksum::~TableChecksum() = default;
 
 void TableChecksum::Flush() {
-  hash_->Update(pending_.data(), pending_.size());
-  pending_.clear();
+  hash_->Update(pending_.data(), used_);
+  used_ = 0;
 }
+
+void TableChecksum::Grow(std::size_t more) { pending_.resize(std::max(2 * pending_.size(), used_ + more)); }
 
 std::string TableChecksum::Finish() {
   Flush();

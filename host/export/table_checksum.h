@@ -29,9 +29,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/export/sha256.h"
 
@@ -46,19 +48,24 @@ class TableChecksum {
 
   // One value (or column name) of the stream.
   void Add(char tag, std::string_view bytes) {
-    char length[4] = {static_cast<char>(bytes.size()), static_cast<char>(bytes.size() >> 8),
-                      static_cast<char>(bytes.size() >> 16), static_cast<char>(bytes.size() >> 24)};
-    pending_.push_back(tag);
-    pending_.append(length, 4);
-    pending_.append(bytes.data(), bytes.size());
+    const std::size_t n = bytes.size();
+    if (pending_.size() - used_ < 5 + n) Grow(5 + n);
+    char* p = pending_.data() + used_;
+    p[0] = tag;
+    p[1] = static_cast<char>(n);
+    p[2] = static_cast<char>(n >> 8);
+    p[3] = static_cast<char>(n >> 16);
+    p[4] = static_cast<char>(n >> 24);
+    if (n > 0) std::memcpy(p + 5, bytes.data(), n);
+    used_ += 5 + n;
   }
   // Where the current row began, and forgetting what was added since: a
   // row that is not written leaves nothing in the stream.
-  std::size_t Mark() const { return pending_.size(); }
-  void Forget(std::size_t mark) { pending_.resize(mark); }
+  std::size_t Mark() const { return used_; }
+  void Forget(std::size_t mark) { used_ = mark; }
   // Passes the rows added so far on to the hash (between rows).
   void EndRow() {
-    if (pending_.size() >= kChunk) Flush();
+    if (used_ >= kChunk) Flush();
   }
   // "sha256:<64 hex digits>" of everything added; call once.
   std::string Finish();
@@ -67,9 +74,13 @@ class TableChecksum {
 
  private:
   void Flush();
+  // Room for `more` bytes after the used ones (a row's values stay
+  // together until the row ends).
+  void Grow(std::size_t more);
 
   std::unique_ptr<Sha256> hash_;
-  std::string pending_;
+  std::vector<char> pending_;  // used_ bytes of it, not hashed yet
+  std::size_t used_ = 0;
 };
 
 }  // namespace tras_host

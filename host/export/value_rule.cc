@@ -6,6 +6,7 @@
 
 #include "host/base/date_format.h"
 #include "host/base/number_format.h"
+#include "host/export/decimal_text.h"
 #include "host/export/pg_binary_copy.h"
 #include "platform/afx/ascii.h"
 
@@ -110,20 +111,11 @@ bool Text(const FieldValue& v, std::string_view* bytes, std::string* why) {
 }  // namespace
 
 bool CanonicalDecimal(std::string_view text, char* buf, std::string_view* out, int* integer, int* fraction) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  std::size_t int_begin = i;
-  while (i < text.size() && afx::IsAsciiDigit(text[i])) ++i;
-  std::string_view int_part = text.substr(int_begin, i - int_begin);
-  std::string_view frac_part;
-  if (i < text.size() && text[i] == '.') {
-    std::size_t frac_begin = ++i;
-    while (i < text.size() && afx::IsAsciiDigit(text[i])) ++i;
-    frac_part = text.substr(frac_begin, i - frac_begin);
-  }
-  if (i != text.size() || (int_part.empty() && frac_part.empty())) return false;
-  while (!int_part.empty() && int_part[0] == '0') int_part.remove_prefix(1);
+  DecimalParts parts;
+  if (!SplitDecimal(text, &parts)) return false;
+  const bool negative = parts.negative;
+  const std::string_view int_part = parts.integer;
+  std::string_view frac_part = parts.fraction;
   while (!frac_part.empty() && frac_part.back() == '0') frac_part.remove_suffix(1);
   char* at = buf;
   if (negative && !(int_part.empty() && frac_part.empty())) *at++ = '-';

@@ -12,6 +12,7 @@
 #include "host/base/folder_database.h"
 #include "host/base/host_error.h"
 #include "host/base/table_facts.h"
+#include "host/base/table_folders.h"
 #include "platform/afx/exception.h"
 #include "platform/afx/file_system.h"
 #include "platform/dao/dao_database.h"
@@ -95,10 +96,16 @@ InventoryTable CheckTable(const Place& place, const std::string& name) {
 
 class Inventory {
  public:
-  Inventory(SourceKind kind, std::string install, InventoryListener& listener)
-      : kind_(kind), install_(std::move(install)), listener_(listener) {}
+  Inventory(SourceKind kind, std::string install, InventoryListener& listener, bool recursive)
+      : kind_(kind), install_(std::move(install)), listener_(listener), recursive_(recursive) {}
 
   InventorySummary Run() {
+    if (kind_ == SourceKind::kFolder) {
+      listener_.OnSource(kind_, install_);
+      ListFolders();
+      CheckTables();
+      return summary_;
+    }
     std::unique_ptr<CTrasParam> param = OpenSource(kind_, install_);
     listener_.OnSource(kind_, install_);
     if (kind_ == SourceKind::kFenn) {
@@ -160,6 +167,18 @@ class Inventory {
                 (row.folder_trouble.empty() ? "missing" : row.folder_trouble));
       }
     }
+  }
+
+  // The folders of a folder of tables, each a place by its path relative to
+  // the one given.
+  void ListFolders() {
+    TableFolderWalk walk = WalkTableFolders(install_, recursive_);
+    for (const FolderProblem& p : walk.problems) Problem(p.text);
+    for (const std::string& text : WalkWarnings(install_, walk, recursive_)) listener_.OnWarning(text);
+    for (const TableFolder& f : walk.folders) {
+      places_.push_back({f.relative.empty() ? "." : f.relative, f.path, f.real});
+    }
+    if (!walk.folders.empty() && walk.TableCount() == 0) Problem(NoTablesText(install_, recursive_));
   }
 
   // Drive letters that the users' data-set paths name and no --drive maps:
@@ -274,6 +293,7 @@ class Inventory {
   SourceKind kind_;
   std::string install_;
   InventoryListener& listener_;
+  bool recursive_;
   std::vector<Place> places_;
   InventorySummary summary_;
 };
@@ -293,8 +313,9 @@ std::string InventoryTable::CheckText() const {
   return where + ": " + check.m_strDamage.str();
 }
 
-InventorySummary TakeInventory(SourceKind kind, const std::string& install, InventoryListener& listener) {
-  return Inventory(kind, install, listener).Run();
+InventorySummary TakeInventory(SourceKind kind, const std::string& install, InventoryListener& listener,
+                               bool recursive) {
+  return Inventory(kind, install, listener, recursive).Run();
 }
 
 }  // namespace tras_host

@@ -1,7 +1,8 @@
 // The inventory of an installation before it is moved: its entities (or
 // data sets), and every table of every folder that the library opens for
 // them (common, each entity, archive, config), each opened and read to its
-// end. What it finds goes to a listener as it is found, in order, so that a
+// end; or of a folder of tables (SourceKind::kFolder, table_folders.h):
+// every table of it, and with recursive of every folder below it. What it finds goes to a listener as it is found, in order, so that a
 // host can show it as it comes (tras info) or keep it as data.
 #pragma once
 
@@ -23,7 +24,10 @@ struct InventoryEntity {
 
 // What the inventory found of one table.
 struct InventoryTable {
-  std::string place;   // "common", an entity's folder, "archive", "config", a data set
+  // "common", an entity's folder, "archive", "config", a data set; in a
+  // folder of tables, the folder relative to the one given ("ARCHIWUM/2023",
+  // "." for itself)
+  std::string place;
   std::string folder;  // as the library names it
   std::string name;
   bool opened = false;
@@ -60,7 +64,9 @@ class InventoryListener {
   // Something that keeps an entity, a data set or a table from the
   // inventory (counted among the errors).
   virtual void OnProblem(const std::string& text) = 0;
-  // Something left out that is no error of the data (a drive no map names).
+  // Something left out that is no error of the data (a drive no map names,
+  // a folder below a folder of tables that is a link, or that only
+  // --recursive would take).
   virtual void OnWarning(const std::string& text) = 0;
   // Before table `done` (from 0) of `total` is checked.
   virtual void OnChecking(std::size_t done, std::size_t total, const std::string& table) = 0;
@@ -68,8 +74,11 @@ class InventoryListener {
 };
 
 // Takes the inventory of install as a source of that kind (the drive map
-// and engine settings in force apply). Throws a data error only when the
-// installation cannot be opened at all; everything else reaches listener.
-InventorySummary TakeInventory(SourceKind kind, const std::string& install, InventoryListener& listener);
+// and engine settings in force apply); recursive is for kFolder alone.
+// Throws a data error only when the installation cannot be opened at all;
+// everything else reaches listener (a folder of tables that holds none, or
+// cannot be listed, is a problem).
+InventorySummary TakeInventory(SourceKind kind, const std::string& install, InventoryListener& listener,
+                               bool recursive = false);
 
 }  // namespace tras_host

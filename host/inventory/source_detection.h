@@ -14,4 +14,10 @@ namespace tras_host {
 // folder is missing, unreadable, or fits none of the layouts (or two).
 SourceKind DetectSource(const std::string& install);
 
+// As DetectSource, but a folder that fits none of the layouts and holds
+// tables (with recursive, in any folder below it too) is a folder of tables,
+// kFolder; one that holds none is a data error that says so, and names the
+// subfolders holding tables that --recursive would take.
+SourceKind DetectSourceOrFolder(const std::string& install, bool recursive);
+
 }  // namespace tras_host

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,13 +11,51 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <random>
+#include <system_error>
 
 #include "platform/afx/ascii.h"
 
 namespace afx::fs {
 
 ReadableFile::~ReadableFile() = default;
+WritableFile::~WritableFile() = default;
 Env::~Env() = default;
+
+std::unique_ptr<WritableFile> Env::CreateUniqueFile(const std::string& prefix, std::string* path, Error* error) {
+  return Default()->CreateUniqueFile(prefix, path, error);
+}
+std::unique_ptr<WritableFile> Env::OpenWritable(const std::string& real_path, bool create, Error* error) {
+  return Default()->OpenWritable(real_path, create, error);
+}
+bool Env::Rename(const std::string& from, const std::string& to, bool replace, Error* error) {
+  return Default()->Rename(from, to, replace, error);
+}
+bool Env::RemoveFile(const std::string& real_path, Error* error) { return Default()->RemoveFile(real_path, error); }
+bool Env::SyncFolder(const std::string& real_dir, Error* error) { return Default()->SyncFolder(real_dir, error); }
+bool Env::Inspect(const std::string& real_path, EntryKind* kind, Error* error) {
+  return Default()->Inspect(real_path, kind, error);
+}
+std::size_t Env::PageSize() { return Default()->PageSize(); }
+bool Env::StartThread(std::function<void()> work, std::thread* thread) {
+  return Default()->StartThread(std::move(work), thread);
+}
+bool Env::PrepareForWriting(void* begin, std::size_t bytes) { return Default()->PrepareForWriting(begin, bytes); }
+
+const char* DescribeEntryKind(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kMissing: return "nothing";
+    case EntryKind::kFile: return "a regular file";
+    case EntryKind::kFolder: return "a folder";
+    case EntryKind::kSymlink: return "a symbolic link";
+    case EntryKind::kCharacterDevice: return "a character device";
+    case EntryKind::kBlockDevice: return "a block device";
+    case EntryKind::kFifo: return "a FIFO (named pipe)";
+    case EntryKind::kSocket: return "a socket";
+    case EntryKind::kOther: break;
+  }
+  return "an entry of another kind";
+}
 
 namespace {
 
@@ -53,6 +93,129 @@ void Fail(Error* error, int errno_value, const std::string& path) {
 void Fail(Error* error, Failure failure, const std::string& path, std::string detail) {
   if (error) *error = Error{failure, path, std::move(detail)};
 }
+
+class PosixWritableFile final : public WritableFile {
+ public:
+  PosixWritableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixWritableFile() override { ::close(fd_); }
+
+  std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n, Error* error) override {
+    std::size_t done = 0;
+    char* out = static_cast<char*>(buf);
+    while (done < n) {
+      ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        Fail(error, errno, path_);
+        return -1;
+      }
+      if (r == 0) break;
+      done += static_cast<std::size_t>(r);
+    }
+    return static_cast<std::int64_t>(done);
+  }
+
+  // A short write goes on with the rest, so that a full disk shows as the
+  // system's error on the next one.
+  bool WriteAt(std::uint64_t offset, const void* buf, std::size_t n, Error* error) override {
+    std::size_t done = 0;
+    const char* in = static_cast<const char*>(buf);
+    while (done < n) {
+      ssize_t w = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        Fail(error, w < 0 ? errno : ENOSPC, path_);
+        return false;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    return true;
+  }
+
+  bool Truncate(std::uint64_t size, Error* error) override {
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (errno == EINTR) continue;
+      Fail(error, errno, path_);
+      return false;
+    }
+    return true;
+  }
+
+  bool Size(std::uint64_t* size, Error* error) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      Fail(error, errno, path_);
+      return false;
+    }
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+  }
+
+  bool Sync(Error* error) override {
+    while (::fsync(fd_) != 0) {
+      if (errno == EINTR) continue;
+      Fail(error, errno, path_);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// Six characters for a new file's name, from the system's random source.
+std::string UniqueSuffix() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix(6, 'X');
+  for (char& c : suffix) c = kChars[random() % (sizeof kChars - 1)];
+  return suffix;
+}
+
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::kFile;
+  if (S_ISDIR(mode)) return EntryKind::kFolder;
+  if (S_ISLNK(mode)) return EntryKind::kSymlink;
+  if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  if (S_ISSOCK(mode)) return EntryKind::kSocket;
+  return EntryKind::kOther;
+}
+
+// Opens a regular file for reading and writing with these extra flags of
+// open(2); anything else that opens is closed again and refused.
+std::unique_ptr<WritableFile> OpenWritableFd(const std::string& path, int flags, Error* error) {
+  // O_NONBLOCK: a FIFO must not make the open wait; for a regular file it
+  // changes nothing.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | flags, 0666);
+  if (fd < 0) {
+    Fail(error, errno, path);
+    return nullptr;
+  }
+  struct stat st;
+  const bool statted = ::fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    if (!statted) {
+      Fail(error, errno, path);
+    } else {
+      Fail(error, Failure::kOther, path, S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
+    }
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<PosixWritableFile>(fd, path);
+}
+
+// Linux 5.14 on; the C library's headers may not know the advice yet.
+#if defined(MADV_POPULATE_WRITE)
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 
 class PosixEnv final : public Env {
  public:
@@ -126,6 +289,86 @@ class PosixEnv final : public Env {
       return nullptr;
     }
     return std::make_unique<PosixFile>(fd, static_cast<std::uint64_t>(st.st_size));
+  }
+
+  std::unique_ptr<WritableFile> CreateUniqueFile(const std::string& prefix, std::string* path, Error* error) override {
+    // O_EXCL makes the name this call's alone; the mode 0666 lets the umask
+    // give the permissions, as for any new file.
+    for (int attempt = 0;; ++attempt) {
+      std::string name = prefix + UniqueSuffix();
+      Error failed;
+      std::unique_ptr<WritableFile> file = OpenWritableFd(name, O_CREAT | O_EXCL, &failed);
+      if (file) {
+        *path = name;
+        return file;
+      }
+      if (failed.failure != Failure::kExists || attempt == 100) {
+        if (error) *error = failed;
+        return nullptr;
+      }
+    }
+  }
+
+  std::unique_ptr<WritableFile> OpenWritable(const std::string& real_path, bool create, Error* error) override {
+    return OpenWritableFd(real_path, create ? O_CREAT : 0, error);
+  }
+
+  bool Rename(const std::string& from, const std::string& to, bool replace, Error* error) override {
+    int rc = replace ? ::rename(from.c_str(), to.c_str())
+                     : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (rc == 0) return true;
+    Fail(error, errno, to);
+    return false;
+  }
+
+  bool RemoveFile(const std::string& real_path, Error* error) override {
+    if (::unlink(real_path.c_str()) == 0) return true;
+    Fail(error, errno, real_path);
+    return false;
+  }
+
+  bool SyncFolder(const std::string& real_dir, Error* error) override {
+    int fd = ::open(real_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      Fail(error, errno, real_dir);
+      return false;
+    }
+    bool synced = ::fsync(fd) == 0;
+    if (!synced) Fail(error, errno, real_dir);
+    ::close(fd);
+    return synced;
+  }
+
+  bool Inspect(const std::string& real_path, EntryKind* kind, Error* error) override {
+    struct stat st;
+    if (::lstat(real_path.c_str(), &st) == 0) {
+      *kind = KindOfMode(st.st_mode);
+      return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+      *kind = EntryKind::kMissing;
+      return true;
+    }
+    Fail(error, errno, real_path);
+    return false;
+  }
+
+  std::size_t PageSize() override {
+    const long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::size_t>(size) : 4096;
+  }
+
+  bool StartThread(std::function<void()> work, std::thread* thread) override {
+    try {
+      *thread = std::thread(std::move(work));
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+  bool PrepareForWriting(void* begin, std::size_t bytes) override {
+    return ::madvise(begin, bytes, kPopulateWrite) == 0;
   }
 };
 
@@ -308,6 +551,13 @@ Failure FailureOfErrno(int errno_value) {
     case EACCES:
     case EPERM:
       return Failure::kNotPermitted;
+    case EEXIST:
+    case ENOTEMPTY:
+      return Failure::kExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Failure::kNoSpace;
     default:
       return Failure::kOther;
   }
@@ -315,6 +565,12 @@ Failure FailureOfErrno(int errno_value) {
 
 Error ErrorFromErrno(int errno_value, std::string path) {
   return Error{FailureOfErrno(errno_value), std::move(path), std::strerror(errno_value)};
+}
+
+std::string FolderOfPath(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace afx::fs

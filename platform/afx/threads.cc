@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/afx/file_system.h"
 
 namespace afx {
 
@@ -20,12 +21,16 @@ void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
       if (!error) error = std::current_exception();
     }
   };
+  // The threads come from the file layer's Env, the one door to the
+  // system (a test's Env may refuse them).
+  afx::fs::Env* env = afx::fs::CurrentEnv();
   std::vector<std::thread> threads;
+  threads.reserve(n);
   unsigned started = 1;
   for (; started < n; ++started) {
-    try {
-      threads.emplace_back(guarded, started);
-    } catch (const std::system_error&) {
+    threads.emplace_back();
+    if (!env->StartThread([&guarded, started] { guarded(started); }, &threads.back())) {
+      threads.pop_back();
       break;
     }
   }

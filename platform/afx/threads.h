@@ -10,9 +10,9 @@
 namespace afx {
 
 // Runs work(0) .. work(n - 1) at once, on the caller's thread and n - 1
-// more (fewer when no more can be started: the parts left run on the
-// caller's thread), and rethrows the first exception any of them threw
-// once all have ended.
+// more, started through the current afx::fs::Env (fewer when no more can be
+// started: the parts left run on the caller's thread), and rethrows the
+// first exception any of them threw once all have ended.
 AFX_EXPORT void OnThreads(unsigned n, const std::function<void(unsigned)>& work);
 
 // The threads worth running work of up to `most` parts on: no more than

@@ -24,6 +24,8 @@ ErrorKind KindOf(afx::fs::Failure failure) {
   switch (failure) {
     case afx::fs::Failure::kNotFound: return ErrorKind::kNotFound;
     case afx::fs::Failure::kNotPermitted: return ErrorKind::kNotPermitted;
+    case afx::fs::Failure::kExists:
+    case afx::fs::Failure::kNoSpace:
     case afx::fs::Failure::kOther: break;
   }
   return ErrorKind::kIo;

@@ -297,12 +297,14 @@ TEST_F(FileSystemTest, ResolveTellsWhyItFoundNothing) {
   }
 }
 
-TEST(FileSystemErrorTest, ErrnoValuesBecomeTheThreeFailures) {
+TEST(FileSystemErrorTest, ErrnoValuesBecomeTheirFailures) {
   const std::pair<int, fs::Failure> cases[] = {
       {ENOENT, fs::Failure::kNotFound},     {ENOTDIR, fs::Failure::kNotFound},
       {EACCES, fs::Failure::kNotPermitted}, {EPERM, fs::Failure::kNotPermitted},
-      {EIO, fs::Failure::kOther},           {ELOOP, fs::Failure::kOther},
-      {ENAMETOOLONG, fs::Failure::kOther},
+      {EEXIST, fs::Failure::kExists},       {ENOTEMPTY, fs::Failure::kExists},
+      {ENOSPC, fs::Failure::kNoSpace},      {EDQUOT, fs::Failure::kNoSpace},
+      {EFBIG, fs::Failure::kNoSpace},       {EIO, fs::Failure::kOther},
+      {ELOOP, fs::Failure::kOther},         {ENAMETOOLONG, fs::Failure::kOther},
   };
   for (const auto& [value, failure] : cases) {
     SCOPED_TRACE(value);

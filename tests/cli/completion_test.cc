@@ -138,6 +138,16 @@ TEST(CompletionTest, OffersWhatTheWordsBeforeName) {
       {"periods lumo samples/LUMO ", {"firm0001", "firm0002", "firm0003"}},
       {"export brix samples/BRIX ", {"--all", "--pending", "APTEKA", "HURT01"}},
       {"export lumo samples/NOWHERE ", {"--all", "--pending"}},
+      // a folder of tables (dbf) is exported whole: DEST comes next, a file
+      {"export ", {"brix", "dbf", "fenn", "lumo"}},
+      {"info l", {"lumo"}},
+      {"info --rec", {"--recursive"}},
+      {"export dbf samples/MAGAZYN samples/MAGAZYN/TOW", {"samples/MAGAZYN/TOWARY.DBF", "samples/MAGAZYN/TOWARY.FPT"}},
+      // a diff's sides, each SOURCE INSTALL ENTITY or an export; a report's entities
+      {"diff lumo samples/LUMO ", {"firm0001", "firm0002", "firm0003"}},
+      {"diff old.sqlite brix samples/BRIX ", {"APTEKA", "HURT01"}},
+      {"report lumo samples/LUMO firm0001 ", {"firm0001", "firm0002", "firm0003"}},
+      {"report --since", {"--since", "--since-schema"}},
       // table names of the folder named before, found in any case
       {"table samples/LUMO/DBFS ", {"PODMIOTY"}},
       {"fields samples/lumo/dbfs/firm0001 M", {"MIESIACE"}},

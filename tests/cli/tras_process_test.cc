@@ -32,7 +32,8 @@ const std::string& Samples() {
     std::string src = std::string(TRAS_SOURCE_DIR) + "/samples/";
     ProcessResult r =
         RunProcess(GEN_SAMPLES_BINARY,
-                   {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt", src + "damaged.txt"});
+                   {dir.path(), src + "lumo.txt", src + "brix.txt", src + "fenn.txt", src + "damaged.txt",
+                    src + "trial.txt", src + "magazyn.txt"});
     if (r.exit_code != 0) throw std::runtime_error("gen_samples failed: " + r.err);
     return true;
   }();
@@ -82,7 +83,7 @@ std::map<std::string, std::string> TreeFiles(const fs::path& root) {
 }
 
 TEST(SamplesTest, TheCommittedInstallationsAreWhatTheGeneratorWrites) {
-  for (const char* install : {"LUMO", "BRIX", "FENN", "DAMAGED"}) {
+  for (const char* install : {"LUMO", "BRIX", "FENN", "DAMAGED", "TRIAL", "MAGAZYN"}) {
     auto generated = TreeFiles(fs::path(Samples()) / install);
     auto committed = TreeFiles(fs::path(TRAS_SOURCE_DIR) / "samples" / install);
     EXPECT_FALSE(generated.empty());

@@ -278,5 +278,67 @@ TEST(OutputStreamTest, PiecesOfEveryShortLengthArriveWholeAcrossFlushes) {
   EXPECT_TRUE(capture.Text() == expected);
 }
 
+
+// Two writers: the second gets, in order, every row the first took and none
+// after a row it refused, also when the refusal falls inside a later batch;
+// a failure of the second ends the run with its own error.
+class NumberRecorder : public TableWriter {
+ public:
+  explicit NumberRecorder(int refuse_at = -1, int fail_at = -1) : refuse_at_(refuse_at), fail_at_(fail_at) {}
+  void Begin(const std::vector<Column>&) override {}
+  void Row(const FieldValue* values) override {
+    const int n = static_cast<int>(values[0].number);
+    if (n == refuse_at_) ThrowDataError("refused " + std::to_string(n));
+    if (n == fail_at_) ThrowDataError("failed " + std::to_string(n));
+    seen.push_back(n);
+  }
+  void EndBatch() override { ++batches; }
+  std::vector<int> seen;
+  int batches = 0;
+
+ private:
+  int refuse_at_;
+  int fail_at_;
+};
+
+std::string RunTwoWriters(NumberRecorder& first, NumberRecorder& second, int rows) {
+  RowPipeline pipeline(first, second, {{"N", 'N'}}, "T");
+  try {
+    for (int i = 0; i < rows; ++i) {
+      pipeline.Current().NextRow()[0] = COleVariant(static_cast<double>(i));
+      pipeline.Current().CommitRow();
+      pipeline.SubmitIfFull();
+    }
+    pipeline.Finish();
+  } catch (const HostError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(RowPipelineTest, TheSecondWriterGetsTheRowsTheFirstTook) {
+  const int rows = 3 * static_cast<int>(RowPipeline::kBatchRows) + 5;
+  std::vector<int> all(rows);
+  for (int i = 0; i < rows; ++i) all[i] = i;
+  {
+    NumberRecorder first, second;
+    EXPECT_EQ(RunTwoWriters(first, second, rows), "");
+    EXPECT_EQ(second.seen, all);
+    EXPECT_EQ(second.batches, 4);
+  }
+  for (int refuse_at : {0, 5, static_cast<int>(RowPipeline::kBatchRows) + 7, rows - 1}) {
+    SCOPED_TRACE(refuse_at);
+    NumberRecorder first(refuse_at), second;
+    EXPECT_EQ(RunTwoWriters(first, second, rows), "refused " + std::to_string(refuse_at));
+    EXPECT_EQ(second.seen, std::vector<int>(all.begin(), all.begin() + refuse_at));
+  }
+  {
+    // The second fails first: its error, whatever the first refuses later.
+    NumberRecorder first(static_cast<int>(RowPipeline::kBatchRows) * 2 + 1), second(-1, 10);
+    EXPECT_EQ(RunTwoWriters(first, second, rows), "failed 10");
+    EXPECT_EQ(second.seen, std::vector<int>(all.begin(), all.begin() + 10));
+  }
+}
+
 }  // namespace
 }  // namespace tras_host

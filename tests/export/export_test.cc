@@ -5,6 +5,9 @@
 // values, big numbers, Polish text and deleted rows, damage with and
 // without --keep-going, a kill half-way, and the destinations it refuses.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -589,35 +592,70 @@ void WriteLarge(const std::string& folder, int rows) {
   w.Finish();
 }
 
-// Starts tras and kills it (SIGKILL) once `started` says the export is
-// under way; returns whether it was caught before it finished.
-bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool()>& started, int signal_number = SIGKILL) {
+// Runs tras through /bin/sh with `prelude` before it (a trap, a ulimit),
+// with its output thrown away, sends it each of `signals` once `started`
+// says that the export is under way, and waits for its end. caught: whether
+// it was under way before it finished.
+struct Signalled {
+  bool caught = false;
+  int status = 0;  // as waitpid gives it
+};
+Signalled SignalHalfWay(const std::string& prelude, const std::vector<std::string>& args,
+                        const std::function<bool()>& started, const std::vector<int>& signals) {
   pid_t pid = fork();
   if (pid == 0) {
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     dup2(null_fd, 1);
     dup2(null_fd, 2);
-    std::vector<char*> argv = {const_cast<char*>(TRAS_BINARY)};
+    const std::string script = prelude + "; exec \"$0\" \"$@\"";
+    std::vector<char*> argv = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
+                               const_cast<char*>(TRAS_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(TRAS_BINARY, argv.data());
+    execv("/bin/sh", argv.data());
     _exit(127);
   }
-  bool caught = false;
+  Signalled result;
   for (int i = 0; i < 6000; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return false;  // finished before it was caught
+    if (waitpid(pid, &result.status, WNOHANG) == pid) return result;  // finished before it was caught
     if (started()) {
-      caught = true;
+      result.caught = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  kill(pid, signal_number);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return caught && WIFSIGNALED(status);
+  for (int signal_number : signals) kill(pid, signal_number);
+  waitpid(pid, &result.status, 0);
+  return result;
+}
+
+// Starts tras and kills it (SIGKILL) once `started` says the export is
+// under way; returns whether it was caught before it finished.
+bool KillHalfWay(const std::vector<std::string>& args, const std::function<bool()>& started, int signal_number = SIGKILL) {
+  Signalled r = SignalHalfWay(":", args, started, {signal_number});
+  return r.caught && WIFSIGNALED(r.status);
+}
+
+// Whether a temporary file of the export into out.sqlite stands in folder.
+bool TemporaryFileIn(const std::string& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(".out.sqlite.tras-", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Once the temporary file of the export into out.sqlite has grown, the
+// export is half-way.
+std::function<bool()> HalfWayInto(const std::string& folder) {
+  return [folder] {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::string name = entry.path().filename().string();
+      std::error_code error;
+      if (name.rfind(".out.sqlite.tras-", 0) == 0 && fs::file_size(entry.path(), error) > 4 * 1024 * 1024) return true;
+    }
+    return false;
+  };
 }
 
 TEST(ExportAtomicTest, AKillHalfWayLeavesTheOldSqliteFileWhole) {
@@ -705,6 +743,206 @@ TEST(ExportAtomicTest, AKillHalfWayLeavesThePostgresSchemaAsItWas) {
   EXPECT_EQ(PgQuery("SELECT x FROM " + schema + ".old"), (Rows{{"i:7"}}));
 }
 
+// What stands at a path, as the tests compare it: its kind without following
+// a last link, and where a link points.
+std::string EntryAt(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "missing";
+  if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(path).string();
+  if (S_ISREG(st.st_mode)) return "file: " + dbf_testing::ReadFile(path);
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISSOCK(st.st_mode)) return "socket";
+  if (S_ISCHR(st.st_mode)) return "character device";
+  return "other";
+}
+
+// A Unix socket bound at path, for as long as the object lives.
+struct BoundSocket {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  explicit BoundSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "bind " << path;
+  }
+  ~BoundSocket() { close(fd); }
+};
+
+// DEST is looked at without following a last link, before the installation
+// is read (here it does not even exist): anything but a regular file is
+// refused with what it is, with --replace too, and stays as it was.
+TEST(ExportDestinationTest, ADestThatIsNoRegularFileIsRefusedBeforeAnythingIsRead) {
+  dbf_testing::TempDir dir;
+  const std::string target = dir.WriteFile("target.sqlite", "someone's file");
+  dir.Sub("folder");
+  ASSERT_EQ(symlink(target.c_str(), dir.File("link.sqlite").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("nowhere").c_str(), dir.File("dangling.sqlite").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("folder").c_str(), dir.File("folder-link").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.File("fifo.sqlite").c_str(), 0600), 0);
+  BoundSocket socket_entry(dir.File("socket.sqlite"));
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.File("link.sqlite"), "is a symbolic link, which"},
+      {dir.File("dangling.sqlite"), "is a symbolic link to nothing (a dangling link)"},
+      {dir.File("folder-link"), "is a symbolic link, which"},
+      {dir.File("fifo.sqlite"), "is a FIFO (named pipe), not a regular file"},
+      {dir.File("socket.sqlite"), "is a socket, not a regular file"},
+      {"/dev/null", "is a character device, not a regular file"},
+      {dir.File("folder"), "is a folder"},
+  };
+  for (const auto& [dest, says] : cases) {
+    for (bool replace : {false, true}) {
+      SCOPED_TRACE(dest + (replace ? " --replace" : ""));
+      const std::string before = EntryAt(dest);
+      std::vector<std::string> args = {"export", "lumo", dir.File("NO-SUCH-INSTALL"), "firm0001", "sqlite:" + dest};
+      if (replace) args.push_back("--replace");
+      ProcessResult r = RunTras(args);
+      EXPECT_EQ(r.exit_code, 2) << r.err;
+      EXPECT_NE(r.err.find(dest + " " + says), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("NO-SUCH-INSTALL"), std::string::npos) << "nothing was read first: " << r.err;
+      EXPECT_EQ(EntryAt(dest), before);
+    }
+  }
+  EXPECT_EQ(EntryAt(target), "file: someone's file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7) << "nothing left behind";
+}
+
+TEST(ExportDestinationTest, AnEntityFileThatIsNoRegularFileRefusesTheWholeRun) {
+  Install install;
+  const std::string out = install.dir.Sub("out");
+  ASSERT_EQ(mkfifo((out + "/firm0001.sqlite").c_str(), 0600), 0);
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "--all", out, "--replace"});
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  EXPECT_NE(r.err.find(out + "/firm0001.sqlite is a FIFO (named pipe)"), std::string::npos) << r.err;
+  EXPECT_EQ(EntryAt(out + "/firm0001.sqlite"), "fifo");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+// A link put at DEST while the export runs is not renamed over either.
+TEST(ExportDestinationTest, ALinkThatAppearsAtDestWhileTheExportRunsIsNotReplaced) {
+  Install install;
+  WriteLarge(install.Entity(), 400000);
+  const std::string file = install.dir.File("out.sqlite");
+  const std::string victim = install.dir.WriteFile("victim", "keep me");
+  auto started = HalfWayInto(install.path());
+  std::vector<std::string> args = {"export", "lumo", install.path(), "firm0001", file, "--replace"};
+  // The link goes in once the export is half-way; the export then ends by itself.
+  auto link_half_way = [&] {
+    if (!started()) return false;
+    return symlink(victim.c_str(), file.c_str()) == 0;
+  };
+  Signalled r = SignalHalfWay(":", args, link_half_way, {});
+  ASSERT_TRUE(r.caught);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 2);
+  EXPECT_EQ(EntryAt(file), "link to " + victim);
+  EXPECT_EQ(EntryAt(victim), "file: keep me");
+  EXPECT_FALSE(TemporaryFileIn(install.path()));
+}
+
+// Under nohup, or in a script's background job, a hang-up or a Ctrl-C that
+// was set to be ignored stays ignored: the export goes on to its end. Any
+// other signal that ends the program (SIGHUP, SIGPIPE, SIGQUIT, and SIGXFSZ
+// of a file size limit) removes the temporary file as Ctrl-C does.
+TEST(ExportAtomicTest, IgnoredSignalsStayIgnoredAndTheOthersRemoveTheTemporaryFile) {
+  Install install;
+  WriteLarge(install.Entity(), 400000);
+  const std::string file = install.dir.File("out.sqlite");
+  std::vector<std::string> args = {"export", "lumo", install.path(), "firm0001", file, "--replace"};
+  struct Case {
+    const char* prelude;
+    std::vector<int> signals;
+    int ended_by;  // the signal that ends it; 0: it exports to the end
+  };
+  const Case cases[] = {
+      {"trap '' HUP INT", {SIGHUP, SIGINT}, 0},
+      {":", {SIGHUP}, SIGHUP},
+      {":", {SIGPIPE}, SIGPIPE},
+      {"ulimit -c 0", {SIGQUIT}, SIGQUIT},
+      {"ulimit -c 0; ulimit -f 8192", {}, SIGXFSZ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prelude + std::string(" then ") + std::to_string(c.signals.size()) + " signals");
+    dbf_testing::WriteFile(file, "the old export");
+    auto started = HalfWayInto(install.path());
+    Signalled r = c.signals.empty() ? SignalHalfWay(c.prelude, args, [] { return false; }, {})
+                                    : SignalHalfWay(c.prelude, args, started, c.signals);
+    EXPECT_FALSE(TemporaryFileIn(install.path()));
+    if (c.ended_by == 0) {
+      EXPECT_TRUE(r.caught);
+      ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+      EXPECT_EQ(WEXITSTATUS(r.status), 0);
+      EXPECT_EQ(SqliteQuery(file, "SELECT count(*) FROM duza"), (Rows{{"i:400000"}}));
+      continue;
+    }
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status;
+    EXPECT_EQ(WTERMSIG(r.status), c.ended_by);
+    EXPECT_EQ(dbf_testing::ReadFile(file), "the old export");
+  }
+}
+
+// The server's notices come through the program's own escaping, a line of
+// them a line of tras: no name from the data reaches the terminal raw.
+TEST(ExportPostgresTest, TheServersNoticesAreEscapedLikeEveryOtherText) {
+  Install install;
+  std::string schema = FreshSchema(TestName());
+  // The export's own staging schema makes no notices.
+  ProcessResult fresh = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema});
+  ASSERT_EQ(fresh.exit_code, 0) << fresh.err;
+  EXPECT_EQ(fresh.err.find("NOTICE"), std::string::npos) << fresh.err;
+  schema = FreshSchema(TestName());
+  PgQuery("CREATE SCHEMA " + schema + "; CREATE TABLE " + schema + ".\"red\x1b[31m\" (x int); CREATE TABLE " +
+          schema + ".\"two\nlines\" (x int)");
+  ProcessResult r = RunTras({"export", "lumo", install.path(), "firm0001", PgConnection(), "--schema", schema, "--replace"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tras: NOTICE:  drop cascades to 2 other objects\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tras: DETAIL:  drop cascades to table " + schema + ".\"red\\x1b[31m\"\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("tras: drop cascades to table " + schema + ".\"two\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("tras_staging"), std::string::npos) << r.err;
+}
+
+// A failed connection says what to do about its cause, and no more.
+TEST(ExportPostgresTest, AFailedConnectionGetsAdviceThatFitsItsCause) {
+  Install install;
+  PgQuery("DO $$BEGIN CREATE ROLE tras_password LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$; "
+          "ALTER ROLE tras_password PASSWORD 'right'; GRANT CREATE ON DATABASE postgres TO tras_password");
+  const std::string as_password_role = PgConnection() + " user=tras_password";
+  struct Case {
+    std::string dest;
+    std::string password;  // PGPASSWORD ("" is none)
+    std::string says;      // "" for success
+    bool about_passwords;
+  };
+  const Case cases[] = {
+      {PgConnection() + " dbname=tras_no_such_db", "", "make the database first (createdb tras_no_such_db", false},
+      {as_password_role + " dbname=tras_no_such_db", "right", "make the database first", false},
+      {as_password_role, "", "the server asks for a password and none was found: put it in ~/.pgpass", true},
+      {as_password_role, "wrong", "password authentication failed for user \"tras_password\"; the server refused the "
+                                  "password: it comes from PGPASSWORD when that is set",
+       true},
+      {as_password_role, "right", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dest + " PGPASSWORD=" + c.password);
+    std::string schema = FreshSchema(TestName());
+    tras_testing::ProcessOptions options;
+    options.env = {"PGPASSWORD=" + c.password, "PGPASSFILE=" + install.dir.File("no-pgpass")};
+    ProcessResult r = tras_testing::RunProcess(
+        TRAS_BINARY, {"export", "lumo", install.path(), "firm0001", c.dest, "--schema", schema}, options);
+    if (c.says.empty()) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_TRUE(PgSchemaExists(schema));
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("PGPASSWORD") != std::string::npos, c.about_passwords) << r.err;
+    EXPECT_EQ(r.err.find("right"), std::string::npos) << "no password is shown";
+  }
+  FreshSchema(TestName());  // the schema of the one that connected goes
+}
 
 // An installation of source 1 with entities FIRM0001 .. FIRM000n, each
 // with a month table; names tell the installations apart.

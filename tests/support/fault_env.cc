@@ -44,7 +44,79 @@ class FaultFile final : public afx::fs::ReadableFile {
   std::shared_ptr<FaultEnv::Counts> counts_;
 };
 
+// A written file whose writes and flushes meet the env's write faults.
+class FaultWritableFile final : public afx::fs::WritableFile {
+ public:
+  FaultWritableFile(std::unique_ptr<afx::fs::WritableFile> base, std::shared_ptr<FaultEnv::WriteFaults> faults)
+      : base_(std::move(base)), faults_(std::move(faults)) {}
+
+  std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n, afx::fs::Error* error) override {
+    return base_->ReadAt(offset, buf, n, error);
+  }
+  bool WriteAt(std::uint64_t offset, const void* buf, std::size_t n, afx::fs::Error* error) override {
+    std::uint64_t left = faults_->disk_left.load();
+    if (n > left) {
+      // What fits arrives, as on a disk that fills up mid-write.
+      if (left > 0) base_->WriteAt(offset, buf, static_cast<std::size_t>(left), nullptr);
+      faults_->disk_left = 0;
+      if (error) *error = afx::fs::Error{afx::fs::Failure::kNoSpace, "", "No space left on device"};
+      return false;
+    }
+    if (left != UINT64_MAX) faults_->disk_left = left - n;
+    return base_->WriteAt(offset, buf, n, error);
+  }
+  bool Truncate(std::uint64_t size, afx::fs::Error* error) override { return base_->Truncate(size, error); }
+  bool Size(std::uint64_t* size, afx::fs::Error* error) override { return base_->Size(size, error); }
+  bool Sync(afx::fs::Error* error) override {
+    if (faults_->fail_sync) {
+      if (error) *error = afx::fs::Error{afx::fs::Failure::kOther, "", "Input/output error"};
+      return false;
+    }
+    return base_->Sync(error);
+  }
+
+ private:
+  std::unique_ptr<afx::fs::WritableFile> base_;
+  std::shared_ptr<FaultEnv::WriteFaults> faults_;
+};
+
 }  // namespace
+
+std::unique_ptr<afx::fs::WritableFile> FaultEnv::Wrap(std::unique_ptr<afx::fs::WritableFile> file) {
+  if (!file) return nullptr;
+  return std::make_unique<FaultWritableFile>(std::move(file), faults_);
+}
+
+std::unique_ptr<afx::fs::WritableFile> FaultEnv::CreateUniqueFile(const std::string& prefix, std::string* path,
+                                                                  afx::fs::Error* error) {
+  std::unique_ptr<afx::fs::WritableFile> file = base_->CreateUniqueFile(prefix, path, error);
+  if (file) created_.push_back(*path);
+  return Wrap(std::move(file));
+}
+
+std::unique_ptr<afx::fs::WritableFile> FaultEnv::OpenWritable(const std::string& real_path, bool create,
+                                                              afx::fs::Error* error) {
+  return Wrap(base_->OpenWritable(real_path, create, error));
+}
+
+bool FaultEnv::Rename(const std::string& from, const std::string& to, bool replace, afx::fs::Error* error) {
+  if (fail_rename_) {
+    if (error) *error = afx::fs::Error{afx::fs::Failure::kOther, to, "Input/output error"};
+    return false;
+  }
+  return base_->Rename(from, to, replace, error);
+}
+
+bool FaultEnv::StartThread(std::function<void()> work, std::thread* thread) {
+  if (refuse_threads_) return false;
+  return base_->StartThread(std::move(work), thread);
+}
+
+bool FaultEnv::PrepareForWriting(void* begin, std::size_t bytes) {
+  ++prepared_calls_;
+  prepared_bytes_ += bytes;
+  return base_->PrepareForWriting(begin, bytes);
+}
 
 void FaultEnv::FailOpen(const std::string& file_name, const std::string& error, afx::fs::Failure failure) {
   Rule& r = rules_[Key(file_name)];

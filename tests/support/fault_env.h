@@ -1,7 +1,9 @@
 // FaultEnv: a file-system Env for tests that passes everything to the real
 // one, counts the opens and reads of each file, and fails the opens or reads
 // of chosen files, so that tests can show how the code under test meets a
-// failing disk and what it reads. Install it with afx::fs::ScopedEnv.
+// failing disk and what it reads. It fails writes too (a disk that fills
+// up, a flush or a rename that fails) and can refuse threads and count the
+// memory advice of reading ahead. Install it with afx::fs::ScopedEnv.
 #pragma once
 
 #include <atomic>
@@ -38,6 +40,22 @@ class FaultEnv : public afx::fs::Env {
   void DenyFolder(const std::string& dir_name);
   void Clear();
 
+  // Writes of files opened for writing fail as on a full disk (kNoSpace,
+  // "No space left on device") once this many bytes have been written
+  // through the env in all; those before arrive.
+  void FillDiskAfter(std::uint64_t bytes) { faults_->disk_left = bytes; }
+  // Every flush of a written file fails with kOther, "Input/output error".
+  void FailSync() { faults_->fail_sync = true; }
+  // Every rename fails with kOther, "Input/output error".
+  void FailRename() { fail_rename_ = true; }
+  // No thread is started.
+  void RefuseThreads() { refuse_threads_ = true; }
+  // Calls of PrepareForWriting (from any thread), and their bytes.
+  std::uint64_t prepared_calls() const { return prepared_calls_; }
+  std::uint64_t prepared_bytes() const { return prepared_bytes_; }
+  // Files made by CreateUniqueFile, by path, in order.
+  const std::vector<std::string>& created() const { return created_; }
+
   // Counts per file name (lower case), since the last Clear.
   std::uint64_t opens(const std::string& file_name) const;
   std::uint64_t reads(const std::string& file_name) const;
@@ -47,6 +65,19 @@ class FaultEnv : public afx::fs::Env {
                      afx::fs::Error* error) override;
   bool Stat(const std::string& real_path, bool* is_directory, afx::fs::Error* error) override;
   std::unique_ptr<afx::fs::ReadableFile> OpenRead(const std::string& real_path, afx::fs::Error* error) override;
+  std::unique_ptr<afx::fs::WritableFile> CreateUniqueFile(const std::string& prefix, std::string* path,
+                                                          afx::fs::Error* error) override;
+  std::unique_ptr<afx::fs::WritableFile> OpenWritable(const std::string& real_path, bool create,
+                                                      afx::fs::Error* error) override;
+  bool Rename(const std::string& from, const std::string& to, bool replace, afx::fs::Error* error) override;
+  bool StartThread(std::function<void()> work, std::thread* thread) override;
+  bool PrepareForWriting(void* begin, std::size_t bytes) override;
+
+  // What the write faults share with the files they wrap.
+  struct WriteFaults {
+    std::atomic<std::uint64_t> disk_left{UINT64_MAX};
+    std::atomic<bool> fail_sync{false};
+  };
 
   struct Rule {
     bool fail_open = false;
@@ -72,7 +103,15 @@ class FaultEnv : public afx::fs::Env {
   // Whether a folder of the path above its last component is denied.
   bool InsideDenied(const std::string& path) const;
 
+  std::unique_ptr<afx::fs::WritableFile> Wrap(std::unique_ptr<afx::fs::WritableFile> file);
+
   afx::fs::Env* base_;
+  bool fail_rename_ = false;
+  bool refuse_threads_ = false;
+  std::shared_ptr<WriteFaults> faults_ = std::make_shared<WriteFaults>();
+  std::atomic<std::uint64_t> prepared_calls_{0};
+  std::atomic<std::uint64_t> prepared_bytes_{0};
+  std::vector<std::string> created_;
   std::map<std::string, Rule> rules_;
   std::map<std::string, std::shared_ptr<Counts>> counts_;
 };

@@ -7,7 +7,9 @@
 # Debian's postgresql package creates (tools/setup.sh installs it); anyone
 # else runs it as themselves. Connect with "host=DIR user=tras dbname=postgres".
 # It is for tests only: trust authentication (DIR is reachable by its owner
-# alone) and no fsync.
+# alone), except for the role tras_password, which must give its password
+# (for tests of a missing or refused password; a test makes the role), and
+# no fsync.
 set -euo pipefail
 action=${1:?usage: pg_server.sh start|stop DIR}
 dir=${2:?usage: pg_server.sh start|stop DIR}
@@ -44,6 +46,8 @@ case "$action" in
     if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
     as_server "$bin/initdb" -D "$dir/data" -U tras -A trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
+    hba="$dir/data/pg_hba.conf"
+    as_server sh -c "{ echo 'local all tras_password scram-sha-256'; cat '$hba'; } > '$hba.new' && mv '$hba.new' '$hba'"
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
       start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }

@@ -295,7 +295,8 @@ TEST_F(LargeTable, ReadAheadOfManyRecordsServesEachFromItsSlot) {
 }
 
 // Records far enough apart that each takes a read of its own, so many that
-// the reads are shared out among threads: each record in its slot, in an
+// the reads are shared out among threads (started through the Env; without
+// a thread to spare, all on the caller's): each record in its slot, in an
 // order no sort of the slots gives, and with the file cut short or failing
 // under it, the records it cannot read left out.
 TEST(RecordsIo, ReadAheadOfManyFarApartRecordsServesEachFromItsSlot) {
@@ -315,10 +316,14 @@ TEST(RecordsIo, ReadAheadOfManyFarApartRecordsServesEachFromItsSlot) {
     const char* what;
     bool fail;             // reads fail from the cut, else they end there
     std::uint32_t cut_at;  // kWideRows: neither
+    bool refuse_threads;   // the Env starts no thread: all reads on the caller's
   };
-  for (const Case& c : {Case{"whole", false, kWideRows}, Case{"cut short", false, 7000}, Case{"failing", true, 3001}}) {
+  for (const Case& c : {Case{"whole", false, kWideRows, false}, Case{"cut short", false, 7000, false},
+                        Case{"failing", true, 3001, false}, Case{"whole, no thread", false, kWideRows, true},
+                        Case{"cut short, no thread", false, 7000, true}}) {
     SCOPED_TRACE(c.what);
     dbf_testing::FaultEnv env;
+    if (c.refuse_threads) env.RefuseThreads();
     afx::fs::ScopedEnv scoped(&env);
     if (c.cut_at < kWideRows && c.fail) env.FailReadsFrom("t.dbf", w.RecordOffset(c.cut_at), "Input/output error");
     if (c.cut_at < kWideRows && !c.fail) env.ShortReadsFrom("t.dbf", w.RecordOffset(c.cut_at));
