@@ -50,6 +50,9 @@ void RowPipeline::RethrowWriterError() {
 void RowPipeline::Submit() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queued_.size() < kMaxQueued || error_ || then_error_ || stopped_; });
+  // After the first writer's failure, the rows it took before it are still
+  // on their way to the second: the failure is told once they are there.
+  if (error_ && !then_error_) changed_.wait(lock, [this] { return then_stopped_; });
   RethrowWriterError();
   queued_.push_back(std::move(current_));
   if (!free_.empty()) {

@@ -65,7 +65,9 @@ class AFX_EXPORT ReadableFile {
   virtual std::uint64_t Size() const = 0;
   // Reads up to n bytes at offset into buf. Returns the number of bytes read
   // (fewer than n only at the end of the file), or -1 on an I/O error, with a
-  // description in *error.
+  // description in *error. A large read ahead of records calls it from
+  // several threads at once: an implementation keeps what it changes safe
+  // for that.
   virtual std::int64_t ReadAt(std::uint64_t offset, void* buf, std::size_t n,
                               std::string* error) = 0;
 };

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/dao/dao_key_sort.h"
 #include "platform/dao/dao_open_slots.h"
 #include "platform/dao/dao_parallel_sort.h"
 #include "platform/dao/dao_reserved_rows.h"
-#include "platform/dao/dao_threads.h"
+#include "platform/afx/threads.h"
+#include "platform/dao/dao_uncleared.h"
 #include "platform/dao/sql_collation.h"
+#include "platform/xbase/field_decoders.h"
 #include "platform/xbase/text_room.h"
 
 namespace dao {
@@ -35,6 +38,7 @@ class TextBuffer final : public xbase::TextRoom {
   void AppendTo(std::size_t length, std::string* out) const {
     if (length > 0) out->append(used_, length);
   }
+  std::string_view Text(std::size_t length) const { return std::string_view(used_, length); }
 
  private:
   char buffer_[3 * 254 + 8];
@@ -108,16 +112,23 @@ std::uint32_t DistinctValues::IdOfStored(const xbase::Table& table, int field) {
 
 std::uint32_t DistinctValues::IdOfText(const xbase::Table& table, int field) {
   if (dedupe_ && by_stored_) return IdOfStored(table, field);
-  TextBuffer room;
-  const std::size_t length = table.ReadText(field, &room);
   if (dedupe_) {
+    TextBuffer room;
+    const std::size_t length = table.ReadText(field, &room);
     std::string text;
     room.AppendTo(length, &text);
     return Id(xbase::ValueKind::kText, text);
   }
-  // Every value kept.
-  arena_.push_back(kTextMark);
-  room.AppendTo(length, &arena_);
+  // Every value kept, as it is stored: the column's values come from one
+  // field of one table.
+  if (text_table_ == nullptr) {
+    text_table_ = &table;
+    text_field_ = field;
+    stored_after_ = size();
+  } else if (text_table_ != &table || text_field_ != field) {
+    throw std::logic_error("DistinctValues: texts of two fields in one column");
+  }
+  arena_.append(xbase::TrimmedText(table.RawField(field)));
   ends_.push_back(arena_.size());
   return size();
 }
@@ -128,6 +139,7 @@ void DistinctValues::DropStored() {
 }
 
 std::uint32_t DistinctValues::Append(char mark, const std::string& bytes, std::uint32_t hash) {
+  if (text_table_ != nullptr) throw std::logic_error("DistinctValues: a value after the stored texts");
   arena_.push_back(mark);
   arena_.append(bytes);
   ends_.push_back(arena_.size());
@@ -138,6 +150,13 @@ std::uint32_t DistinctValues::Append(char mark, const std::string& bytes, std::u
 void DistinctValues::AppendKey(std::uint32_t id, std::string* out) const {
   // Texts before binary values, each kind in its own order.
   const std::string_view value = Value(id);
+  if (text_table_ != nullptr && id > stored_after_) {
+    TextBuffer room;
+    const std::size_t length = text_table_->DecodeStoredText(text_field_, value, &room);
+    out->push_back(kTextMark);
+    sql::AppendSortKey(room.Text(length), out);
+    return;
+  }
   out->push_back(value[0]);
   if (value[0] == kTextMark) {
     sql::AppendSortKey(value.substr(1), out);
@@ -163,13 +182,14 @@ std::vector<std::uint32_t> DistinctValues::Ranks() {
   std::vector<std::uint32_t>().swap(hashes_);
   DropStored();
   dedupe_ = false;
-  // The first bytes of each value's key, built on several threads, a block
-  // of values at a time; each entry is loaded whole on the thread that
-  // loads it.
+  // The first bytes of each value's key and the next, built on several
+  // threads, a block of values at a time; each entry is loaded whole on the
+  // thread that loads it.
   KeyEntries entries(count);
+  std::vector<KeyPart, Uncleared<KeyPart>> second(count);
   constexpr std::uint32_t kBlock = 4096;
   std::atomic<std::uint32_t> next_block{0};
-  OnThreads(SortThreads(count), [&](unsigned) {
+  afx::OnThreads(SortThreads(count), [&](unsigned) {
     std::string key;
     for (std::uint32_t first = next_block++ * kBlock; first < count; first = next_block++ * kBlock) {
       for (std::uint32_t id = first + 1; id <= std::min(count, first + kBlock); ++id) {
@@ -177,14 +197,17 @@ std::vector<std::uint32_t> DistinctValues::Ranks() {
         AppendKey(id, &key);
         entries[id - 1].id = id;
         entries[id - 1].Load(key, 0);
+        second[id - 1].Load(key, kKeyStep);
       }
     }
   });
   SortKeyEntries(
-      &entries, [this](std::uint32_t id, std::string* out) { AppendKey(id, out); },
+      &entries, [&second](std::uint32_t id) -> const KeyPart& { return second[id - 1]; },
+      [this](std::uint32_t id, std::string* out) { AppendKey(id, out); },
       [this](std::uint32_t id, int what) -> const void* {
         return what == 0 ? static_cast<const void*>(&ends_[id - 1]) : arena_.data() + ends_[id - 1];
       });
+  std::vector<KeyPart, Uncleared<KeyPart>>().swap(second);
   std::vector<std::uint32_t> rank(static_cast<std::size_t>(count) + 1, 0);
   std::uint32_t r = 0;
   for (const KeyEntry& e : entries) rank[e.id] = e.same ? r : ++r;

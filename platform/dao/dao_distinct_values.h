@@ -6,8 +6,9 @@
 // the column is ranked, on several threads, and built again where a round
 // of ranking needs more of it, so that the keys are never all held at once.
 //
-// Memory: each value kept takes one byte more than the value and 12 bytes
-// of table; ranking takes 24 bytes per value kept.
+// Memory: each value kept takes one byte more than the value (a text read
+// from its record, once every value is kept: its stored bytes) and 12 bytes
+// of table; ranking takes 40 bytes per value kept.
 #pragma once
 
 #include <cstddef>
@@ -45,12 +46,16 @@ class DistinctValues {
  private:
   static constexpr char kTextMark = '\1';
   static constexpr char kBinaryMark = '\2';
-  // Value id: its mark, then its bytes.
+  // Value id: its mark, then its bytes; or, for an id past stored_after_,
+  // the stored bytes of C field text_field_ of text_table_ (without their
+  // trailing blanks), without a mark, decoded only when its key is built:
+  // a column that keeps every text decodes them on the threads that rank
+  // them, not on the one that reads the records.
   std::string_view Value(std::uint32_t id) const {
     return std::string_view(arena_).substr(ends_[id - 1], ends_[id] - ends_[id - 1]);
   }
-  // Appends the sort key of value id to *out: its mark, then a text's
-  // sql::AppendSortKey or a binary value's bytes, so that texts come
+  // Appends the sort key of value id to *out: the mark of its kind, then a
+  // text's sql::AppendSortKey or a binary value's bytes, so that texts come
   // before binary values, each kind in its own order.
   void AppendKey(std::uint32_t id, std::string* out) const;
   void Grow();
@@ -71,6 +76,9 @@ class DistinctValues {
   // met so far (up to a bound).
   bool by_stored_ = true;
   StoredBytes stored_;
+  const xbase::Table* text_table_ = nullptr;  // of the stored texts, once there are any
+  int text_field_ = 0;
+  std::uint32_t stored_after_ = 0;  // the values before the first stored text
   std::string arena_;                   // the values, one after another
   std::vector<std::uint64_t> ends_{0};  // ends_[id]: where value id ends in arena_
   std::vector<std::uint32_t> hashes_;   // per id - 1, while dedupe_: of the value

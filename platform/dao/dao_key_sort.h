@@ -1,9 +1,10 @@
 // The sort of binary keys that ranks a column's distinct texts: keys of any
-// length ordered as their bytes, with only 15 of their bytes held at a time.
+// length ordered as their bytes, with only 30 of their bytes held at a time.
 // The keys are sorted all by their first 15 bytes, then each run that ties
-// there by the next 15, and so on, so that a comparison is one of integers
-// and each key is built (again) only for the rounds it takes part in; the
-// keys are never all held at once.
+// there by the next 15 (loaded with the first), and so on, so that a
+// comparison is one of integers and each key is built again only for the
+// rounds after those two that it takes part in; the keys are never all held
+// at once.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "platform/dao/dao_parallel_sort.h"
-#include "platform/dao/dao_threads.h"
+#include "platform/afx/threads.h"
 #include "platform/dao/dao_uncleared.h"
 
 namespace dao {
@@ -41,12 +42,27 @@ inline std::uint64_t KeyPrefix(std::string_view key) {
 #endif
 }
 
-// One key in the sort: 15 of its bytes at a time. The last byte of `low`
-// says how much of the key is left after those bytes (up to 16, meaning
-// more than 15): of two keys that tie on the bytes the shorter comes first,
-// and only keys that both go on need another round.
-struct KeyEntry {
+// 15 bytes of a key, from some depth on, as two integers. The last byte
+// of `low` says how much of the key is left from that depth (up to 16,
+// meaning more than 15): of two keys that tie on the bytes the shorter
+// comes first, and only keys that both go on need another round.
+struct KeyPart {
   std::uint64_t high, low;
+
+  bool operator<(const KeyPart& o) const { return high != o.high ? high < o.high : low < o.low; }
+  bool GoesOn() const { return (low & 0xFF) > kKeyStep; }
+  // Loads the bytes of key from depth on.
+  void Load(std::string_view key, std::size_t depth) {
+    std::string_view part = depth < key.size() ? key.substr(depth) : std::string_view();
+    high = KeyPrefix(part);
+    low = (KeyPrefix(part.size() > 8 ? part.substr(8) : std::string_view()) & ~std::uint64_t{0xFF}) |
+          std::min<std::size_t>(part.size(), kKeyStep + 1);
+  }
+};
+
+// One key in the sort: 15 of its bytes at a time, and its id.
+struct KeyEntry {
+  std::uint64_t high, low;  // as KeyPart's
   std::uint32_t id;
   std::uint32_t same;  // the key equals the one before it (only kept repeats)
 
@@ -54,11 +70,15 @@ struct KeyEntry {
   bool GoesOn() const { return (low & 0xFF) > kKeyStep; }
   // Loads the bytes of key from depth on (and clears same).
   void Load(std::string_view key, std::size_t depth) {
+    KeyPart part;
+    part.Load(key, depth);
+    Take(part);
+  }
+  // Takes the bytes of part (and clears same).
+  void Take(const KeyPart& part) {
     same = 0;
-    std::string_view part = depth < key.size() ? key.substr(depth) : std::string_view();
-    high = KeyPrefix(part);
-    low = (KeyPrefix(part.size() > 8 ? part.substr(8) : std::string_view()) & ~std::uint64_t{0xFF}) |
-          std::min<std::size_t>(part.size(), kKeyStep + 1);
+    high = part.high;
+    low = part.low;
   }
 };
 
@@ -92,15 +112,16 @@ constexpr std::size_t kSmallRun = 16;
 constexpr std::size_t kAhead = 8;
 
 // The rounds after the first of one thread, with the room they reuse.
-template <typename AppendKey, typename Prefetch>
+template <typename Second, typename AppendKey, typename Prefetch>
 class RunSorter {
  public:
-  RunSorter(KeyEntries* entries, const AppendKey& append_key, const Prefetch& prefetch)
-      : entries_(*entries), append_key_(append_key), prefetch_(prefetch) {}
+  RunSorter(KeyEntries* entries, const Second& second, const AppendKey& append_key, const Prefetch& prefetch)
+      : entries_(*entries), second_(second), append_key_(append_key), prefetch_(prefetch) {}
 
-  // Sorts run, and each run that ties after it, by the rest of their keys.
+  // Sorts run, which ties on the first round's bytes, and each run that
+  // ties after it, by the rest of their keys.
   void Sort(const KeyRun& first) {
-    runs_.push_back(first);
+    SortSecond(first);
     while (!runs_.empty()) {
       const KeyRun run = runs_.back();
       runs_.pop_back();
@@ -113,6 +134,16 @@ class RunSorter {
   }
 
  private:
+  // The second round, from the bytes loaded with the first.
+  void SortSecond(const KeyRun& run) {
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+      if (i + kAhead < run.end) FetchToCache(&second_(entries_[i + kAhead].id));
+      entries_[i].Take(second_(entries_[i].id));
+    }
+    std::sort(entries_.begin() + run.begin, entries_.begin() + run.end);
+    KeyTies(&entries_, run, &runs_);
+  }
+
   void Fetch(const KeyRun& run, std::size_t i) const {
     if (i + 2 * kAhead < run.end) FetchToCache(prefetch_(entries_[i + 2 * kAhead].id, 0));
     if (i + kAhead < run.end) FetchToCache(prefetch_(entries_[i + kAhead].id, 1));
@@ -158,6 +189,7 @@ class RunSorter {
   }
 
   KeyEntries& entries_;
+  const Second& second_;
   const AppendKey& append_key_;
   const Prefetch& prefetch_;
   std::vector<KeyRun> runs_;
@@ -171,23 +203,26 @@ class RunSorter {
 }  // namespace key_sort_internal
 
 // Sorts entries, loaded at depth 0, by their whole keys, and marks the
-// entries whose key equals the one before. append_key(id, out) appends the
-// key of an id to *out: the keys are built again where a round needs them,
-// never kept for all at once. The first round sorts on several threads; the
-// runs that tie after it are shared out among them.
+// entries whose key equals the one before. second(id) is the KeyPart of
+// the key of an id loaded at depth kKeyStep (read for the keys that tie on
+// their first bytes, the round after the first, so that it does not build
+// keys again). append_key(id, out) appends the key of an id to *out: the
+// keys are built again where a later round needs them, never kept for all
+// at once. The first round sorts on several threads; the runs that tie
+// after it are shared out among them.
 //
 // The entries of a run come from values all over the table: while one key
 // is built, what those 16 and 8 entries on are built from is fetched
 // (prefetch(id, 0) is where to find the value, prefetch(id, 1) the value),
 // so that building their keys does not wait on memory.
-template <typename AppendKey, typename Prefetch>
-void SortKeyEntries(KeyEntries* entries, const AppendKey& append_key, const Prefetch& prefetch) {
+template <typename Second, typename AppendKey, typename Prefetch>
+void SortKeyEntries(KeyEntries* entries, const Second& second, const AppendKey& append_key, const Prefetch& prefetch) {
   ParallelSort(entries->begin(), entries->end(), SortDepth(entries->size()));
   std::vector<KeyRun> first_ties;
   KeyTies(entries, KeyRun{0, entries->size(), 0}, &first_ties);
   std::atomic<std::size_t> next{0};
-  OnThreads(SortThreads(entries->size()), [&](unsigned) {
-    key_sort_internal::RunSorter<AppendKey, Prefetch> sorter(entries, append_key, prefetch);
+  afx::OnThreads(SortThreads(entries->size()), [&](unsigned) {
+    key_sort_internal::RunSorter<Second, AppendKey, Prefetch> sorter(entries, second, append_key, prefetch);
     for (std::size_t k = next++; k < first_ties.size(); k = next++) sorter.Sort(first_ties[k]);
   });
 }

@@ -20,13 +20,19 @@ namespace {
 class LazyRow final : public sql::Row {
  public:
   explicit LazyRow(const xbase::Table& table)
-      : table_(table), values_(table.fields().size()), have_(table.fields().size(), 0) {}
-  void Reset() { std::fill(have_.begin(), have_.end(), 0); }
+      : table_(table), values_(table.fields().size()), read_in_(table.fields().size(), 0) {}
+  // The next row: no field read yet.
+  void Reset() {
+    if (++row_ == 0) {
+      std::fill(read_in_.begin(), read_in_.end(), 0);
+      row_ = 1;
+    }
+  }
   const xbase::Value& Get(int field_index) const override {
     size_t i = static_cast<size_t>(field_index);
-    if (!have_[i]) {
+    if (read_in_[i] != row_) {
       table_.ReadValue(field_index, &values_[i]);
-      have_[i] = 1;
+      read_in_[i] = row_;
     }
     return values_[i];
   }
@@ -34,7 +40,10 @@ class LazyRow final : public sql::Row {
  private:
   const xbase::Table& table_;
   mutable std::vector<xbase::Value> values_;
-  mutable std::vector<char> have_;
+  // The row each field's value was read in (row_ counts the rows from 1;
+  // 0 is none).
+  mutable std::vector<std::uint32_t> read_in_;
+  std::uint32_t row_ = 1;
 };
 
 // `rows` in the order of the sort keys (row k of the keys is rows[k]).

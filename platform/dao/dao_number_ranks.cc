@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <numeric>
 #include <utility>
 
@@ -56,6 +57,26 @@ bool FewNumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::uin
   return true;
 }
 
+// The dense ranks of number keys that come in order, ascending or
+// descending (a table written in the order of the column): one pass, no
+// sort. False, at the first pair out of order, for ManyNumberRanks to do.
+bool OrderedNumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>* rank,
+                        std::uint32_t* ranks) {
+  const bool ascending = std::is_sorted(keys.begin(), keys.end());
+  if (!ascending && !std::is_sorted(keys.begin(), keys.end(), std::greater<std::uint64_t>())) return false;
+  rank->resize(keys.size());
+  std::uint32_t next = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && keys[i] != keys[i - 1]) ++next;
+    (*rank)[i] = next;
+  }
+  *ranks = keys.empty() ? 0 : next + 1;
+  if (!ascending) {
+    for (std::uint32_t& r : *rank) r = next - r;
+  }
+  return true;
+}
+
 // The dense ranks of number keys of many distinct values: the rows sorted by
 // key on several threads.
 void ManyNumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>* rank, std::uint32_t* ranks) {
@@ -74,7 +95,7 @@ void ManyNumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::ui
 }  // namespace
 
 void NumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>* rank, std::uint32_t* ranks) {
-  if (!FewNumberRanks(keys, rank, ranks)) ManyNumberRanks(keys, rank, ranks);
+  if (!FewNumberRanks(keys, rank, ranks) && !OrderedNumberRanks(keys, rank, ranks)) ManyNumberRanks(keys, rank, ranks);
 }
 
 }  // namespace dao

@@ -22,7 +22,8 @@ inline std::uint64_t NumberKey(double v) {
 // (*rank)[row] = the dense rank (0 .. *ranks - 1, equal keys equal) of
 // keys[row] among the distinct keys. A column of few distinct values
 // (dates, flags, amounts that repeat) is looked up in a small table and
-// only its distinct keys sorted; one of many is sorted whole, on several
+// only its distinct keys sorted; one of many that come in order (ascending
+// or descending) is ranked in one pass, any other sorted whole, on several
 // threads.
 void NumberRanks(const std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>* rank, std::uint32_t* ranks);
 

@@ -1,12 +1,12 @@
 #include "platform/dao/dao_parallel_sort.h"
 
-#include <thread>
+#include "platform/afx/threads.h"
 
 namespace dao {
 
 unsigned SortThreads(std::size_t count) {
   if (count < 65536) return 1;
-  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  return afx::UsableThreads(16);
 }
 
 int SortDepth(std::size_t count) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "platform/dao/dao_threads.h"
+#include "platform/afx/threads.h"
 
 namespace dao {
 
@@ -29,7 +29,7 @@ void ParallelSort(It begin, It end, int depth) {
   const T pivot = a < b ? (b < c ? b : (a < c ? c : a)) : (a < c ? a : (b < c ? c : b));
   It less_end = std::partition(begin, end, [&](const T& x) { return x < pivot; });
   It equal_end = std::partition(less_end, end, [&](const T& x) { return !(pivot < x); });
-  OnThreads(2, [&](unsigned k) {
+  afx::OnThreads(2, [&](unsigned k) {
     if (k == 0) {
       ParallelSort(begin, less_end, depth - 1);
     } else {

@@ -11,7 +11,7 @@
 //
 // Memory: per row 4 bytes per text column and 8 per other column while the
 // rows are added, plus each distinct text (one byte more than the text) and
-// 12 bytes of table; ranking a text column takes 24 bytes per distinct
+// 12 bytes of table; ranking a text column takes 40 bytes per distinct
 // value, a column of numbers 16 per row, and the order 4 bytes per row and
 // column. A column's keys are freed once it is ranked.
 #pragma once

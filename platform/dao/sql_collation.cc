@@ -157,13 +157,16 @@ int CompareText(std::string_view a, std::string_view b) {
   return Sign(a.compare(b));
 }
 
-void AppendSortKey(std::string_view text, std::string* out) {
+namespace {
+
+// The most a key of a text takes per byte of it (four bytes per byte of
+// text, then the text), plus its 0.
+constexpr std::size_t KeyRoom(std::size_t text_bytes) { return 5 * text_bytes + 1; }
+
+// Writes the sort key of text at p (room for KeyRoom(text.size()) bytes);
+// returns where it ends.
+char* WriteSortKey(std::string_view text, char* p) {
   const std::array<unsigned char, kTableEnd>& narrow = NarrowKeys();
-  // Written through a pointer into room for the longest key (four bytes per
-  // byte of text, then the 0 and the text), cut to its length at the end.
-  const std::size_t start = out->size();
-  out->resize(start + 5 * text.size() + 1);
-  char* p = &(*out)[start];
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -193,8 +196,24 @@ void AppendSortKey(std::string_view text, std::string* out) {
   }
   *p++ = '\0';
   if (!text.empty()) std::memcpy(p, text.data(), text.size());
-  p += text.size();
-  out->resize(static_cast<std::size_t>(p - out->data()));
+  return p + text.size();
+}
+
+}  // namespace
+
+void AppendSortKey(std::string_view text, std::string* out) {
+  // The key of a usual field's text is written on the stack and appended
+  // (a string's room would be cleared first); a longer one through a
+  // pointer into room for the longest key, cut to its length at the end.
+  char key[KeyRoom(3 * 254)];
+  if (KeyRoom(text.size()) <= sizeof key) {
+    out->append(key, static_cast<std::size_t>(WriteSortKey(text, key) - key));
+    return;
+  }
+  const std::size_t start = out->size();
+  out->resize(start + KeyRoom(text.size()));
+  char* end = WriteSortKey(text, &(*out)[start]);
+  out->resize(static_cast<std::size_t>(end - out->data()));
 }
 
 int CompareValues(const xbase::Value& a, const xbase::Value& b) {

@@ -272,6 +272,10 @@ inline NumberParse ParseNumber(std::string_view text, double* out) {
 
 }  // namespace
 
+std::size_t DecodeCharacterIntoOutOfLine(const DecodeContext& ctx, std::string_view raw, TextRoom* room) {
+  return DecodeCharacterInto(ctx, raw, room);
+}
+
 // Every N and F value of a scan comes through here: the usual shapes are
 // read straight from the bytes, anything else (or anything that is no
 // number) by the full rule.

@@ -75,6 +75,9 @@ inline std::size_t DecodeCharacterInto(const DecodeContext& ctx, std::string_vie
   char* dst = room->Room(3 * text.size() + 8);
   return text.empty() ? 0 : ctx.code_page->DecodeInto(text, dst);
 }
+// The same out of line, for callers off a scan's path, so that the scan's
+// own call stays inline.
+std::size_t DecodeCharacterIntoOutOfLine(const DecodeContext& ctx, std::string_view raw, TextRoom* room);
 // N and F: a decimal number ("." or "," as the mark); all blank is Null.
 void DecodeNumber(const DecodeContext& ctx, std::string_view raw, Value* out);
 // L: T t Y y true, F f N n false, ? or blank Null.

@@ -1,9 +1,12 @@
 #include "platform/xbase/record_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "platform/afx/threads.h"
 
 namespace xbase {
 
@@ -16,83 +19,93 @@ RecordCache::RecordCache(afx::fs::ReadableFile* file, std::uint64_t data_offset,
 
 void RecordCache::FreeBytes::operator()(char* p) const { std::free(p); }
 
-RecordCache::~RecordCache() { WaitForAheadPages(); }
-
-void RecordCache::WaitForAheadPages() {
-  if (preparing_.joinable()) preparing_.join();
-}
-
-void RecordCache::PrepareAheadPages() {
-  // The pages are made ready as a write would make them, and a page already
-  // there is left as it is, so the walk may write into the buffer meanwhile.
-  // Without a thread or the advice nothing is lost: the pages come as the
-  // walk writes them.
-  afx::fs::Env* env = afx::fs::CurrentEnv();
-  const std::uintptr_t page = env->PageSize();
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(ahead_.get()) + ahead_room_ * record_length_) & ~(page - 1);
-  if (end <= begin + (std::uintptr_t{8} << 20)) return;
-  env->StartThread([env, begin, end] { env->PrepareForWriting(reinterpret_cast<void*>(begin), end - begin); },
-                   &preparing_);
-}
+RecordCache::~RecordCache() = default;
 
 void RecordCache::ReadAhead(const std::uint32_t* recnos, std::size_t count, std::size_t room) {
   room = std::max(room, count);
   if (ahead_room_ < count) {
     // The old buffer goes before the new one comes, so that the two are
     // never held at once; the new one is not cleared.
-    WaitForAheadPages();
     ahead_.reset();
     ahead_room_ = 0;
     void* p = std::malloc(std::max<std::size_t>(1, room * record_length_));
     if (p == nullptr) throw std::bad_alloc();
     ahead_.reset(static_cast<char*>(p));
     ahead_room_ = room;
-    pages_asked_ = false;
-  }
-  if (!pages_asked_ && count >= kGrowingAhead && room > count) {
-    // A walk whose read aheads grow: the rest of the buffer will be needed.
-    pages_asked_ = true;
-    PrepareAheadPages();
   }
   ahead_read_.assign(count, 0);
   OrderAhead(recnos, count);
-  auto recno_at = [this](std::size_t i) { return static_cast<std::uint32_t>(ahead_order_[i] >> 32); };
-  std::string error;
-  for (std::size_t i = 0; i < count;) {
-    const std::uint32_t first = recno_at(i);
+  PlanSpans(count);
+  const std::size_t spans = spans_.size() - 1;
+  if (spans < kSharedSpans) {
+    ReadSpans(0, spans, &span_);
+    return;
+  }
+  // A large read ahead: the reads shared out among threads, a few at a
+  // time, each thread with a span of its own. Each slot is written by one
+  // read alone. The system's page faults of a new buffer, which cost as
+  // much as reading into it, come on those threads too.
+  constexpr std::size_t kSpansAtOnce = 32;
+  std::atomic<std::size_t> next{0};
+  afx::OnThreads(AheadThreads(), [&](unsigned k) {
+    std::string own;
+    std::string* span = k == 0 ? &span_ : &own;
+    for (std::size_t s = next.fetch_add(kSpansAtOnce); s < spans; s = next.fetch_add(kSpansAtOnce)) {
+      ReadSpans(s, std::min(spans, s + kSpansAtOnce), span);
+    }
+  });
+}
+
+unsigned RecordCache::AheadThreads() {
+  return afx::UsableThreads(kAheadThreads);
+}
+
+void RecordCache::PlanSpans(std::size_t count) {
+  spans_.clear();
+  std::size_t i = 0;
+  while (i < count) {
+    const std::uint32_t first = AheadRecno(i);
     if (first >= record_count_) break;
+    spans_.push_back(i);
     std::size_t j = i + 1;
-    while (j < count && recno_at(j) < record_count_ &&
-           static_cast<std::uint64_t>(recno_at(j) - recno_at(j - 1) - 1) * record_length_ <= kAheadGapBytes &&
-           static_cast<std::uint64_t>(recno_at(j) - first + 1) * record_length_ <= kBlockBytes) {
+    while (j < count && AheadRecno(j) < record_count_ &&
+           static_cast<std::uint64_t>(AheadRecno(j) - AheadRecno(j - 1) - 1) * record_length_ <= kAheadGapBytes &&
+           static_cast<std::uint64_t>(AheadRecno(j) - first + 1) * record_length_ <= kBlockBytes) {
       ++j;
     }
-    const std::size_t bytes = static_cast<std::size_t>(recno_at(j - 1) - first + 1) * record_length_;
-    span_.resize(bytes);
-    std::int64_t got =
-        file_->ReadAt(data_offset_ + static_cast<std::uint64_t>(first) * record_length_, &span_[0], bytes, &error);
+    i = j;
+  }
+  spans_.push_back(i);
+}
+
+void RecordCache::ReadSpans(std::size_t first_span, std::size_t end_span, std::string* span) {
+  std::string error;
+  for (std::size_t s = first_span; s < end_span; ++s) {
+    const std::size_t begin = spans_[s], end = spans_[s + 1];
+    const std::uint32_t first = AheadRecno(begin);
+    const std::size_t bytes = static_cast<std::size_t>(AheadRecno(end - 1) - first + 1) * record_length_;
+    span->resize(bytes);
+    const std::int64_t got =
+        file_->ReadAt(data_offset_ + static_cast<std::uint64_t>(first) * record_length_, &(*span)[0], bytes, &error);
     // Only whole records that arrived are kept.
-    for (std::size_t k = i; k < j; ++k) {
-      const std::size_t at = static_cast<std::size_t>(recno_at(k) - first) * record_length_;
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t at = static_cast<std::size_t>(AheadRecno(k) - first) * record_length_;
       if (got < 0 || static_cast<std::size_t>(got) < at + record_length_) break;
       const std::size_t slot = static_cast<std::uint32_t>(ahead_order_[k]);
-      std::memcpy(ahead_.get() + slot * record_length_, span_.data() + at, record_length_);
+      std::memcpy(ahead_.get() + slot * record_length_, span->data() + at, record_length_);
       ahead_read_[slot] = 1;
     }
-    i = j;
   }
 }
 
 void RecordCache::ReleaseAhead() {
-  WaitForAheadPages();
   ahead_.reset();
   ahead_room_ = 0;
-  pages_asked_ = false;
   std::vector<char>().swap(ahead_read_);
   std::vector<std::uint64_t>().swap(ahead_order_);
   std::vector<std::uint64_t>().swap(asked_);
   std::vector<std::uint32_t>().swap(slot_of_);
+  std::vector<std::size_t>().swap(spans_);
   std::string().swap(span_);
 }
 

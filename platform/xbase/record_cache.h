@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/afx/file_system.h"
@@ -37,8 +36,8 @@ class RecordCache {
 
   // Reads records recnos[0 .. count) (distinct, each < record_count, in
   // any order) ahead: in file order, the near ones together in reads of up
-  // to a block, each into slot k of the read-ahead records, where k is its
-  // place in recnos. Replaces what an earlier call read ahead. It never
+  // to a block (a large read ahead on several threads at once), each into
+  // slot k of the read-ahead records, where k is its place in recnos. Replaces what an earlier call read ahead. It never
   // fails: a record it cannot read (a failed or short read) is left out.
   // room (at least count) is how many records later calls may ask for: a
   // buffer too small for count is replaced by one of room records, so that
@@ -78,20 +77,24 @@ class RecordCache {
   std::uint32_t count_ = 0;  // records in block_
   // Puts ahead_order_ in file order (record number << 32 | slot).
   void OrderAhead(const std::uint32_t* recnos, std::size_t count);
+  std::uint32_t AheadRecno(std::size_t i) const { return static_cast<std::uint32_t>(ahead_order_[i] >> 32); }
+  // The reads of a read ahead of count records, in spans_: read s takes
+  // ahead_order_[spans_[s] .. spans_[s + 1]), records near one another in
+  // up to a block; the records past the file's end are in none.
+  void PlanSpans(std::size_t count);
+  // Makes reads [first_span, end_span) of the plan through *span, each
+  // record that arrives whole into its slot.
+  void ReadSpans(std::size_t first_span, std::size_t end_span, std::string* span);
+  // A read ahead of at least this many reads shares them out among up to
+  // kAheadThreads threads (fewer on fewer cores): the system's copy of the
+  // file and the copy into the slots take as long as the rest of a walk.
+  static constexpr std::size_t kSharedSpans = 64;
+  static constexpr unsigned kAheadThreads = 8;
+  static unsigned AheadThreads();
 
   struct FreeBytes {
     void operator()(char* p) const;
   };
-  // Has the pages of the whole read-ahead buffer made ready on a thread of
-  // their own, once a walk's read aheads grow (the system's page faults of
-  // a large buffer cost as much as reading into it); WaitForAheadPages
-  // waits for that thread.
-  void PrepareAheadPages();
-  void WaitForAheadPages();
-  std::thread preparing_;
-  bool pages_asked_ = false;
-  // A read ahead of this many records, with room for more, is a walk's.
-  static constexpr std::size_t kGrowingAhead = 4096;
   // Records read ahead: their bytes by slot (room for ahead_room_ records,
   // not cleared), whether each was read, and the slots in file order
   // (record number << 32 | slot).
@@ -103,7 +106,8 @@ class RecordCache {
   // record, and the slot of each.
   std::vector<std::uint64_t> asked_;
   std::vector<std::uint32_t> slot_of_;
-  std::string span_;  // one read of ReadAhead
+  std::vector<std::size_t> spans_;  // the plan of ReadAhead's reads
+  std::string span_;                // one read of ReadAhead
 };
 
 }  // namespace xbase

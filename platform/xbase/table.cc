@@ -532,6 +532,17 @@ std::size_t Table::ReadText(int index, TextRoom* room) const {
   return DecodeCharacterInto(slot.context, std::string_view(record + slot.offset, slot.length), room);
 }
 
+std::size_t Table::DecodeStoredText(int index, std::string_view stored, TextRoom* room) const {
+  const Impl& t = *impl_;
+  t.CheckIndex(index);
+  const Impl::Slot& slot = t.slots[static_cast<std::size_t>(index)];
+  if (!slot.text) {
+    throw std::invalid_argument("xbase::Table::DecodeStoredText: field " + slot.context.field->name + " of table \"" +
+                                t.path + "\" is not a text field (C)");
+  }
+  return DecodeCharacterIntoOutOfLine(slot.context, stored, room);
+}
+
 bool Table::ReadDigits(int index, std::string* out) const {
   const Impl& t = *impl_;
   t.CheckIndex(index);

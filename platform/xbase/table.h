@@ -206,6 +206,12 @@ class Table {
   // Throws std::invalid_argument for a field of another type, and whatever
   // Room throws.
   std::size_t ReadText(int index, TextRoom* room) const;
+  // The text of C field `index` of a record whose field stores `stored`
+  // (RawField's bytes, or those without their trailing blanks), as ReadText
+  // gives it. Reads nothing of the table but the field's code page, so that
+  // several threads may call it at once while another reads records.
+  // Throws as ReadText does.
+  std::size_t DecodeStoredText(int index, std::string_view stored, TextRoom* room) const;
   // The exact value that N or F field `index` of the current record stores,
   // as decimal text in normal form (ParseStoredDigits), into *out; false for
   // a blank field (*out empty) and for a value salvaged as Null. Throws

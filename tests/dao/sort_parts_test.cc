@@ -1,21 +1,18 @@
 // The parts the sort keys are built of, each against a plain reference: the
-// sort of binary keys in rounds of 15 bytes, the ranks of number keys, and
-// the runner of work on threads.
+// sort of binary keys in rounds of 15 bytes and the ranks of number keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/dao/dao_key_sort.h"
 #include "platform/dao/dao_number_ranks.h"
-#include "platform/dao/dao_threads.h"
 
 namespace {
 
@@ -40,12 +37,15 @@ TEST(KeySortTest, OrdersKeysAsTheirBytesAndMarksEachRepeat) {
     SCOPED_TRACE(count);
     const std::vector<std::string> keys = TyingKeys(count, static_cast<unsigned>(count));
     dao::KeyEntries entries(count);
+    std::vector<dao::KeyPart> second(count);
     for (std::uint32_t id = 0; id < count; ++id) {
       entries[id].id = id;
       entries[id].Load(keys[id], 0);
+      second[id].Load(keys[id], dao::kKeyStep);
     }
     dao::SortKeyEntries(
-        &entries, [&](std::uint32_t id, std::string* out) { out->append(keys[id]); },
+        &entries, [&](std::uint32_t id) -> const dao::KeyPart& { return second[id]; },
+        [&](std::uint32_t id, std::string* out) { out->append(keys[id]); },
         [&](std::uint32_t id, int) -> const void* { return keys[id].data(); });
     std::vector<std::string> expected = keys;
     std::sort(expected.begin(), expected.end());
@@ -70,20 +70,30 @@ std::vector<std::uint32_t> ReferenceRanks(const std::vector<std::uint64_t>& keys
 
 TEST(NumberRanksTest, RanksAreDenseAndOrderAsTheNumbers) {
   std::mt19937 random(7);
+  enum Order { kDrawn, kAscending, kDescending, kAscendingButLast };
   struct Case {
     const char* what;
     std::size_t rows;
     std::uint32_t distinct;  // values drawn from, 0 for all different
+    Order order;
   };
-  for (const Case& c : {Case{"none", 0, 0}, Case{"few, short", 100, 5}, Case{"few, long", 200000, 300},
-                        Case{"many, short", 1000, 0}, Case{"many, long", 200000, 0},
-                        Case{"many after a sample of few", 200000, 100000}}) {
+  for (const Case& c : {Case{"none", 0, 0, kDrawn}, Case{"few, short", 100, 5, kDrawn},
+                        Case{"few, long", 200000, 300, kDrawn}, Case{"many, short", 1000, 0, kDrawn},
+                        Case{"many, long", 200000, 0, kDrawn}, Case{"many after a sample of few", 200000, 100000, kDrawn},
+                        Case{"many, ascending with repeats", 200000, 150000, kAscending},
+                        Case{"many, descending", 200000, 0, kDescending},
+                        Case{"many, ascending but the last", 200000, 0, kAscendingButLast}}) {
     SCOPED_TRACE(c.what);
-    std::vector<std::uint64_t> keys;
+    std::vector<double> values;
     for (std::size_t row = 0; row < c.rows; ++row) {
       const std::uint32_t draw = c.distinct == 0 ? static_cast<std::uint32_t>(random()) : random() % c.distinct;
-      keys.push_back(dao::NumberKey((static_cast<double>(draw) - 1e6) / 8));
+      values.push_back((static_cast<double>(draw) - 1e6) / 8);
     }
+    if (c.order == kAscending || c.order == kAscendingButLast) std::sort(values.begin(), values.end());
+    if (c.order == kDescending) std::sort(values.begin(), values.end(), std::greater<double>());
+    if (c.order == kAscendingButLast) values.back() = values.front() - 1;
+    std::vector<std::uint64_t> keys;
+    for (double v : values) keys.push_back(dao::NumberKey(v));
     std::vector<std::uint32_t> rank;
     std::uint32_t ranks = 99;
     dao::NumberRanks(keys, &rank, &ranks);
@@ -104,17 +114,6 @@ TEST(NumberRanksTest, KeysOrderAsNumbersWithMinusZeroAsZeroAndNeverZero) {
       EXPECT_LT(dao::NumberKey(values[i]), dao::NumberKey(values[i + 1])) << i;
     }
   }
-}
-
-TEST(OnThreadsTest, RunsEveryPartOnceAndRethrowsAFailureAfterAllHaveEnded) {
-  std::vector<std::atomic<int>> runs(6);
-  EXPECT_THROW(dao::OnThreads(6,
-                              [&](unsigned k) {
-                                ++runs[k];
-                                if (k == 2 || k == 4) throw std::runtime_error("part failed");
-                              }),
-               std::runtime_error);
-  for (std::size_t k = 0; k < runs.size(); ++k) EXPECT_EQ(runs[k].load(), 1) << k;
 }
 
 }  // namespace

@@ -109,10 +109,19 @@ TEST(SqlCollationTest, SortKeysCompareAsTheTextsDo) {
       "ł", "Ł", "l", "L", "ó", "o", "ö", "ß", "ss", "0", "9", "~", " ", "!", "İ", "i", "ı", "„cudzysłów”",
       "–", "€", "中文", "\xc5", "\xc5\x82", "\xff", "\xed\xa0\x80", "\xf4\x90\x80\x80", "Łódź", "ŁÓDŹ", "Lodz",
       "Zakład", "ZAKŁAD", "zakład ", "Źdźbło", "Żółw", "Ćma", "\x7f", "\x01"};
-  for (const std::string& a : texts) {
+  // Long texts too (a memo's): keys longer than a field's, of wide
+  // characters, alike up to their last character.
+  std::vector<std::string> all = texts;
+  for (const char* tail : {"a", "B", "ż", "€"}) all.push_back(std::string(100, 'x') + std::string(300, 'y') + tail);
+  for (const char* tail : {"a", "Ą"}) {
+    std::string wide;
+    for (int i = 0; i < 200; ++i) wide += "中";
+    all.push_back(wide + tail);
+  }
+  for (const std::string& a : all) {
     std::string ka;
     AppendSortKey(a, &ka);
-    for (const std::string& b : texts) {
+    for (const std::string& b : all) {
       std::string kb;
       AppendSortKey(b, &kb);
       const int by_key = ka.compare(kb);

@@ -170,15 +170,15 @@ void FaultEnv::Clear() {
 
 std::uint64_t FaultEnv::opens(const std::string& file_name) const {
   auto it = counts_.find(Key(file_name));
-  return it == counts_.end() ? 0 : it->second->opens;
+  return it == counts_.end() ? 0 : it->second->opens.load();
 }
 std::uint64_t FaultEnv::reads(const std::string& file_name) const {
   auto it = counts_.find(Key(file_name));
-  return it == counts_.end() ? 0 : it->second->reads;
+  return it == counts_.end() ? 0 : it->second->reads.load();
 }
 std::uint64_t FaultEnv::bytes_read(const std::string& file_name) const {
   auto it = counts_.find(Key(file_name));
-  return it == counts_.end() ? 0 : it->second->bytes;
+  return it == counts_.end() ? 0 : it->second->bytes.load();
 }
 
 namespace {

@@ -92,10 +92,11 @@ class FaultEnv : public afx::fs::Env {
     afx::fs::Failure list_failure = afx::fs::Failure::kOther;
     bool denied = false;  // a folder: nothing inside can be reached
   };
+  // Atomic: a large read ahead reads one file from several threads.
   struct Counts {
-    std::uint64_t opens = 0;
-    std::uint64_t reads = 0;
-    std::uint64_t bytes = 0;
+    std::atomic<std::uint64_t> opens{0};
+    std::atomic<std::uint64_t> reads{0};
+    std::atomic<std::uint64_t> bytes{0};
   };
 
  private:

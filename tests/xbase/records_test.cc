@@ -294,35 +294,54 @@ TEST_F(LargeTable, ReadAheadOfManyRecordsServesEachFromItsSlot) {
   }
 }
 
-// A walk whose read aheads grow has the pages of its buffer made ready
-// through the Env, on a thread the Env starts; without a thread to spare the
-// records arrive all the same.
-TEST_F(LargeTable, AGrowingReadAheadPreparesItsPagesThroughTheEnv) {
-  constexpr std::size_t kRoom = 200000;  // 12 MB of records: worth preparing
-  for (bool refuse_threads : {false, true}) {
-    SCOPED_TRACE(refuse_threads ? "no thread" : "a thread");
+// Records far enough apart that each takes a read of its own, so many that
+// the reads are shared out among threads (started through the Env; without
+// a thread to spare, all on the caller's): each record in its slot, in an
+// order no sort of the slots gives, and with the file cut short or failing
+// under it, the records it cannot read left out.
+TEST(RecordsIo, ReadAheadOfManyFarApartRecordsServesEachFromItsSlot) {
+  constexpr std::uint32_t kWideRows = 12000;  // 1,011-byte records: 12 MB
+  constexpr std::uint32_t kApart = 10;        // 9 KB between two records asked for
+  constexpr std::size_t kCount = kWideRows / kApart;
+  TableFixture f;
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("NR", 10));
+  for (const char* name : {"A", "B", "C", "D"}) w.Field(dbf_testing::CharField(name, 250));
+  {
+    dbf_testing::DbfStreamWriter s(w.layout(), f.dir.path(), "t");
+    for (std::uint32_t i = 0; i < kWideRows; ++i) s.Add({static_cast<int>(i), "a", "b", "c", "d"});
+    s.Finish();
+  }
+  struct Case {
+    const char* what;
+    bool fail;             // reads fail from the cut, else they end there
+    std::uint32_t cut_at;  // kWideRows: neither
+    bool refuse_threads;   // the Env starts no thread: all reads on the caller's
+  };
+  for (const Case& c : {Case{"whole", false, kWideRows, false}, Case{"cut short", false, 7000, false},
+                        Case{"failing", true, 3001, false}, Case{"whole, no thread", false, kWideRows, true},
+                        Case{"cut short, no thread", false, 7000, true}}) {
+    SCOPED_TRACE(c.what);
     dbf_testing::FaultEnv env;
-    if (refuse_threads) env.RefuseThreads();
+    if (c.refuse_threads) env.RefuseThreads();
     afx::fs::ScopedEnv scoped(&env);
-    xbase::OpenOptions all;
-    all.deliver_deleted = true;
-    auto t = xbase::Table::Open(f_.dir.path(), "t", all);
-    std::vector<std::uint32_t> recnos;
-    for (std::uint32_t r = kRows; r-- > 0 && recnos.size() < 5000;) recnos.push_back(r * 7 % kRows);
-    t->ReadAhead(recnos.data(), recnos.size(), kRoom);
-    for (std::size_t k = 0; k < recnos.size(); ++k) {
+    if (c.cut_at < kWideRows && c.fail) env.FailReadsFrom("t.dbf", w.RecordOffset(c.cut_at), "Input/output error");
+    if (c.cut_at < kWideRows && !c.fail) env.ShortReadsFrom("t.dbf", w.RecordOffset(c.cut_at));
+    auto t = xbase::Table::Open(f.dir.path(), "t", {});
+    std::vector<std::uint32_t> recnos(kCount);
+    for (std::size_t k = 0; k < kCount; ++k) recnos[k] = static_cast<std::uint32_t>((k * 577 + 3) % kCount * kApart);
+    const std::uint64_t before = env.reads("t.dbf");
+    t->ReadAhead(recnos.data(), recnos.size());
+    EXPECT_EQ(env.reads("t.dbf") - before, kCount);  // one read per record
+    for (std::size_t k = 0; k < kCount; ++k) {
+      if (recnos[k] >= c.cut_at) {
+        ASSERT_TRUE(Throws([&] { t->SeekAhead(k); }, ErrorKind::kIo, c.fail ? "Input/output error" : "shorter than when it was opened")) << k;
+        continue;
+      }
       t->SeekAhead(k);
       ASSERT_EQ(t->GetValue(0).number, recnos[k]) << k;
+      ASSERT_EQ(t->GetValue(4).bytes, "d") << k;
     }
-    t.reset();  // waits for the thread
-    if (refuse_threads) {
-      EXPECT_EQ(env.prepared_calls(), 0u);
-      continue;
-    }
-    EXPECT_EQ(env.prepared_calls(), 1u);
-    EXPECT_GT(env.prepared_bytes(), 8u << 20);
-    EXPECT_LE(env.prepared_bytes(), kRoom * 61);
-    EXPECT_EQ(env.prepared_bytes() % env.PageSize(), 0u) << "whole pages";
   }
 }
 

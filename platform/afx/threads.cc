@@ -1,12 +1,14 @@
-#include "platform/dao/dao_threads.h"
+#include "platform/afx/threads.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-namespace dao {
+#include "platform/afx/file_system.h"
+
+namespace afx {
 
 void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
   std::exception_ptr error;
@@ -19,12 +21,16 @@ void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
       if (!error) error = std::current_exception();
     }
   };
+  // The threads come from the file layer's Env, the one door to the
+  // system (a test's Env may refuse them).
+  afx::fs::Env* env = afx::fs::CurrentEnv();
   std::vector<std::thread> threads;
+  threads.reserve(n);
   unsigned started = 1;
   for (; started < n; ++started) {
-    try {
-      threads.emplace_back(guarded, started);
-    } catch (const std::system_error&) {
+    threads.emplace_back();
+    if (!env->StartThread([&guarded, started] { guarded(started); }, &threads.back())) {
+      threads.pop_back();
       break;
     }
   }
@@ -34,4 +40,9 @@ void OnThreads(unsigned n, const std::function<void(unsigned)>& work) {
   if (error) std::rethrow_exception(error);
 }
 
-}  // namespace dao
+unsigned UsableThreads(unsigned most) {
+  const unsigned processors = std::thread::hardware_concurrency();  // 0 when it cannot be told
+  return std::max(1u, processors == 0 ? 1u : std::min(most, processors));
+}
+
+}  // namespace afx
