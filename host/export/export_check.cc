@@ -137,6 +137,8 @@ int CheckExport(SourceKind kind, const std::string& install, const std::function
   // A dry run, which writes nothing: every folder is listed once, however
   // many data sets lie beside each other.
   afx::fs::ListingMemo memo;
+  std::map<std::string, TableResult> shared_results;
+  setup.dry_run = &shared_results;
   std::vector<CatalogEntity> listed;
   std::vector<std::string> entities;
   try {

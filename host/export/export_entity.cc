@@ -71,6 +71,7 @@ class EntityWalk {
   EntityExport Fail(const TableResult& failed);
   bool WriteOwnTables(ExportSink& sink, const std::vector<CatalogEntity>& listed);
   TableResult WritePeriods(ExportSink& sink);
+  TableResult WriteTable(const PlannedTable& t, ExportSink& sink);
 
   const ExportSetup& setup_;
   const ExportRequest& r_;
@@ -266,6 +267,16 @@ bool EntityWalk::WriteOwnTables(ExportSink& sink, const std::vector<CatalogEntit
   return true;
 }
 
+TableResult EntityWalk::WriteTable(const PlannedTable& t, ExportSink& sink) {
+  const bool shared = t.place == TablePlace::kCommon || t.place == TablePlace::kConfig;
+  if (setup_.dry_run == nullptr || !shared || t.files.empty()) return ExportTable(t, sink, run_);
+  std::string key = t.target;
+  for (const auto& file : t.files) key += "\n" + file.second;
+  auto at = setup_.dry_run->find(key);
+  if (at == setup_.dry_run->end()) at = setup_.dry_run->emplace(key, ExportTable(t, sink, run_)).first;
+  return at->second;
+}
+
 EntityExport EntityWalk::Run(const std::vector<CatalogEntity>& listed) {
   record_.started = UtcNow();
   if (setup_.several && !setup_.postgres() && !UsableFileName(result_.name)) {
@@ -278,12 +289,12 @@ EntityExport EntityWalk::Run(const std::vector<CatalogEntity>& listed) {
   // The source files are hashed while their tables are exported: reading
   // them twice in a row would double the wait for a large one.
   std::future<std::string> files;
-  if (record_.source_files.empty()) {
+  if (record_.source_files.empty() && setup_.dry_run == nullptr) {
     files = std::async(std::launch::async, [plan = plan_] { return SourceFilesText(plan); });
   }
   std::unique_ptr<ExportSink> sink = OpenSink();
   for (const PlannedTable& t : plan_) {
-    result_.tables.push_back(ExportTable(t, *sink, run_));
+    result_.tables.push_back(WriteTable(t, *sink));
     if (!result_.tables.back().ok && !r_.keep_going) return Fail(result_.tables.back());
   }
   if (files.valid()) record_.source_files = files.get();

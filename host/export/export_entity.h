@@ -32,6 +32,12 @@ struct ExportSetup {
   // schema or file), so that no entity asks again.
   std::map<std::string, ExportRecord> found;
   bool looked = false;  // found holds every destination that has one
+  // A dry run (into sinks that keep nothing) when set: the results of the
+  // tables that entities share (of the common and config folders), by
+  // target and files, so that each is read once however many entities it
+  // comes with; the source files are not hashed (only a written export
+  // keeps their hashes).
+  std::map<std::string, TableResult>* dry_run = nullptr;
   bool postgres() const { return dest.kind == ExportDestination::Kind::kPostgres; }
 };
 

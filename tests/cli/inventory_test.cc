@@ -464,6 +464,40 @@ TEST(InfoTest, EveryRowOfTheUsersThatBecomesNoDataSetIsNamed) {
   EXPECT_EQ(r.err, warnings);
 }
 
+// A table beside the users, which every data set's export takes along, is
+// read once however many data sets there are, and what keeps it from being
+// exported is told of each data set.
+TEST(InfoTest, ASharedTableThatWouldNotExportIsToldForEachDataSet) {
+  dbf_testing::TempDir dir;
+  const std::string install = dir.Sub("FENN");
+  auto owner = [&](const std::string& relative, const std::string& company) {
+    DbfWriter().CodePageMark(0x64).Field(dbf_testing::CharField("FI_NAZWA", 30)).Record({company}).WriteTo(
+        dir.Sub(relative), "OWNER", dbf_testing::NameCase::kUpper);
+  };
+  owner("FENN/DBFS", "Domyślna");
+  owner("FENN/DANE/A", "Firma A");
+  owner("FENN/DANE/B", "Firma B");
+  DbfWriter users;
+  users.CodePageMark(0x64).Field(dbf_testing::CharField("US_PTH2DBF", 40)).Record({"DANE\\A"}).Record({"DANE\\B"});
+  users.WriteTo(dir.Sub("FENN/CFG"), "USERS", dbf_testing::NameCase::kUpper);
+  DbfWriter rates;
+  rates.CodePageMark(0x64).Field(dbf_testing::NumField("KURS", 4)).Record({dbf_testing::Cell::Raw(" 1.5")});
+  rates.WriteTo(dir.Sub("FENN/CFG"), "KURSY", dbf_testing::NameCase::kUpper);
+
+  ProcessResult r = RunTras({"info", install});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  std::string lowered = install;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::vector<std::string> expected;
+  for (const char* set : {"\\dane\\a", "\\dane\\b", "\\dbfs"}) {
+    expected.push_back("error\tentity " + lowered + set +
+                       ": table CFG/KURSY.DBF would not be exported whole: field kurs of table KURSY, record 1, stores "
+                       "1.5, which is no whole number of up to 18 digits for its integer column; the 0 rows before it "
+                       "were exported");
+  }
+  EXPECT_EQ(LinesOf(r.out, "error"), expected) << r.out;
+}
+
 // The full read judges the text of every table in the page it was read in:
 // a wrong mark, a table half in another page and a script no page holds are
 // warnings (with their figures in JSON Lines); the exit status stays what
