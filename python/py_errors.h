@@ -1,0 +1,21 @@
+// The translation of the module's C++ failures into the exceptions of
+// trasdll._errors, with the engine's facts as their attributes.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "python/engine_failure.h"
+
+namespace trasdll_py {
+
+// Registers the translator of EngineError and UsageError.
+void RegisterErrorTranslator();
+
+// The exception object (new reference held by the result) for a failure;
+// needs Python's lock.
+pybind11::object ExceptionOf(const EngineFailure& failure);
+
+// Sets Python's error to the exception of failure.
+void SetPythonError(const EngineFailure& failure);
+
+}  // namespace trasdll_py
