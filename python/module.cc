@@ -17,13 +17,14 @@ using namespace py::literals;
 namespace trasdll_py {
 namespace {
 
-std::shared_ptr<Result> MakeResult(const py::object& folder, const std::string& sql, const py::object& codepage,
+std::shared_ptr<Result> MakeResult(const py::object& folder, const std::string& sql, bool plain_scan,
+                                   const py::object& codepage,
                                    const py::object& force_codepage, bool deleted, const std::string& bad_values,
                                    const std::string& missing_memo, const py::object& drives,
                                    const py::object& record_type, const py::object& report) {
   ReadOptions options = OptionsFrom(codepage, force_codepage, deleted, bad_values, missing_memo, drives);
   if (!PyCallable_Check(record_type.ptr())) ThrowUsage("record_type must be dict, tuple or a callable");
-  return std::make_shared<Result>(PathText(folder), sql, std::move(options), record_type, report);
+  return std::make_shared<Result>(PathText(folder), sql, plain_scan, std::move(options), record_type, report);
 }
 
 py::tuple TableNameTuple(const py::object& path, const py::object& name) {
@@ -38,7 +39,7 @@ void BindResult(py::module_& m) {
       .def("__next__", &Batches::Next)
       .def("close", &Batches::Close, "Ends the read at once.");
   py::class_<Result, std::shared_ptr<Result>>(m, "_Result", "A statement over a folder, opened.")
-      .def(py::init(&MakeResult), "folder"_a, "sql"_a, "codepage"_a, "force_codepage"_a, "deleted"_a,
+      .def(py::init(&MakeResult), "folder"_a, "sql"_a, "plain_scan"_a, "codepage"_a, "force_codepage"_a, "deleted"_a,
            "bad_values"_a, "missing_memo"_a, "drives"_a, "record_type"_a, "report"_a)
       .def_property_readonly("fields", [](const Result& r) { return FieldsObject(r.facts().columns); })
       .def_property_readonly("code_page", [](const Result& r) { return CodePageObject(r.facts().code_page); })

@@ -22,6 +22,7 @@ ResultFacts FactsOf(CDaoRecordset& rs) {
   }
   rs.GetCodePageInfo(facts.code_page);
   facts.records_beyond_header = static_cast<long>(rs.GetRecordsBeyondCount());
+  facts.stored_records = rs.GetStoredRecordCount();
   facts.table_path = rs.GetTablePath().str();
   return facts;
 }

@@ -29,6 +29,7 @@ struct ResultFacts {
   std::vector<ColumnInfo> columns;
   CDaoCodePageInfo code_page;
   long records_beyond_header = 0;
+  unsigned long stored_records = 0;  // whole records of the table file, deleted ones included
   std::string table_path;  // the real path of the table file
 };
 

@@ -14,11 +14,12 @@ namespace py = pybind11;
 namespace trasdll_py {
 namespace {
 
-// The first batch is small, so that a look at the first records costs
-// little; the later ones are as large as the rows and their bytes allow.
-constexpr std::size_t kFirstBatchRows = 64;
-constexpr std::size_t kBatchRows = 2048;
-constexpr std::size_t kBatchBytes = 4 << 20;
+// A dict with room for `size` items, which it takes without growing.
+PyObject* NewDict(std::size_t size) {
+  PyObject* dict = _PyDict_NewPresized(static_cast<Py_ssize_t>(size));
+  if (dict == nullptr) throw py::error_already_set();
+  return dict;
+}
 
 RecordShape ShapeOf(const py::object& record_type, const std::vector<ColumnInfo>& columns, bool deleted) {
   RecordShape shape;
@@ -60,27 +61,6 @@ std::vector<std::string> UniqueKeys(const std::vector<ColumnInfo>& columns, bool
   return keys;
 }
 
-// ---- Cursor ----
-
-Cursor::Cursor(std::unique_ptr<OpenResult> open, bool deleted) : open_(std::move(open)) {
-  reader_ = std::make_unique<RowReader>(open_->recordset(), open_->facts().columns, deleted);
-}
-
-Cursor::~Cursor() { Close(); }
-
-bool Cursor::Read(RowBatch& batch, std::size_t max_rows, std::size_t max_bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!open_) return false;
-  reader_->Fill(batch, max_rows, max_bytes);
-  return true;
-}
-
-void Cursor::Close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  reader_.reset();
-  open_.reset();
-}
-
 // ---- Batches ----
 
 Batches::Batches(std::shared_ptr<Result> owner, std::shared_ptr<Cursor> cursor,
@@ -89,8 +69,7 @@ Batches::Batches(std::shared_ptr<Result> owner, std::shared_ptr<Cursor> cursor,
       cursor_(std::move(cursor)),
       salvaged_at_open_(std::move(salvaged_at_open)),
       shape_(ShapeOf(owner_->record_type(), owner_->facts().columns, owner_->options().deleted)),
-      values_(std::make_unique<ValueObjects>(owner_->facts().columns)),
-      batch_rows_(kFirstBatchRows) {}
+      values_(std::make_unique<ValueObjects>(owner_->facts().columns)) {}
 
 Batches::~Batches() {
   // The cursor's last holder closes it under the engine lock, which never
@@ -107,13 +86,13 @@ void Batches::Close() {
 }
 
 py::object Batches::Record(std::size_t r) {
-  const COleVariant* row = batch_.Row(r);
+  const PackedValue* row = batch_.Row(r);
   const std::size_t n = batch_.columns;
   const bool deleted = !batch_.deleted.empty();
   const std::size_t width = n + (deleted ? 1 : 0);
   const auto value = [&](std::size_t c) -> PyObject* {
     if (c == n) return py::bool_(batch_.deleted[r] != 0).release().ptr();
-    PyObject* v = values_->Get(c, row[c]);
+    PyObject* v = values_->Get(c, row[c], batch_);
     if (v == nullptr) throw py::error_already_set();
     return v;
   };
@@ -124,12 +103,12 @@ py::object Batches::Record(std::size_t r) {
       return std::move(record);
     }
     case RecordShape::Kind::kDict: {
-      py::dict record;
+      auto record = py::reinterpret_steal<py::object>(NewDict(width));
       for (std::size_t c = 0; c < width; ++c) {
         py::object v = py::reinterpret_steal<py::object>(value(c));
         if (PyDict_SetItem(record.ptr(), shape_.keys[c].ptr(), v.ptr()) != 0) throw py::error_already_set();
       }
-      return std::move(record);
+      return record;
     }
     case RecordShape::Kind::kCall: break;
   }
@@ -169,10 +148,9 @@ py::list Batches::ReadRecords() {
   bool read = false;
   {
     py::gil_scoped_release unlocked;
-    read = cursor_->Read(batch_, batch_rows_, kBatchBytes);
+    read = cursor_->Read(batch_);
   }
   busy_ = false;
-  batch_rows_ = kBatchRows;
   if (!read) throw UsageError("the table was closed while it was being read");
   owner_->Report(batch_.salvaged);
   if (batch_.failed && batch_.rows == 0) throw EngineError(batch_.failure);
@@ -191,9 +169,11 @@ py::list Batches::ReadRecords() {
 
 // ---- Result ----
 
-Result::Result(std::string folder, std::string sql, ReadOptions options, py::object record_type, py::object report)
+Result::Result(std::string folder, std::string sql, bool plain_scan, ReadOptions options, py::object record_type,
+               py::object report)
     : folder_(std::move(folder)),
       sql_(std::move(sql)),
+      plain_scan_(plain_scan),
       options_(std::move(options)),
       record_type_(std::move(record_type)),
       report_(std::move(report)) {
@@ -223,7 +203,13 @@ std::shared_ptr<Cursor> Result::TakeCursor(std::vector<dao::SalvagedValue>* salv
     py::gil_scoped_release unlocked;
     open = OpenResult::Open(folder_, sql_, options_, salvaged);
   }
-  auto cursor = std::make_shared<Cursor>(std::move(open), options_.deleted);
+  Cursor::Reopen reopen;
+  if (plain_scan_) {
+    reopen = [folder = folder_, sql = sql_, options = options_] {
+      return OpenResult::Open(folder, sql, options, nullptr);
+    };
+  }
+  auto cursor = std::make_shared<Cursor>(std::move(open), options_.deleted, std::move(reopen));
   // Forget the reads that have ended, keep the others for Close.
   std::vector<std::weak_ptr<Cursor>> live;
   for (const std::weak_ptr<Cursor>& c : cursors_) {

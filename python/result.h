@@ -16,31 +16,13 @@
 #include <vector>
 
 #include "python/engine_access.h"
+#include "python/cursor.h"
 #include "python/open_result.h"
 #include "python/row_batch.h"
 
 namespace trasdll_py {
 
 class ValueObjects;
-
-// One read of a result's rows; shared by the Batches that reads it and by
-// its Result, which may close it from another thread.
-class Cursor {
- public:
-  Cursor(std::unique_ptr<OpenResult> open, bool deleted);
-  ~Cursor();
-  // Reads the next batch (Python's lock released by the caller); false when
-  // the cursor was closed.
-  bool Read(RowBatch& batch, std::size_t max_rows, std::size_t max_bytes);
-  // Closes the recordset; waits for a read in progress.
-  void Close();
-  OpenResult* open() { return open_.get(); }
-
- private:
-  std::mutex mutex_;
-  std::unique_ptr<OpenResult> open_;
-  std::unique_ptr<RowReader> reader_;
-};
 
 // How a result's rows become records: dict (the default), tuple, or any
 // other callable, called with the list of (name, value) pairs.
@@ -73,7 +55,6 @@ class Batches {
   RecordShape shape_;
   std::unique_ptr<ValueObjects> values_;
   RowBatch batch_;
-  std::size_t batch_rows_;
   bool busy_ = false;
   bool done_ = false;
   bool pending_failure_ = false;  // failure_ is raised by the next call
@@ -85,7 +66,9 @@ class Result : public std::enable_shared_from_this<Result> {
   // Opens statement sql over folder (Python's lock released meanwhile).
   // record_type: dict, tuple or a callable; report: called with each
   // SalvagedValue (may be None).
-  Result(std::string folder, std::string sql, ReadOptions options, pybind11::object record_type,
+  // plain_scan: sql reads all of one table (SELECT * FROM [name]), which a
+  // large table's reads may open twice over.
+  Result(std::string folder, std::string sql, bool plain_scan, ReadOptions options, pybind11::object record_type,
          pybind11::object report);
   ~Result();
 
@@ -109,6 +92,7 @@ class Result : public std::enable_shared_from_this<Result> {
 
   std::string folder_;
   std::string sql_;
+  bool plain_scan_;
   ReadOptions options_;
   pybind11::object record_type_;
   pybind11::object report_;

@@ -2,73 +2,25 @@
 
 #include <datetime.h>
 
-#include <cmath>
-#include <cstring>
 #include <pybind11/pybind11.h>
 
 #include "platform/afx/calendar.h"
 
 namespace trasdll_py {
-namespace {
-
-std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
-
-PyObject* BytesObject(std::string_view bytes) {
-  return PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
-}
-
-PyObject* Bool(bool b) {
-  PyObject* o = b ? Py_True : Py_False;
-  Py_INCREF(o);
-  return o;
-}
-
-PyObject* None() { Py_RETURN_NONE; }
-
-}  // namespace
 
 PyObject* TextObject(std::string_view text) {
   return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
-}
-
-std::string ScaledDigits(std::string_view digits, int decimals) {
-  std::string out(digits);
-  const std::size_t point = out.find('.');
-  const int have = point == std::string::npos ? 0 : static_cast<int>(out.size() - point - 1);
-  if (have >= decimals) return out;
-  if (point == std::string::npos) out += '.';
-  out.append(static_cast<std::size_t>(decimals - have), '0');
-  return out;
-}
-
-std::string ScaledDigits(long long scaled, int decimals) {
-  const bool negative = scaled < 0;
-  unsigned long long units = negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
-  char buf[48];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units != 0);
-  if (negative && scaled != 0) *--p = '-';
-  return std::string(p, static_cast<std::size_t>(end - p));
 }
 
 TextCache::~TextCache() {
   for (Slot& s : slots_) Py_XDECREF(s.object);
 }
 
-PyObject* TextCache::Get(std::string_view text) {
+PyObject* TextCache::Get(std::string_view text, std::uint32_t hash) {
   if (!on_ || text.size() > kLongest) return TextObject(text);
-  Slot& slot = slots_[HashOf(text) % kSlots];
+  Slot& slot = slots_[hash % kSlots];
   ++lookups_;
-  if (slot.object != nullptr && slot.bytes == text) {
+  if (slot.object != nullptr && slot.hash == hash && slot.bytes == text) {
     ++hits_;
     Py_INCREF(slot.object);
     return slot.object;
@@ -78,6 +30,7 @@ PyObject* TextCache::Get(std::string_view text) {
   PyObject* made = TextObject(text);
   if (made == nullptr) return nullptr;
   Py_XDECREF(slot.object);
+  slot.hash = hash;
   slot.bytes.assign(text);
   slot.object = made;
   Py_INCREF(made);
@@ -99,7 +52,7 @@ ValueObjects::~ValueObjects() {
   Py_XDECREF(decimal_);
 }
 
-PyObject* ValueObjects::DecimalOf(const std::string& digits) {
+PyObject* ValueObjects::Decimal(std::string_view digits) {
   PyObject* text = PyUnicode_FromStringAndSize(digits.data(), static_cast<Py_ssize_t>(digits.size()));
   if (text == nullptr) return nullptr;
   PyObject* value = PyObject_CallOneArg(decimal_, text);
@@ -107,57 +60,47 @@ PyObject* ValueObjects::DecimalOf(const std::string& digits) {
   return value;
 }
 
-PyObject* ValueObjects::Date(double serial) {
-  const auto day = static_cast<std::int32_t>(std::floor(serial));
-  DateSlot& slot = dates_[static_cast<std::uint32_t>(day) % kDateSlots];
-  if (slot.object != nullptr && slot.serial == day) {
+PyObject* ValueObjects::Digits(std::size_t c, std::string_view digits) {
+  if (columns_[c].decimals == 0 && digits.find('.') == std::string_view::npos) {
+    const std::string text(digits);
+    return PyLong_FromString(text.c_str(), nullptr, 10);
+  }
+  return Decimal(digits);
+}
+
+PyObject* ValueObjects::Date(std::int64_t serial) {
+  DateSlot& slot = dates_[static_cast<std::uint64_t>(serial) % kDateSlots];
+  if (slot.object != nullptr && slot.serial == serial) {
     Py_INCREF(slot.object);
     return slot.object;
   }
-  int year = 0, month = 0, mday = 0;
-  afx::calendar::DateFromSerial(day, &year, &month, &mday);
-  PyObject* made = PyDate_FromDate(year, month, mday);
+  int year = 0, month = 0, day = 0;
+  afx::calendar::DateFromSerial(static_cast<std::int32_t>(serial), &year, &month, &day);
+  PyObject* made = PyDate_FromDate(year, month, day);
   if (made == nullptr) return nullptr;
   Py_XDECREF(slot.object);
-  slot.serial = day;
+  slot.serial = serial;
   slot.object = made;
   Py_INCREF(made);
   return made;
 }
 
-PyObject* ValueObjects::Number(std::size_t c, const COleVariant& v) {
-  const ColumnInfo& column = columns_[c];
-  if (v.vt == VT_R8) {
-    long long scaled = 0;
-    // The reader left a double only where it gives the stored digits.
-    ExactDouble(v.dblVal, column.length, column.decimals, &scaled);
-    if (column.decimals == 0) return PyLong_FromLongLong(scaled);
-    return DecimalOf(ScaledDigits(scaled, column.decimals));
+PyObject* ValueObjects::Get(std::size_t c, const PackedValue& v, const RowBatch& batch) {
+  switch (v.kind) {
+    case PackedValue::kNull: Py_RETURN_NONE;
+    case PackedValue::kFalse: Py_RETURN_FALSE;
+    case PackedValue::kTrue: Py_RETURN_TRUE;
+    case PackedValue::kDate: return Date(v.integer);
+    case PackedValue::kInteger: return PyLong_FromLongLong(v.integer);
+    case PackedValue::kDigits: return Digits(c, batch.Bytes(v));
+    case PackedValue::kText:
+      return columns_[c].type == 'C' ? texts_[c].Get(batch.Bytes(v), v.hash) : TextObject(batch.Bytes(v));
+    case PackedValue::kBinary: {
+      const std::string_view bytes = batch.Bytes(v);
+      return PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
+    }
   }
-  if (v.vt != VT_BSTR) return None();
-  const std::string_view digits = v.TextView();
-  if (column.decimals == 0 && digits.find('.') == std::string_view::npos) {
-    const std::string text(digits);
-    return PyLong_FromString(text.c_str(), nullptr, 10);
-  }
-  return DecimalOf(ScaledDigits(digits, column.decimals));
-}
-
-PyObject* ValueObjects::Get(std::size_t c, const COleVariant& v) {
-  switch (v.vt) {
-    case VT_NULL:
-    case VT_EMPTY: return None();
-    case VT_BOOL: return Bool(v.boolVal != VARIANT_FALSE);
-    case VT_DATE: return Date(v.date);
-    default: break;
-  }
-  const char type = columns_[c].type;
-  if (type == 'N' || type == 'F') return Number(c, v);
-  if (v.vt == VT_BSTR) return type == 'C' ? texts_[c].Get(v.TextView()) : TextObject(v.TextView());
-  if (v.vt == (VT_ARRAY | VT_UI1)) return BytesObject(v.BinaryView());
-  if (v.vt == VT_R8) return PyFloat_FromDouble(v.dblVal);
-  PyErr_Format(PyExc_TypeError, "the engine gave field %s a value of variant type %d, which has no Python form",
-               columns_[c].name.c_str(), static_cast<int>(v.vt));
+  PyErr_SetString(PyExc_SystemError, "a packed value of no known kind");
   return nullptr;
 }
 

@@ -15,20 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/afx/ole_variant.h"
 #include "python/open_result.h"
 #include "python/row_batch.h"
 
 namespace trasdll_py {
 
-// The digits of a number in normal form ("-12.5"), written with at least
-// `decimals` places ("-12.50").
-std::string ScaledDigits(std::string_view digits, int decimals);
-// The same for `scaled` units of 10^-decimals.
-std::string ScaledDigits(long long scaled, int decimals);
-
 // A small cache of the Python strings of one column's recent texts, found
-// by their bytes. It turns itself off when the column's texts rarely repeat.
+// by their hash and bytes. It stops looking when the column's texts rarely
+// repeat.
 class TextCache {
  public:
   TextCache() = default;
@@ -37,12 +31,13 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // A new reference to the str of UTF-8 text, or null with Python's error set.
-  PyObject* Get(std::string_view text);
+  PyObject* Get(std::string_view text, std::uint32_t hash);
 
  private:
   static constexpr std::size_t kSlots = 64;
   static constexpr std::size_t kLongest = 64;  // longer texts are not kept
   struct Slot {
+    std::uint32_t hash = 0;
     std::string bytes;
     PyObject* object = nullptr;
   };
@@ -61,18 +56,17 @@ class ValueObjects {
   ValueObjects(const ValueObjects&) = delete;
   ValueObjects& operator=(const ValueObjects&) = delete;
 
-  // A new reference to the value of column c that v holds, or null with
+  // A new reference to the value v of column c of batch, or null with
   // Python's error set.
-  PyObject* Get(std::size_t c, const COleVariant& v);
-  // The same for a number column's value, as Decimal (which_decimal) or as
-  // the kind the field declares.
-  PyObject* Number(std::size_t c, const COleVariant& v);
-  PyObject* DecimalOf(const std::string& digits);
-  PyObject* Date(double serial);
+  PyObject* Get(std::size_t c, const PackedValue& v, const RowBatch& batch);
+  // The number that a kDigits value's digits give.
+  PyObject* Digits(std::size_t c, std::string_view digits);
+  PyObject* Decimal(std::string_view digits);
+  PyObject* Date(std::int64_t serial);
 
  private:
   struct DateSlot {
-    std::int32_t serial = 0;
+    std::int64_t serial = 0;
     PyObject* object = nullptr;
   };
   static constexpr std::size_t kDateSlots = 1024;

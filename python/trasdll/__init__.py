@@ -25,6 +25,7 @@ Failures raise the exceptions of one hierarchy under :class:`Error`.
 
 from __future__ import annotations
 
+import itertools
 import os
 from typing import Any, Callable, Iterator, List, Optional, Union
 
@@ -95,11 +96,12 @@ class Records:
         record_type: Callable[..., Any] = dict,
         on_salvaged: Optional[Callable[[SalvagedValue], Any]] = None,
         _drives: Optional[dict] = None,
+        _plain_scan: bool = False,
     ) -> None:
         self._on_salvaged = on_salvaged
         self.salvaged: List[SalvagedValue] = []
         self._result = _trasdll._Result(
-            folder, sql, codepage, force_codepage, bool(deleted), bad_values, missing_memo,
+            folder, sql, _plain_scan, codepage, force_codepage, bool(deleted), bad_values, missing_memo,
             _drives, record_type, self._report)
 
     def _report(self, value: SalvagedValue) -> None:
@@ -134,12 +136,9 @@ class Records:
 
     def __iter__(self) -> Iterator[Any]:
         self.salvaged = []
-        batches = self._result.batches()
-        try:
-            for batch in batches:
-                yield from batch
-        finally:
-            batches.close()
+        # The records of each batch in turn; the read ends (and lets go of
+        # its files) when the iterator goes, wherever it stopped.
+        return itertools.chain.from_iterable(self._result.batches())
 
     def __len__(self) -> int:
         """The rows an iteration delivers (counted once, by a read of the
@@ -215,7 +214,7 @@ class Table(Records):
         super().__init__(
             folder, sql, codepage=codepage, force_codepage=force_codepage, deleted=deleted,
             bad_values=bad_values, missing_memo=missing_memo, record_type=record_type,
-            on_salvaged=on_salvaged, _drives=_drives)
+            on_salvaged=on_salvaged, _drives=_drives, _plain_scan=True)
 
     @property
     def path(self) -> str:

@@ -1,0 +1,140 @@
+#include "python/cursor.h"
+
+#include <utility>
+
+#include "platform/afx/exception.h"
+#include "platform/dao/dao_recordset.h"
+#include "python/engine_failure.h"
+
+namespace trasdll_py {
+namespace {
+
+constexpr std::size_t kFirstBatchRows = 64;
+constexpr std::size_t kBatchRows = 2048;
+constexpr std::size_t kBatchBytes = 4 << 20;
+constexpr std::size_t kBatchesAhead = 2;  // per lane
+// A scan of at least this many records takes a second lane, where the
+// machine has the cores for it (the caller's thread is busy too).
+constexpr unsigned long kTwoLaneRecords = 65536;
+constexpr unsigned kTwoLaneCores = 4;
+
+// Moves past `rows` rows of rs (or to its end); a failure of the engine
+// (a table cut short) is the batch's.
+void Skip(CDaoRecordset& rs, std::size_t rows, RowBatch& batch) {
+  try {
+    for (std::size_t i = 0; i < rows && !rs.IsEOF(); ++i) rs.MoveNext();
+  } catch (CException* e) {
+    batch.failed = true;
+    batch.end = true;
+    batch.failure = FailureOf(e);
+  }
+}
+
+}  // namespace
+
+Cursor::Cursor(std::unique_ptr<OpenResult> open, bool deleted, Reopen reopen)
+    : reopen_(std::move(reopen)), deleted_(deleted) {
+  auto lane = std::make_unique<Lane>();
+  lane->reader = std::make_unique<RowReader>(open->recordset(), open->facts().columns, deleted);
+  lane->open = std::move(open);
+  lanes_.push_back(std::move(lane));
+}
+
+Cursor::~Cursor() { Close(); }
+
+std::size_t Cursor::RowsOf(std::size_t k) { return k == 0 ? kFirstBatchRows : kBatchRows; }
+
+bool Cursor::Read(RowBatch& batch) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (stop_ || !lanes_[0]->open) return false;
+  if (next_ == 0) {
+    // The first batch here; the rest ahead, when there is more.
+    lanes_[0]->reader->Fill(batch, RowsOf(0), kBatchBytes);
+    ++next_;
+    if (batch.end) {
+      lanes_[0]->ended = true;
+    } else {
+      StartLanes();
+    }
+    return true;
+  }
+  Lane& lane = LaneOf(next_);
+  changed_.wait(lock, [&] { return !lane.ready.empty() || stop_ || lane.ended; });
+  if (stop_) return false;
+  if (lane.ready.empty()) {
+    batch.Clear();  // past the last batch: no rows
+    batch.end = true;
+    return true;
+  }
+  spare_.push_back(std::move(batch));
+  batch = std::move(lane.ready.front());
+  lane.ready.pop_front();
+  ++next_;
+  changed_.notify_all();
+  return true;
+}
+
+// Called with mutex_ held, after the first batch.
+void Cursor::StartLanes() {
+  const OpenResult& first = *lanes_[0]->open;
+  if (reopen_ && first.facts().stored_records >= kTwoLaneRecords &&
+      std::thread::hardware_concurrency() >= kTwoLaneCores) {
+    try {
+      auto lane = std::make_unique<Lane>();
+      lane->open = reopen_();
+      lane->reader = std::make_unique<RowReader>(lane->open->recordset(), lane->open->facts().columns, deleted_);
+      lanes_.push_back(std::move(lane));
+    } catch (const EngineError&) {
+      // The first lane reads it all, as it can.
+    }
+  }
+  lanes_[0]->thread = std::thread([this] { ReadAhead(*lanes_[0], lanes_.size()); });
+  if (lanes_.size() > 1) lanes_[1]->thread = std::thread([this] { ReadAhead(*lanes_[1], 1); });
+}
+
+void Cursor::ReadAhead(Lane& lane, std::size_t first) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const std::size_t step = lanes_.size();
+  // The rows this lane has moved past or read: of batches before `at`.
+  std::size_t at = first == 1 && step > 1 ? 0 : 1;
+  for (std::size_t k = first; !stop_ && !lane.ended; k += step) {
+    changed_.wait(lock, [&] { return stop_ || lane.ready.size() < kBatchesAhead; });
+    if (stop_) break;
+    RowBatch batch;
+    if (!spare_.empty()) {
+      batch = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    lock.unlock();
+    batch.Clear();
+    std::size_t skip = 0;
+    for (; at < k; ++at) skip += RowsOf(at);
+    Skip(lane.open->recordset(), skip, batch);
+    if (!batch.failed) lane.reader->Fill(batch, RowsOf(k), kBatchBytes);
+    at = k + 1;
+    lock.lock();
+    lane.ended = batch.end;
+    lane.ready.push_back(std::move(batch));
+    changed_.notify_all();
+  }
+}
+
+void Cursor::Close() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    if (lane->thread.joinable()) lane->thread.join();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    lane->ready.clear();
+    lane->reader.reset();
+    lane->open.reset();
+  }
+  spare_.clear();
+}
+
+}  // namespace trasdll_py
