@@ -48,6 +48,7 @@ void BindResult(py::module_& m) {
       .def_property_readonly("closed", &Result::closed)
       .def("batches", &Result::Read)
       .def("count", &Result::Length)
+      .def("columns", &Result::Columns, "decimals_as_float"_a)
       .def("close", &Result::Close);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/afx/exception.h"
 #include "python/engine_failure.h"
+#include "python/frame_columns.h"
 #include "python/py_errors.h"
 #include "python/py_facts.h"
 #include "python/value_objects.h"
@@ -224,6 +225,27 @@ std::shared_ptr<Batches> Result::Read() {
   std::vector<dao::SalvagedValue> salvaged;
   std::shared_ptr<Cursor> cursor = TakeCursor(&salvaged);
   return std::make_shared<Batches>(shared_from_this(), std::move(cursor), std::move(salvaged));
+}
+
+py::list Result::Columns(bool decimals_as_float) {
+  std::vector<dao::SalvagedValue> salvaged;
+  std::shared_ptr<Cursor> cursor = TakeCursor(&salvaged);
+  Report(salvaged);
+  FrameColumns columns(facts_.columns, options_.deleted, decimals_as_float);
+  RowBatch batch;
+  for (;;) {
+    bool read = false;
+    {
+      py::gil_scoped_release unlocked;
+      read = cursor->Read(batch);
+    }
+    if (!read) throw UsageError("the table was closed while it was being read");
+    Report(batch.salvaged);
+    columns.Add(batch);
+    if (batch.failed) throw EngineError(batch.failure);
+    if (batch.end) break;
+  }
+  return columns.Take(UniqueKeys(facts_.columns, options_.deleted));
 }
 
 long Result::Length() {

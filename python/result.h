@@ -77,6 +77,8 @@ class Result : public std::enable_shared_from_this<Result> {
   const pybind11::object& record_type() const { return record_type_; }
   // A read of the rows from the first.
   std::shared_ptr<Batches> Read();
+  // The rows of a read from the first as FrameColumns::Take gives them.
+  pybind11::list Columns(bool decimals_as_float);
   // The rows the result delivers (counted once, by a read of its own).
   long Length();
   // Tells each salvaged value to the report callback.

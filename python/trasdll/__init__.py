@@ -146,6 +146,42 @@ class Records:
         short raises :class:`DamagedTable`: its rows cannot be counted."""
         return self._result.count()
 
+    def to_pandas(self, decimals: str = "decimal") -> "pandas.DataFrame":  # noqa: F821
+        """All rows as a pandas DataFrame, one column per field (keyed as the
+        records are), typed from the field declarations:
+
+        - N and F without decimals: ``Int64`` (nullable integers);
+        - N and F with decimals: ``decimal.Decimal`` objects from the stored
+          digits (``decimals='decimal'``, the default), or ``float64`` with
+          NaN for a blank (``decimals='float'``);
+        - D: ``datetime64[ns]`` with NaT for a blank;
+        - L: ``boolean`` (nullable);
+        - C, M: ``str`` objects (None for a memo that points to none);
+        - G, P and binary memos: ``bytes`` objects.
+
+        The typed columns are filled without a Python object per value. A
+        column whose values do not fit its type (a number with decimals in a
+        field that declares none, one past 64 bits, a date outside the years
+        1677 to 2262 that ``datetime64[ns]`` holds) is an ``object`` column
+        of those values instead, never a changed value. Needs pandas
+        (Debian's ``python3-pandas``). Damage raises as iterating does; the
+        frame is then not made.
+        """
+        if decimals not in ("decimal", "float"):
+            raise Usage(f"decimals={decimals!r} is not one of 'decimal' and 'float'")
+        import pandas
+
+        self.salvaged = []
+        data = {}
+        for key, kind, values, mask in self._result.columns(decimals == "float"):
+            if kind == "int":
+                data[key] = pandas.arrays.IntegerArray(values, mask)
+            elif kind == "bool":
+                data[key] = pandas.arrays.BooleanArray(values, mask)
+            else:
+                data[key] = values
+        return pandas.DataFrame(data, copy=False)
+
     def close(self) -> None:
         """Lets go of the files, also of iterations still under way (which
         then raise :class:`Usage`); later iterations raise it too."""
