@@ -7,6 +7,7 @@
 #include "platform/dao/dao_engine.h"
 #include "python/py_errors.h"
 #include "python/py_facts.h"
+#include "python/py_installation.h"
 #include "python/py_options.h"
 #include "python/result.h"
 #include "python/salvage_sink.h"
@@ -61,6 +62,7 @@ PYBIND11_MODULE(_trasdll, m) {
   InstallSalvageRouter();
   RegisterErrorTranslator();
   BindResult(m);
+  BindInstallation(m);
   m.def("_table_name", &TableNameTuple, "path"_a, "name"_a = py::none());
   m.def("known_code_pages", &dao::KnownCodePages, "The code pages the engine reads text in, ascending.");
 }

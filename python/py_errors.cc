@@ -59,6 +59,20 @@ py::object ExceptionOf(const EngineFailure& failure) {
   return instance;
 }
 
+py::object HostErrorObject(const tras_host::HostError& e) {
+  const std::string message = e.what();
+  // The host library tells a missing entity or data set by its words only.
+  const bool missing = message.rfind("no entity of ", 0) == 0 || message.rfind("no data set ", 0) == 0;
+  const char* name = e.exit_code() == tras_host::kExitUsageError ? "Usage" : missing ? "NotFound" : "Error";
+  py::object instance = ErrorClass(name)(OptionalText(message));
+  const tras_host::HostErrorFacts& facts = e.facts();
+  instance.attr("entity") = OptionalText(facts.entity);
+  instance.attr("table") = OptionalText(facts.table);
+  instance.attr("source_file") = OptionalText(facts.source_file);
+  instance.attr("destination") = OptionalText(facts.destination);
+  return instance;
+}
+
 void SetPythonError(const EngineFailure& failure) {
   py::object instance = ExceptionOf(failure);
   Raise(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr()))), instance);
@@ -70,6 +84,9 @@ void RegisterErrorTranslator() {
       if (p) std::rethrow_exception(p);
     } catch (const EngineError& e) {
       SetPythonError(e.failure());
+    } catch (const tras_host::HostError& e) {
+      py::object instance = HostErrorObject(e);
+      Raise(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr()))), instance);
     } catch (const UsageError& e) {
       py::object cls = ErrorClass("Usage");
       Raise(cls, cls(py::str(e.what())));

@@ -1,7 +1,6 @@
 #include "python/py_facts.h"
 
-#include "platform/afx/quoted_bytes.h"
-#include "platform/dao/dao_error_codes.h"
+#include "host/base/salvage_report.h"
 #include "python/value_objects.h"
 
 namespace py = pybind11;
@@ -17,25 +16,6 @@ const char* SourceName(short source) {
     case dbCodePageUndecided: return "undecided";
     case dbCodePageForced: return "forced";
     default: return "unknown";
-  }
-}
-
-// What was wrong with the stored bytes, after "holds ...,".
-const char* WhatIsWrong(const dao::SalvagedValue& value) {
-  switch (value.error_code) {
-    case dao_error::kBadMemoPointer: return "which points outside the memo file";
-    case dao_error::kDamagedFile: return "which points into the missing memo file";
-    default: break;
-  }
-  switch (value.type) {
-    case 'N':
-    case 'F': return "which is not a number";
-    case 'D': return "which is not a date";
-    case 'L': return "which is not a logical value";
-    case 'M':
-    case 'G':
-    case 'P': return "which is not a memo block number";
-    default: return "which is not a value of the field's type";
   }
 }
 
@@ -64,16 +44,10 @@ py::object CodePageObject(const CDaoCodePageInfo& info) {
                             static_cast<int>(info.m_nMark), mark_page, info.m_dConfidence);
 }
 
-std::string SalvagedValueLine(const dao::SalvagedValue& value) {
-  return "table \"" + value.table_path.str() + "\", record " + std::to_string(value.record) + ", field " +
-         value.field.str() + " holds " + afx::QuotedBytes(value.raw) + ", " + WhatIsWrong(value) +
-         "; delivered as null";
-}
-
 py::object SalvagedObject(const dao::SalvagedValue& value) {
   return TypeOf("SalvagedValue")(Text(value.table_path.str()), value.record, Text(value.field.str()),
                                  py::str(std::string(1, value.type)), py::bytes(value.raw), value.error_code,
-                                 Text(value.description.str()), Text(SalvagedValueLine(value)));
+                                 Text(value.description.str()), Text(tras_host::SalvagedValueLine(value)));
 }
 
 }  // namespace trasdll_py

@@ -21,10 +21,6 @@ pybind11::list FieldsObject(const std::vector<ColumnInfo>& columns);
 pybind11::object CodePageObject(const CDaoCodePageInfo& info);
 pybind11::object SalvagedObject(const dao::SalvagedValue& value);
 
-// The line that tras writes for a salvaged value: table "PATH", record N,
-// field F holds "BYTES", which is not a number; delivered as null.
-std::string SalvagedValueLine(const dao::SalvagedValue& value);
-
 // str of UTF-8 text (bytes that are no UTF-8 as lone surrogates).
 pybind11::str Text(const std::string& text);
 

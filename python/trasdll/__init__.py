@@ -36,6 +36,9 @@ from . import _trasdll
 __all__ = [
     "Table",
     "Records",
+    "Installation",
+    "ALL",
+    "PENDING",
     "query",
     "known_code_pages",
     "Error",
@@ -284,3 +287,170 @@ def query(
         folder, sql, codepage=codepage, force_codepage=force_codepage, deleted=deleted,
         bad_values=bad_values, missing_memo=missing_memo, record_type=record_type,
         on_salvaged=on_salvaged)
+
+
+class _Which:
+    """Names every entity (:data:`ALL`) or those not transferred yet
+    (:data:`PENDING`) for :meth:`Installation.export`."""
+
+    def __init__(self, name: str) -> None:
+        self._name = name
+
+    def __repr__(self) -> str:
+        return f"trasdll.{self._name.upper()}"
+
+
+#: Every entity of an installation (every data set of source 3), for export.
+ALL = _Which("all")
+#: The entities not transferred yet (sources 1 and 2), for export.
+PENDING = _Which("pending")
+
+
+class Installation:
+    """An installation of one of the three source programs: the folder it
+    was installed in, copied off the old machine.
+
+    ``Installation('lumo', 'samples/LUMO')``, ``Installation('brix', path)``,
+    ``Installation('fenn', 'C:\\FENN', drives={'C': 'samples'})``; or
+    ``Installation(path)`` (or a ``source`` of None) to tell the source from
+    the installation's layout and tables, as ``tras info`` does. ``drives``
+    maps the drive letters of source 3's paths to folders of this machine.
+    ``data_set`` is source 3's choice of data set, answered in advance (no
+    dialog opens): what :meth:`tables`, :meth:`periods` and :meth:`export`
+    take when no entity is given. The read options (``codepage``,
+    ``force_codepage``, ``deleted``, ``bad_values``, ``missing_memo``) are
+    those of :class:`Table` and apply to every table the installation opens.
+
+    Failures of the installation (a folder that is not one of the source, an
+    entity that is not there) raise :class:`Error` (:class:`NotFound` for a
+    missing entity or data set, :class:`Usage` for a request that cannot be
+    made), with the entity, table, source_file and destination that the
+    failure concerns as attributes (None where unknown).
+    """
+
+    def __init__(
+        self,
+        source: Optional[PathLike],
+        path: Optional[PathLike] = None,
+        drives: Optional[dict] = None,
+        *,
+        data_set: Optional[str] = None,
+        codepage: Union[str, int] = "auto",
+        force_codepage: Optional[int] = None,
+        deleted: bool = False,
+        bad_values: str = "stop",
+        missing_memo: str = "stop",
+    ) -> None:
+        if path is None:
+            source, path = None, source
+        if path is None:
+            raise Usage("give the installation's folder: Installation('lumo', 'samples/LUMO') or Installation(path)")
+        self._options = dict(codepage=codepage, force_codepage=force_codepage, deleted=deleted,
+                             bad_values=bad_values, missing_memo=missing_memo)
+        self._drives = dict(drives) if drives else None
+        self.data_set: Optional[str] = data_set
+        self._inst = _trasdll._Installation(
+            source, path, codepage, force_codepage, bool(deleted), bad_values, missing_memo, self._drives)
+
+    @property
+    def source(self) -> str:
+        """``'lumo'``, ``'brix'`` or ``'fenn'``."""
+        return self._inst.source
+
+    @property
+    def path(self) -> str:
+        """The installation's folder, as given."""
+        return self._inst.path
+
+    def _entity(self, entity: Optional[str]) -> str:
+        if entity is not None:
+            return entity
+        if self.data_set is not None:
+            return self.data_set
+        raise Usage("name the entity (its folder; for source fenn its data set, or give data_set=)")
+
+    def entities(self) -> List[Entity]:
+        """The entities, in the library's order: for sources 1 and 2 each
+        company's folder, name and status (``'pending'``, ``'transferred'``,
+        or ``'missing'`` / ``'unreadable'`` for a folder that cannot be
+        looked into), as ``tras entities`` lists them; for source 3 every data
+        set that its users name and that opens, with its company (status
+        None)."""
+        return self._inst.entities()
+
+    def periods(self, entity: Optional[str] = None, from_year: Optional[int] = None) -> List[Period]:
+        """The accounting periods of an entity of source 1 or 2, in the
+        library's order (``tras periods``), from ``from_year`` on when given.
+        Day names follow the locale's ``LC_TIME`` (source 1's period names
+        hold the month's name)."""
+        return self._inst.periods(self._entity(entity), from_year)
+
+    def tables(self, entity: Optional[str] = None) -> dict:
+        """Every table that the library opens for an entity (a data set of
+        source 3): its own folder with all its year tables, the common
+        folder, and the archive and configuration folders where the source
+        has them, each opened as a :class:`Table` with the installation's
+        options. The keys are the names an export gives them (the file's
+        name in lower case, ``common_``, ``archive_`` or ``config_`` before
+        those of the other folders: ``{'ksiega': ..., 'common_podmioty':
+        ...}``). A table that cannot be exported as it is named (two files
+        differing only in case) raises :class:`Error` naming it."""
+        tables = {}
+        for target, folder, name, source_file, problem in self._inst.tables(self._entity(entity)):
+            if problem is not None:
+                raise Error(f"{source_file}: {problem}")
+            tables[target] = Table(folder, name, _drives=self._drives, **self._options)
+        return tables
+
+    def info(self) -> dict:
+        """The inventory of the installation as ``tras info`` takes it, as
+        data: ``source``, ``path``, ``entities`` (or ``data_sets``) as
+        :class:`Entity`, ``tables`` (one dict per table of every folder the
+        library opens: ``place``, ``folder``, ``table``, ``opened``,
+        ``error``, ``rows``, ``deleted``, ``code_page``, ``memo_missing``,
+        ``records_beyond_header``, ``reads``, ``check``, ``damaged_record``,
+        ``damaged_field``, ``salvaged``), ``problems`` and ``warnings`` (the
+        texts tras shows), and ``summary`` (``tables``, ``rows``,
+        ``damaged``, ``errors``, ``clean``). Every record of every table is
+        read; damage is reported, not raised."""
+        return self._inst.info()
+
+    def export(
+        self,
+        entity: Union[str, _Which, None],
+        dest: PathLike,
+        *,
+        replace: bool = False,
+        keep_going: bool = False,
+        deleted: bool = False,
+        schema: Optional[str] = None,
+        connections: int = 0,
+    ) -> dict:
+        """What ``tras export`` does: every table of an entity (or of
+        :data:`ALL` entities, or the :data:`PENDING` ones) into a SQLite file
+        (``'out.sqlite'``, ``'sqlite:PATH'``; with ALL or PENDING the folder
+        of one file per entity) or a PostgreSQL database (a
+        ``postgresql://`` URI or a ``key=value`` connection string without a
+        password), typed from the field declarations, with the catalogue
+        tables ``tras_entities``, ``tras_periods`` and ``tras_tables``, each
+        entity atomically. Options as tras's: ``replace`` an existing file or
+        schema, ``keep_going`` past a failed table, ``deleted`` rows too
+        (with ``_deleted``), ``schema`` for one entity, ``connections`` that
+        load PostgreSQL side by side.
+
+        Returns the summary as data: ``{'entities': [{'entity', 'name',
+        'where', 'exported', 'whole', 'reason', 'tables': [{'source_file',
+        'target_table', 'rows', 'deleted_left_out', 'code_page',
+        'code_page_guessed', 'salvaged_values', 'ok', 'error'}]}], 'whole':
+        bool, 'messages': [...]}``. A failure that ends the export raises
+        :class:`Error`, whose ``summary`` holds what was exported before it.
+        """
+        if entity is ALL or entity is PENDING:
+            which, name = entity._name, None
+        else:
+            which, name = "one", self._entity(entity)
+        return self._inst.export(which, name, dest, schema, bool(replace), bool(keep_going), bool(deleted),
+                                 int(connections))
+
+    def __repr__(self) -> str:
+        return f"<trasdll.Installation {self.source} {self.path!r}>"
