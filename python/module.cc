@@ -9,6 +9,7 @@
 #include "python/py_facts.h"
 #include "python/py_installation.h"
 #include "python/py_options.h"
+#include "python/record_iterator.h"
 #include "python/result.h"
 #include "python/salvage_sink.h"
 
@@ -48,6 +49,7 @@ void BindResult(py::module_& m) {
       .def_property_readonly("table_path", [](const Result& r) { return Text(r.facts().table_path); })
       .def_property_readonly("closed", &Result::closed)
       .def("batches", &Result::Read)
+      .def("records", [](Result& r) { return NewRecordIterator(r.Read()); })
       .def("count", &Result::Length)
       .def("columns", &Result::Columns, "decimals_as_float"_a)
       .def("close", &Result::Close);
@@ -61,6 +63,7 @@ PYBIND11_MODULE(_trasdll, m) {
   m.doc() = "The engine's part of trasdll; use the module trasdll.";
   InstallSalvageRouter();
   RegisterErrorTranslator();
+  AddRecordIteratorType(m);
   BindResult(m);
   BindInstallation(m);
   m.def("_table_name", &TableNameTuple, "path"_a, "name"_a = py::none());

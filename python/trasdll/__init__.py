@@ -25,7 +25,6 @@ Failures raise the exceptions of one hierarchy under :class:`Error`.
 
 from __future__ import annotations
 
-import itertools
 import os
 from typing import Any, Callable, Iterator, List, Optional, Union
 
@@ -59,6 +58,21 @@ PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 def known_code_pages() -> List[int]:
     """The code pages the engine reads text in, ascending."""
     return _trasdll.known_code_pages()
+
+
+class _Reports:
+    """The salvaged values of a table's latest read, and whom to tell."""
+
+    __slots__ = ("values", "callback")
+
+    def __init__(self, callback: Optional[Callable[[SalvagedValue], Any]]) -> None:
+        self.values: List[SalvagedValue] = []
+        self.callback = callback
+
+    def __call__(self, value: SalvagedValue) -> None:
+        self.values.append(value)
+        if self.callback is not None:
+            self.callback(value)
 
 
 class Records:
@@ -101,16 +115,17 @@ class Records:
         _drives: Optional[dict] = None,
         _plain_scan: bool = False,
     ) -> None:
-        self._on_salvaged = on_salvaged
-        self.salvaged: List[SalvagedValue] = []
+        # The engine's part holds the reports, not the table: no cycle keeps
+        # either alive.
+        self._reports = _Reports(on_salvaged)
         self._result = _trasdll._Result(
             folder, sql, _plain_scan, codepage, force_codepage, bool(deleted), bad_values, missing_memo,
-            _drives, record_type, self._report)
+            _drives, record_type, self._reports)
 
-    def _report(self, value: SalvagedValue) -> None:
-        self.salvaged.append(value)
-        if self._on_salvaged is not None:
-            self._on_salvaged(value)
+    @property
+    def salvaged(self) -> List[SalvagedValue]:
+        """The values salvaged by the latest iteration (or to_pandas)."""
+        return self._reports.values
 
     @property
     def fields(self) -> List[Field]:
@@ -138,10 +153,10 @@ class Records:
         return self._result.closed
 
     def __iter__(self) -> Iterator[Any]:
-        self.salvaged = []
-        # The records of each batch in turn; the read ends (and lets go of
-        # its files) when the iterator goes, wherever it stopped.
-        return itertools.chain.from_iterable(self._result.batches())
+        self._reports.values = []
+        # The read ends (and lets go of its files) when the iterator goes,
+        # wherever it stopped.
+        return self._result.records()
 
     def __len__(self) -> int:
         """The rows an iteration delivers (counted once, by a read of the
@@ -174,7 +189,7 @@ class Records:
             raise Usage(f"decimals={decimals!r} is not one of 'decimal' and 'float'")
         import pandas
 
-        self.salvaged = []
+        self._reports.values = []
         data = {}
         for key, kind, values, mask in self._result.columns(decimals == "float"):
             if kind == "int":

@@ -55,3 +55,7 @@ class Usage(Error, ValueError):
 
 
 __all__ = ["Error", "DamagedTable", "NotFound", "AccessDenied", "Usage"]
+
+# Shown (and pickled) as the names users import them by.
+for _cls in (Error, DamagedTable, NotFound, AccessDenied, Usage):
+    _cls.__module__ = "trasdll"

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import datetime
 from typing import NamedTuple, Optional
 
 
@@ -92,11 +93,15 @@ class Period(NamedTuple):
     name: str
     year: str
     month: str
-    first_day: Optional["datetime.date"]  # noqa: F821
-    last_day: Optional["datetime.date"]  # noqa: F821
+    first_day: Optional[datetime.date]
+    last_day: Optional[datetime.date]
     variant: int
     locked: bool
     approved: bool
 
 
 __all__ = ["Field", "CodePage", "SalvagedValue", "Entity", "Period"]
+
+# Shown (and pickled) as the names users import them by.
+for _cls in (Field, CodePage, SalvagedValue, Entity, Period):
+    _cls.__module__ = "trasdll"
