@@ -36,10 +36,6 @@ py::tuple TableNameTuple(const py::object& path, const py::object& name) {
 }
 
 void BindResult(py::module_& m) {
-  py::class_<Batches, std::shared_ptr<Batches>>(m, "_Batches", "The records of one read, a list per batch.")
-      .def("__iter__", [](py::object self) { return self; })
-      .def("__next__", &Batches::Next)
-      .def("close", &Batches::Close, "Ends the read at once.");
   py::class_<Result, std::shared_ptr<Result>>(m, "_Result", "A statement over a folder, opened.")
       .def(py::init(&MakeResult), "folder"_a, "sql"_a, "plain_scan"_a, "codepage"_a, "force_codepage"_a, "deleted"_a,
            "bad_values"_a, "missing_memo"_a, "drives"_a, "record_type"_a, "report"_a)
@@ -48,7 +44,6 @@ void BindResult(py::module_& m) {
       .def_property_readonly("records_beyond_header", [](const Result& r) { return r.facts().records_beyond_header; })
       .def_property_readonly("table_path", [](const Result& r) { return Text(r.facts().table_path); })
       .def_property_readonly("closed", &Result::closed)
-      .def("batches", &Result::Read)
       .def("records", [](Result& r) { return NewRecordIterator(r.Read()); })
       .def("count", &Result::Length)
       .def("columns", &Result::Columns, "decimals_as_float"_a)

@@ -24,8 +24,8 @@ struct Handover {
 struct RecordIteratorObject {
   PyObject_HEAD
   std::shared_ptr<Batches>* batches;  // owned; null once the records are through
-  PyObject* records;                  // the current batch's list; may be null
-  Py_ssize_t at;                      // its next record
+  std::size_t rows;                   // of the current batch
+  std::size_t at;                     // its next record
   bool fetching;                      // a thread fetches the next batch (under Python's lock)
   Handover* handover;                 // owned
 };
@@ -50,20 +50,22 @@ void SetErrorOf(std::exception_ptr thrown) {
   }
 }
 
-// The next batch's records (a new reference), or null: with Python's error
-// set for a failure, without it at the end.
-PyObject* Fetch(RecordIteratorObject* self) {
+// Fetches the next batch: false at the end (without Python's error) or
+// after a failure (with it).
+bool Fetch(RecordIteratorObject* self) {
   try {
-    return (*self->batches)->Next().release().ptr();
+    self->rows = (*self->batches)->Fetch();
+    self->at = 0;
+    return true;
   } catch (const py::stop_iteration&) {
-    return nullptr;
+    return false;
   } catch (...) {
     try {
       SetErrorOf(std::current_exception());
     } catch (py::error_already_set& e) {
       e.restore();  // the error class itself could not be had
     }
-    return nullptr;
+    return false;
   }
 }
 
@@ -101,33 +103,38 @@ void Release(RecordIteratorObject* self) {
 PyObject* Next(PyObject* object) {
   auto* self = reinterpret_cast<RecordIteratorObject*>(object);
   for (;;) {
-    if (self->records != nullptr && self->at < PyList_GET_SIZE(self->records)) {
-      PyObject* record = PyList_GET_ITEM(self->records, self->at++);
-      Py_INCREF(record);
+    if (self->batches == nullptr) return nullptr;
+    if (self->at < self->rows && !self->fetching) {
+      if ((*self->batches)->CallsPython()) {
+        // The record's callable may let another thread end the read
+        // meanwhile: the batches stay until this record is made.
+        std::shared_ptr<Batches> held = *self->batches;
+        PyObject* record = held->Record(self->at++);
+        if (record == nullptr && self->batches != nullptr) Release(self);
+        return record;
+      }
+      PyObject* record = (*self->batches)->Record(self->at++);
+      if (record == nullptr) Release(self);  // a value that could not be made ends the read
       return record;
     }
-    if (self->batches == nullptr) return nullptr;
     if (self->fetching) {
       WaitForFetch(self);
       continue;
     }
     self->fetching = true;
-    PyObject* next = Fetch(self);
+    self->rows = self->at = 0;
+    const bool fetched = Fetch(self);
     EndFetch(self);
-    Py_CLEAR(self->records);
-    if (next == nullptr) {
+    if (!fetched) {
       Release(self);  // at the end or after a failure the read is over
       return nullptr;
     }
-    self->records = next;
-    self->at = 0;
   }
 }
 
 void Dealloc(PyObject* object) {
   auto* self = reinterpret_cast<RecordIteratorObject*>(object);
   PyTypeObject* type = Py_TYPE(object);
-  Py_CLEAR(self->records);
   Release(self);
   delete self->handover;
   type->tp_free(object);
@@ -162,7 +169,7 @@ py::object NewRecordIterator(std::shared_ptr<Batches> batches) {
   PyObject* object = g_type->tp_alloc(g_type, 0);
   if (object == nullptr) throw py::error_already_set();
   auto* self = reinterpret_cast<RecordIteratorObject*>(object);
-  self->records = nullptr;
+  self->rows = 0;
   self->at = 0;
   self->fetching = false;
   self->handover = nullptr;

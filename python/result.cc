@@ -86,7 +86,18 @@ void Batches::Close() {
   }
 }
 
-py::object Batches::Record(std::size_t r) {
+PyObject* Batches::Record(std::size_t r) {
+  try {
+    return MakeRecord(r).release().ptr();
+  } catch (py::error_already_set& e) {
+    e.restore();
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  }
+  return nullptr;
+}
+
+py::object Batches::MakeRecord(std::size_t r) {
   const PackedValue* row = batch_.Row(r);
   const std::size_t n = batch_.columns;
   const bool deleted = !batch_.deleted.empty();
@@ -121,7 +132,7 @@ py::object Batches::Record(std::size_t r) {
   return shape_.make(items);
 }
 
-py::list Batches::Next() {
+std::size_t Batches::Fetch() {
   if (busy_) throw UsageError("this iteration of the table is already being read (by another thread)");
   if (pending_failure_) {
     pending_failure_ = false;
@@ -130,16 +141,15 @@ py::list Batches::Next() {
   }
   if (done_) throw py::stop_iteration();
   try {
-    return ReadRecords();
+    return ReadBatch();
   } catch (...) {
-    // A failure of the engine, of a value's making or of the report
-    // callback ends the read.
+    // A failure of the engine or of the report callback ends the read.
     Close();
     throw;
   }
 }
 
-py::list Batches::ReadRecords() {
+std::size_t Batches::ReadBatch() {
   if (!salvaged_at_open_.empty()) {
     std::vector<dao::SalvagedValue> told = std::move(salvaged_at_open_);
     salvaged_at_open_.clear();
@@ -155,8 +165,6 @@ py::list Batches::ReadRecords() {
   if (!read) throw UsageError("the table was closed while it was being read");
   owner_->Report(batch_.salvaged);
   if (batch_.failed && batch_.rows == 0) throw EngineError(batch_.failure);
-  py::list records(batch_.rows);
-  for (std::size_t r = 0; r < batch_.rows; ++r) PyList_SET_ITEM(records.ptr(), r, Record(r).release().ptr());
   if (batch_.failed) {
     // The records before the failure first; the failure at the next call.
     pending_failure_ = true;
@@ -165,7 +173,7 @@ py::list Batches::ReadRecords() {
     Close();  // the file is let go as soon as its rows are read
     if (batch_.rows == 0) throw py::stop_iteration();
   }
-  return records;
+  return batch_.rows;
 }
 
 // ---- Result ----

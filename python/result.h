@@ -34,20 +34,29 @@ struct RecordShape {
 
 class Result;
 
+// The batches of one read and the records of the current one, made one by
+// one as they are asked for.
 class Batches {
  public:
   Batches(std::shared_ptr<Result> owner, std::shared_ptr<Cursor> cursor,
           std::vector<dao::SalvagedValue> salvaged_at_open);
   ~Batches();
-  // The records of the next batch as a list; StopIteration at the end; the
-  // engine's failure after the records before it.
-  pybind11::list Next();
+  // Reads the next batch, with Python's lock released meanwhile, and tells
+  // the values salvaged in it; returns its rows. StopIteration at the end;
+  // the engine's failure after the rows before it.
+  std::size_t Fetch();
+  // A new reference to the record of row r of the batch, or null with
+  // Python's error set.
+  PyObject* Record(std::size_t r);
+  // Whether making a record runs Python code (a record_type of the
+  // caller's), during which other threads may run.
+  bool CallsPython() const { return shape_.kind == RecordShape::Kind::kCall; }
   // Ends the read at once.
   void Close();
 
  private:
-  pybind11::object Record(std::size_t r);
-  pybind11::list ReadRecords();
+  pybind11::object MakeRecord(std::size_t r);
+  std::size_t ReadBatch();
 
   std::shared_ptr<Result> owner_;
   std::shared_ptr<Cursor> cursor_;

@@ -14,9 +14,9 @@ SAMPLES = os.path.join(ROOT, "samples")
 
 
 def tras(*args, check=True):
-    """Runs tras with LC_TIME as the tests' presets set it; gives the result."""
-    env = dict(os.environ, LC_TIME=os.environ.get("LC_TIME", "pl_PL.UTF-8"))
-    result = subprocess.run([os.environ["TRAS"], *args], capture_output=True, env=env, cwd=ROOT)
+    """Runs tras in the tests' environment (the module reads LC_TIME as tras
+    does); gives the result."""
+    result = subprocess.run([os.environ["TRAS"], *args], capture_output=True, cwd=ROOT)
     if check and result.returncode != 0:
         raise AssertionError(f"tras {' '.join(args)} failed: {result.stderr.decode(errors='replace')}")
     return result
@@ -42,17 +42,13 @@ def fixtures(tmp_path_factory):
     return str(folder)
 
 
-def as_json(value, field_type):
-    """A value of the module as tras's JSON Lines gives it, for comparison."""
+def as_json(value):
+    """A value of the module as tras's JSON Lines writes it: bytes in
+    Base64, dates as YYYY-MM-DD; numbers, texts, flags and None as they are."""
     import datetime
-    import decimal
 
-    if value is None or isinstance(value, (bool, str)):
-        return value
     if isinstance(value, bytes):
         return base64.b64encode(value).decode()
     if isinstance(value, datetime.date):
         return value.isoformat()
-    if isinstance(value, decimal.Decimal):
-        return value
     return value

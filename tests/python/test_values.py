@@ -37,11 +37,10 @@ def compare_with_tras(table, folder, name, *tras_options):
     expected = tras_exact_rows("table", folder, name, *tras_options)
     records = list(table)
     assert len(records) == len(expected)
-    types = {f.name: f.type for f in table.fields}
     for record, want in zip(records, expected):
         assert list(record) == list(want)
         for key, value in record.items():
-            got = as_json(value, types.get(key))
+            got = as_json(value)
             if isinstance(got, decimal.Decimal) or isinstance(want[key], decimal.Decimal):
                 assert decimal.Decimal(got) == want[key], (name, key)
             else:
