@@ -103,14 +103,24 @@ void FrameColumns::ToObjects(Column& column) {
 
 void FrameColumns::AddValue(Column& column, std::size_t c, const PackedValue& v, const RowBatch& batch) {
   switch (column.kind) {
-    case Kind::kInt:
-      if (v.kind == PackedValue::kNull || v.kind == PackedValue::kInteger) {
-        column.integers.push_back(v.kind == PackedValue::kNull ? 0 : v.integer);
-        column.blank.push_back(v.kind == PackedValue::kNull ? 1 : 0);
-        return;
+    case Kind::kInt: {
+      std::int64_t integer = v.integer;
+      if (v.kind == PackedValue::kDigits) {
+        // A field too wide for its double: the digits, where int64 holds them.
+        const std::string_view digits = batch.Bytes(v);
+        const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), integer);
+        if (read.ec != std::errc() || read.ptr != digits.data() + digits.size()) {
+          ToObjects(column);  // one with decimals, or past int64
+          break;
+        }
+      } else if (v.kind != PackedValue::kNull && v.kind != PackedValue::kInteger) {
+        ToObjects(column);
+        break;
       }
-      ToObjects(column);  // digits: a number that int64 does not hold, or one with decimals
-      break;
+      column.integers.push_back(v.kind == PackedValue::kNull ? 0 : integer);
+      column.blank.push_back(v.kind == PackedValue::kNull ? 1 : 0);
+      return;
+    }
     case Kind::kFloat:
       if (v.kind == PackedValue::kDigits) {
         // The double nearest the stored digits, whatever the locale.

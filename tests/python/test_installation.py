@@ -143,7 +143,11 @@ def test_a_password_in_the_connection_is_refused():
 
 
 def psql(conninfo, sql):
-    return subprocess.run(["psql", conninfo, "-AtX", "-c", sql], capture_output=True, text=True, check=True).stdout
+    # psql is none of ours: without the sanitizers' runtimes that the tests'
+    # interpreter may have preloaded.
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    return subprocess.run(["psql", conninfo, "-AtX", "-c", sql], capture_output=True, text=True, check=True,
+                          env=env, timeout=60).stdout
 
 
 @pytest.mark.skipif("TRAS_TEST_PG" not in os.environ, reason="no test server: run through ctest")

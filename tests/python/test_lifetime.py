@@ -25,13 +25,6 @@ def threads():
     return len(os.listdir("/proc/self/task"))
 
 
-@pytest.fixture(scope="module")
-def big(tmp_path_factory):
-    """A table of many batches: the types table's records, copied over and over by SQL would not do,
-    so the damaged copies' large table serves (5000 records, one star number)."""
-    return None
-
-
 def churn(fixtures, rounds):
     for i in range(rounds):
         table = trasdll.Table(fixtures, "STARS", bad_values="null")
@@ -51,6 +44,7 @@ def churn(fixtures, rounds):
             pass
 
 
+@pytest.mark.skipif("TRASDLL_TEST_SANITIZED" in os.environ, reason="the sanitizers' quarantine holds freed memory")
 def test_many_opens_and_stopped_iterations_stay_flat(fixtures):
     churn(fixtures, 200)  # the allocator and the caches settle
     gc.collect()

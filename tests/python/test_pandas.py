@@ -47,8 +47,14 @@ def test_values_that_do_not_fit_a_typed_column_keep_their_value(fixtures):
     assert list(trasdll.Table(fixtures, "TYPES").to_pandas()["ILE"].astype(object)) == [1, -42, pandas.NA, 0]
 
 
+def test_numbers_too_wide_for_a_double_are_integers_where_int64_holds_them(fixtures):
+    frame = trasdll.Table(fixtures, "WIDE").to_pandas()
+    assert str(frame["NR"].dtype) == "Int64"
+    assert list(frame["NR"][:2]) == [123456789012345678, -5] and frame["NR"][2] is pandas.NA
+
+
 def test_the_frame_holds_what_iteration_gives(fixtures):
-    for name in ("TYPES", "DUPES", "BEZZNAKU"):
+    for name in ("TYPES", "DUPES", "BEZZNAKU", "WIDE"):
         table = trasdll.Table(fixtures, name, deleted=True)
         frame = table.to_pandas(decimals="decimal")
         records = list(table)

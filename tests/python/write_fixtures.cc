@@ -56,6 +56,14 @@ void WriteRepeatedNames(const std::string& folder) {
   w.WriteTo(folder, "DUPES", dbf_testing::NameCase::kUpper);
 }
 
+// Numbers of fields too wide for a double's digits and still within int64.
+void WriteWide(const std::string& folder) {
+  DbfWriter w;
+  w.CodePageMark(0x64).Field(dbf_testing::NumField("NR", 18));
+  w.Record({Stored("123456789012345678", 18)}).Record({Stored("-5", 18)}).Record({nullptr});
+  w.WriteTo(folder, "WIDE", dbf_testing::NameCase::kUpper);
+}
+
 void WriteUnmarked(const std::string& folder) {
   DbfWriter w;
   w.CodePage(620)
@@ -111,6 +119,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   WriteTypes(folder);
   WriteRepeatedNames(folder);
+  WriteWide(folder);
   WriteUnmarked(folder);
   WriteDamaged(folder);
   return 0;
