@@ -15,13 +15,6 @@ namespace py = pybind11;
 namespace trasdll_py {
 namespace {
 
-// A dict with room for `size` items, which it takes without growing.
-PyObject* NewDict(std::size_t size) {
-  PyObject* dict = _PyDict_NewPresized(static_cast<Py_ssize_t>(size));
-  if (dict == nullptr) throw py::error_already_set();
-  return dict;
-}
-
 RecordShape ShapeOf(const py::object& record_type, const std::vector<ColumnInfo>& columns, bool deleted) {
   RecordShape shape;
   if (record_type.is(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyDict_Type)))) {
@@ -87,6 +80,7 @@ void Batches::Close() {
 }
 
 PyObject* Batches::Record(std::size_t r) {
+  if (shape_.kind == RecordShape::Kind::kDict) return DictRecord(r);
   try {
     return MakeRecord(r).release().ptr();
   } catch (py::error_already_set& e) {
@@ -95,6 +89,30 @@ PyObject* Batches::Record(std::size_t r) {
     PyErr_NoMemory();
   }
   return nullptr;
+}
+
+// The usual record, on the shortest path: a dict made to its size, its
+// values straight in.
+PyObject* Batches::DictRecord(std::size_t r) {
+  const PackedValue* row = batch_.Row(r);
+  const std::size_t n = batch_.columns;
+  const bool deleted = !batch_.deleted.empty();
+  PyObject* record = _PyDict_NewPresized(static_cast<Py_ssize_t>(n + (deleted ? 1 : 0)));
+  if (record == nullptr) return nullptr;
+  for (std::size_t c = 0; c < n; ++c) {
+    PyObject* v = values_->Get(c, row[c], batch_);
+    const int stored = v == nullptr ? -1 : PyDict_SetItem(record, shape_.keys[c].ptr(), v);
+    Py_XDECREF(v);
+    if (stored != 0) {
+      Py_DECREF(record);
+      return nullptr;
+    }
+  }
+  if (deleted && PyDict_SetItem(record, shape_.keys[n].ptr(), batch_.deleted[r] ? Py_True : Py_False) != 0) {
+    Py_DECREF(record);
+    return nullptr;
+  }
+  return record;
 }
 
 py::object Batches::MakeRecord(std::size_t r) {
@@ -108,21 +126,10 @@ py::object Batches::MakeRecord(std::size_t r) {
     if (v == nullptr) throw py::error_already_set();
     return v;
   };
-  switch (shape_.kind) {
-    case RecordShape::Kind::kTuple: {
-      py::tuple record(width);
-      for (std::size_t c = 0; c < width; ++c) PyTuple_SET_ITEM(record.ptr(), c, value(c));
-      return std::move(record);
-    }
-    case RecordShape::Kind::kDict: {
-      auto record = py::reinterpret_steal<py::object>(NewDict(width));
-      for (std::size_t c = 0; c < width; ++c) {
-        py::object v = py::reinterpret_steal<py::object>(value(c));
-        if (PyDict_SetItem(record.ptr(), shape_.keys[c].ptr(), v.ptr()) != 0) throw py::error_already_set();
-      }
-      return record;
-    }
-    case RecordShape::Kind::kCall: break;
+  if (shape_.kind == RecordShape::Kind::kTuple) {
+    py::tuple record(width);
+    for (std::size_t c = 0; c < width; ++c) PyTuple_SET_ITEM(record.ptr(), c, value(c));
+    return std::move(record);
   }
   py::list items(width);
   for (std::size_t c = 0; c < width; ++c) {

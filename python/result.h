@@ -55,6 +55,7 @@ class Batches {
   void Close();
 
  private:
+  PyObject* DictRecord(std::size_t r);
   pybind11::object MakeRecord(std::size_t r);
   std::size_t ReadBatch();
 

@@ -4,6 +4,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstring>
+
 #include "platform/afx/calendar.h"
 
 namespace trasdll_py {
@@ -53,8 +55,10 @@ ValueObjects::~ValueObjects() {
 }
 
 PyObject* ValueObjects::Decimal(std::string_view digits) {
-  PyObject* text = PyUnicode_FromStringAndSize(digits.data(), static_cast<Py_ssize_t>(digits.size()));
+  // Digits are ASCII: the str is made without decoding.
+  PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(digits.size()), 127);
   if (text == nullptr) return nullptr;
+  std::memcpy(PyUnicode_DATA(text), digits.data(), digits.size());
   PyObject* value = PyObject_CallOneArg(decimal_, text);
   Py_DECREF(text);
   return value;
