@@ -151,7 +151,7 @@ std::vector<TableFact> ListTables(const InstallationSpec& spec, const std::strin
   std::unique_ptr<CTrasParam> param = tras_host::OpenSource(spec.kind, spec.install);
   MakeCurrent(*param, spec, entity);
   std::vector<TableFact> facts;
-  for (const tras_host::PlannedTable& t : tras_host::PlanEntityTables(*param, spec.install)) {
+  for (const tras_host::PlannedTable& t : tras_host::PlanEntityTables(*param, spec.install, false)) {
     facts.push_back({t.target, t.folder, t.table, t.source_file, t.problem});
   }
   return facts;

@@ -57,6 +57,15 @@ py::dict TableObject(const tras_host::InventoryTable& t) {
   return d;
 }
 
+const char* OutcomeName(tras_host::EntityOutcome outcome) {
+  switch (outcome) {
+    case tras_host::EntityOutcome::kExported: return "exported";
+    case tras_host::EntityOutcome::kSkipped: return "skipped";
+    case tras_host::EntityOutcome::kFailed: return "failed";
+  }
+  return "failed";
+}
+
 py::dict ExportObject(const tras_host::EntityExport& e) {
   py::list tables;
   for (const tras_host::TableResult& t : e.tables) {
@@ -67,7 +76,7 @@ py::dict ExportObject(const tras_host::EntityExport& e) {
                            "ok"_a = t.ok, "error"_a = Optional(t.error)));
   }
   return py::dict("entity"_a = Text(e.entity), "name"_a = Text(e.name), "where"_a = Text(e.where),
-                  "exported"_a = e.outcome == tras_host::EntityOutcome::kExported, "whole"_a = e.Whole(),
+                  "outcome"_a = OutcomeName(e.outcome), "whole"_a = e.Whole(),
                   "reason"_a = Optional(e.reason), "tables"_a = tables);
 }
 
@@ -145,7 +154,8 @@ class Installation {
   }
 
   py::dict Export(const std::string& which, const py::object& entity, const py::object& destination,
-                  const py::object& schema, bool replace, bool keep_going, bool deleted, int connections) const {
+                  const py::object& schema, bool replace, bool keep_going, bool deleted, bool resume,
+                  int connections) const {
     tras_host::ExportRequest request;
     if (which == "one") {
       request.which = tras_host::ExportRequest::Which::kOne;
@@ -158,6 +168,7 @@ class Installation {
     request.replace = replace;
     request.keep_going = keep_going;
     request.with_deleted = deleted;
+    request.resume = resume;
     request.connections = connections;
     std::vector<tras_host::EntityExport> done;
     std::vector<std::string> messages;
@@ -199,7 +210,7 @@ void BindInstallation(py::module_& m) {
       .def("tables", &Installation::Tables, "entity"_a)
       .def("info", &Installation::Info)
       .def("export", &Installation::Export, "which"_a, "entity"_a, "destination"_a, "schema"_a, "replace"_a,
-           "keep_going"_a, "deleted"_a, "connections"_a);
+           "keep_going"_a, "deleted"_a, "resume"_a, "connections"_a);
 }
 
 }  // namespace trasdll_py

@@ -438,6 +438,7 @@ class Installation:
         replace: bool = False,
         keep_going: bool = False,
         deleted: bool = False,
+        resume: bool = False,
         schema: Optional[str] = None,
         connections: int = 0,
     ) -> dict:
@@ -450,11 +451,16 @@ class Installation:
         tables ``tras_entities``, ``tras_periods`` and ``tras_tables``, each
         entity atomically. Options as tras's: ``replace`` an existing file or
         schema, ``keep_going`` past a failed table, ``deleted`` rows too
-        (with ``_deleted``), ``schema`` for one entity, ``connections`` that
-        load PostgreSQL side by side.
+        (with ``_deleted``), ``resume`` (skip an entity whose destination
+        holds a whole export of it already), ``schema`` for one entity
+        (``{entity}`` in it stands for each entity's name), ``connections``
+        that load PostgreSQL side by side. The entities are exported one
+        after another in this process (tras's ``--jobs`` forks processes,
+        which a Python process with threads must not).
 
         Returns the summary as data: ``{'entities': [{'entity', 'name',
-        'where', 'exported', 'whole', 'reason', 'tables': [{'source_file',
+        'where', 'outcome' ('exported', 'skipped' or 'failed'), 'whole',
+        'reason', 'tables': [{'source_file',
         'target_table', 'rows', 'deleted_left_out', 'code_page',
         'code_page_guessed', 'salvaged_values', 'ok', 'error'}]}], 'whole':
         bool, 'messages': [...]}``. A failure that ends the export raises
@@ -465,7 +471,7 @@ class Installation:
         else:
             which, name = "one", self._entity(entity)
         return self._inst.export(which, name, dest, schema, bool(replace), bool(keep_going), bool(deleted),
-                                 int(connections))
+                                 bool(resume), int(connections))
 
     def __repr__(self) -> str:
         return f"<trasdll.Installation {self.source} {self.path!r}>"

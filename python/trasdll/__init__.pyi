@@ -163,6 +163,7 @@ class Installation:
         replace: bool = ...,
         keep_going: bool = ...,
         deleted: bool = ...,
+        resume: bool = ...,
         schema: Optional[str] = ...,
         connections: int = ...,
     ) -> Dict[str, Any]: ...

@@ -93,10 +93,18 @@ def test_the_inventory_is_that_of_tras_info():
                                                     if x["kind"] == "entity"]
 
 
+# The run's own row differs by its times only.
+RUN_COLUMNS = "program, source, install, entity, export_name, options, whole, source_files"
+
+
+def columns_of(table):
+    return RUN_COLUMNS if table == "tras_export" else "*"
+
+
 def sqlite_contents(path):
     with sqlite3.connect(path) as db:
         names = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")]
-        return {n: db.execute(f'SELECT * FROM "{n}" ORDER BY 1, 2').fetchall() for n in names}
+        return {n: db.execute(f'SELECT {columns_of(n)} FROM "{n}" ORDER BY 1, 2').fetchall() for n in names}
 
 
 def test_an_export_into_sqlite_holds_what_tras_exports(tmp_path):
@@ -161,5 +169,6 @@ def test_an_export_into_postgresql_holds_what_tras_exports():
                                     "WHERE table_schema = 'tras_hurt01' ORDER BY 1").split()
     assert "dok23" in tables
     for table in tables:
-        assert psql(conninfo, f"SELECT * FROM py_hurt01.{table} ORDER BY 1, 2") == \
-            psql(conninfo, f"SELECT * FROM tras_hurt01.{table} ORDER BY 1, 2"), table
+        columns = columns_of(table).replace("export_name, ", "")  # the schemas' names differ
+        assert psql(conninfo, f"SELECT {columns} FROM py_hurt01.{table} ORDER BY 1, 2") == \
+            psql(conninfo, f"SELECT {columns} FROM tras_hurt01.{table} ORDER BY 1, 2"), table
