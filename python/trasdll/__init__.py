@@ -25,8 +25,9 @@ Failures raise the exceptions of one hierarchy under :class:`Error`.
 
 from __future__ import annotations
 
+import collections.abc
 import os
-from typing import Any, Callable, Iterator, List, Optional, Union
+from typing import Any, Callable, Iterator, List, Mapping, Optional, Union
 
 from ._errors import AccessDenied, DamagedTable, Error, NotFound, Usage
 from ._types import CodePage, Entity, Field, Period, SalvagedValue
@@ -304,6 +305,38 @@ def query(
         on_salvaged=on_salvaged)
 
 
+class _Tables(collections.abc.Mapping):
+    """An entity's tables by their export names, each opened when first
+    looked up (see :meth:`Installation.tables`)."""
+
+    def __init__(self, planned: dict, drives: Optional[dict], options: dict) -> None:
+        self._planned = planned
+        self._drives = drives
+        self._options = options
+        self._opened: dict = {}
+
+    def __getitem__(self, target: str) -> "Table":
+        if target not in self._opened:
+            folder, name, source_file, problem = self._planned[target]
+            if problem is not None:
+                raise Error(f"{source_file}: {problem}")
+            self._opened[target] = Table(folder, name, _drives=self._drives, **self._options)
+        return self._opened[target]
+
+    def __iter__(self) -> Iterator[str]:
+        return iter(self._planned)
+
+    def __len__(self) -> int:
+        return len(self._planned)
+
+    def source_file(self, target: str) -> str:
+        """The table's file, relative to the installation."""
+        return self._planned[target][2]
+
+    def __repr__(self) -> str:
+        return f"<trasdll tables {list(self._planned)}>"
+
+
 class _Which:
     """Names every entity (:data:`ALL`) or those not transferred yet
     (:data:`PENDING`) for :meth:`Installation.export`."""
@@ -400,22 +433,21 @@ class Installation:
         hold the month's name)."""
         return self._inst.periods(self._entity(entity), from_year)
 
-    def tables(self, entity: Optional[str] = None) -> dict:
+    def tables(self, entity: Optional[str] = None) -> "Mapping[str, Table]":
         """Every table that the library opens for an entity (a data set of
         source 3): its own folder with all its year tables, the common
         folder, and the archive and configuration folders where the source
-        has them, each opened as a :class:`Table` with the installation's
-        options. The keys are the names an export gives them (the file's
-        name in lower case, ``common_``, ``archive_`` or ``config_`` before
-        those of the other folders: ``{'ksiega': ..., 'common_podmioty':
-        ...}``). A table that cannot be exported as it is named (two files
-        differing only in case) raises :class:`Error` naming it."""
-        tables = {}
+        has them, as a mapping from the names an export gives them (the
+        file's name in lower case, ``common_``, ``archive_`` or ``config_``
+        before those of the other folders: ``'ksiega'``,
+        ``'common_podmioty'``) to :class:`Table`, each opened with the
+        installation's options when it is first looked up, so that one
+        damaged table raises its :class:`DamagedTable` there and keeps none
+        of the others from being read."""
+        planned = {}
         for target, folder, name, source_file, problem in self._inst.tables(self._entity(entity)):
-            if problem is not None:
-                raise Error(f"{source_file}: {problem}")
-            tables[target] = Table(folder, name, _drives=self._drives, **self._options)
-        return tables
+            planned[target] = (folder, name, source_file, problem)
+        return _Tables(planned, self._drives, self._options)
 
     def info(self) -> dict:
         """The inventory of the installation as ``tras info`` takes it, as

@@ -80,6 +80,17 @@ def test_an_entitys_tables_are_those_of_its_export():
     assert [r["FA_NUMER"] for r in invoices] == ["1/2024", "2/2024"]
 
 
+def test_a_damaged_table_of_an_entity_keeps_none_of_the_others_from_being_read(tmp_path):
+    install = tmp_path / "LUMO"
+    subprocess.run(["cp", "-r", LUMO, str(install)], check=True)
+    (install / "DBFS" / "FIRM0001" / "KSIEGA.FPT").unlink()  # its memo file lost
+    tables = trasdll.Installation("lumo", str(install)).tables("firm0001")
+    assert len(tables) == 3 and tables.source_file("ksiega") == "DBFS/FIRM0001/KSIEGA.DBF"
+    with pytest.raises(trasdll.DamagedTable):
+        tables["ksiega"]
+    assert len(list(tables["miesiace"])) == 5
+
+
 def test_the_inventory_is_that_of_tras_info():
     info = trasdll.Installation("lumo", LUMO).info()
     lines = [json.loads(x) for x in tras("info", "lumo", LUMO, "--format", "jsonl").stdout.decode().splitlines()]
