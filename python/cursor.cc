@@ -1,5 +1,8 @@
 #include "python/cursor.h"
 
+#include <algorithm>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/afx/exception.h"
@@ -11,12 +14,24 @@ namespace {
 
 constexpr std::size_t kFirstBatchRows = 64;
 constexpr std::size_t kBatchRows = 2048;
+// At most so many values a batch, whatever the table's width (a table of
+// 2,000 fields takes batches of 16 rows).
+constexpr std::size_t kBatchValues = 32768;
 constexpr std::size_t kBatchBytes = 4 << 20;
 constexpr std::size_t kBatchesAhead = 2;  // per lane
 // A scan of at least this many records takes a second lane, where the
 // machine has the cores for it (the caller's thread is busy too).
 constexpr unsigned long kTwoLaneRecords = 65536;
 constexpr unsigned kTwoLaneCores = 4;
+
+// A failure that is no engine error (memory, a thread's resources) as the
+// batch's failure, so that it reaches the caller in order.
+void FailBatch(RowBatch& batch, const char* what) {
+  batch.failed = true;
+  batch.end = true;
+  batch.failure = EngineFailure();
+  batch.failure.description = std::string("reading the table failed: ") + what;
+}
 
 // Moves past `rows` rows of rs (or to its end); a failure of the engine
 // (a table cut short) is the batch's.
@@ -34,6 +49,8 @@ void Skip(CDaoRecordset& rs, std::size_t rows, RowBatch& batch) {
 
 Cursor::Cursor(std::unique_ptr<OpenResult> open, bool deleted, Reopen reopen)
     : reopen_(std::move(reopen)), deleted_(deleted) {
+  const std::size_t columns = std::max<std::size_t>(1, open->facts().columns.size());
+  batch_rows_ = std::max<std::size_t>(1, std::min(kBatchRows, kBatchValues / columns));
   auto lane = std::make_unique<Lane>();
   lane->reader = std::make_unique<RowReader>(open->recordset(), open->facts().columns, deleted);
   lane->open = std::move(open);
@@ -42,7 +59,9 @@ Cursor::Cursor(std::unique_ptr<OpenResult> open, bool deleted, Reopen reopen)
 
 Cursor::~Cursor() { Close(); }
 
-std::size_t Cursor::RowsOf(std::size_t k) { return k == 0 ? kFirstBatchRows : kBatchRows; }
+std::size_t Cursor::RowsOf(std::size_t k) const {
+  return k == 0 ? std::min(kFirstBatchRows, batch_rows_) : batch_rows_;
+}
 
 bool Cursor::Read(RowBatch& batch) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -88,8 +107,16 @@ void Cursor::StartLanes() {
       // The first lane reads it all, as it can.
     }
   }
-  lanes_[0]->thread = std::thread([this] { ReadAhead(*lanes_[0], lanes_.size()); });
-  if (lanes_.size() > 1) lanes_[1]->thread = std::thread([this] { ReadAhead(*lanes_[1], 1); });
+  const std::size_t lane0_first = lanes_.size();
+  try {
+    lanes_[0]->thread = std::thread([this, lane0_first] { ReadAhead(*lanes_[0], lane0_first); });
+    if (lanes_.size() > 1) lanes_[1]->thread = std::thread([this] { ReadAhead(*lanes_[1], 1); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the read ends here, and says so.
+    stop_ = true;
+    changed_.notify_all();
+    throw;
+  }
 }
 
 void Cursor::ReadAhead(Lane& lane, std::size_t first) {
@@ -109,8 +136,12 @@ void Cursor::ReadAhead(Lane& lane, std::size_t first) {
     batch.Clear();
     std::size_t skip = 0;
     for (; at < k; ++at) skip += RowsOf(at);
-    Skip(lane.open->recordset(), skip, batch);
-    if (!batch.failed) lane.reader->Fill(batch, RowsOf(k), kBatchBytes);
+    try {
+      Skip(lane.open->recordset(), skip, batch);
+      if (!batch.failed) lane.reader->Fill(batch, RowsOf(k), kBatchBytes);
+    } catch (const std::exception& e) {
+      FailBatch(batch, e.what());
+    }
     at = k + 1;
     lock.lock();
     lane.ended = batch.end;

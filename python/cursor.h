@@ -49,7 +49,7 @@ class Cursor {
     bool ended = false;          // its last batch is in ready (or taken)
   };
   // The rows of batch k.
-  static std::size_t RowsOf(std::size_t k);
+  std::size_t RowsOf(std::size_t k) const;
   void StartLanes();
   void ReadAhead(Lane& lane, std::size_t first);  // a lane's thread, from batch `first` on
   Lane& LaneOf(std::size_t k) { return *lanes_[k % lanes_.size()]; }
@@ -60,6 +60,7 @@ class Cursor {
   std::vector<RowBatch> spare_;  // storage handed back
   Reopen reopen_;
   bool deleted_;
+  std::size_t batch_rows_ = 0;  // of every batch after the first
   std::size_t next_ = 0;  // the batch the caller gets next
   bool stop_ = false;
 };
