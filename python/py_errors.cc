@@ -59,12 +59,31 @@ py::object ExceptionOf(const EngineFailure& failure) {
   return instance;
 }
 
+// The engine's number that a host library's message quotes last, "(error
+// 3011)", or 0: the host library words the engine's failures so.
+long QuotedEngineCode(const std::string& message) {
+  const std::string mark = "(error ";
+  for (std::size_t at = message.rfind(mark); at != std::string::npos;
+       at = at == 0 ? std::string::npos : message.rfind(mark, at - 1)) {
+    std::size_t end = at + mark.size();
+    long code = 0;
+    while (end < message.size() && message[end] >= '0' && message[end] <= '9') code = code * 10 + (message[end++] - '0');
+    if (end < message.size() && message[end] == ')' && end > at + mark.size()) return code;
+  }
+  return 0;
+}
+
 py::object HostErrorObject(const tras_host::HostError& e) {
   const std::string message = e.what();
   // The host library tells a missing entity or data set by its words only.
   const bool missing = message.rfind("no entity of ", 0) == 0 || message.rfind("no data set ", 0) == 0;
-  const char* name = e.exit_code() == tras_host::kExitUsageError ? "Usage" : missing ? "NotFound" : "Error";
+  const long code = QuotedEngineCode(message);
+  const char* name = e.exit_code() == tras_host::kExitUsageError ? "Usage"
+                     : missing                                   ? "NotFound"
+                     : code != 0                                 ? ClassFor(code)
+                                                                 : "Error";
   py::object instance = ErrorClass(name)(OptionalText(message));
+  if (code != 0) instance.attr("code") = code;
   const tras_host::HostErrorFacts& facts = e.facts();
   instance.attr("entity") = OptionalText(facts.entity);
   instance.attr("table") = OptionalText(facts.table);
