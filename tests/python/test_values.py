@@ -146,3 +146,23 @@ def test_query_runs_the_engines_sql(fixtures):
     assert [f.name for f in like.fields] == ["NAZWA"]
 
 
+
+
+def test_numbers_are_the_stored_digits_whatever_their_width(fixtures):
+    """Read beside the table's own bytes: every value is the decimal the
+    field stores, as an int where it declares no decimals."""
+    raw = open(os.path.join(fixtures, "NUMBERS.DBF"), "rb").read()
+    header, length = int.from_bytes(raw[8:10], "little"), int.from_bytes(raw[10:12], "little")
+    table = trasdll.Table(fixtures, "NUMBERS")
+    widths = [(f.name, f.length, f.decimals) for f in table.fields]
+    for i, record in enumerate(table):
+        at = header + i * length + 1
+        for name, width, decimals in widths:
+            stored = raw[at:at + width].decode().strip()
+            at += width
+            value = record[name]
+            if decimals == 0:
+                assert type(value) is int and value == int(stored), (i, name, stored)
+            else:
+                assert value == decimal.Decimal(stored), (i, name, stored)
+                assert value.as_tuple().exponent == -decimals, (i, name, stored)

@@ -64,6 +64,44 @@ void WriteWide(const std::string& folder) {
   w.WriteTo(folder, "WIDE", dbf_testing::NameCase::kUpper);
 }
 
+// Numbers of every width the double path reads (up to 15 characters) and
+// past it, with digits spread over the whole width: the test reads the
+// stored bytes itself and compares.
+void WriteNumbers(const std::string& folder) {
+  DbfWriter w;
+  w.CodePageMark(0x64)
+      .Field(dbf_testing::NumField("A", 12, 2))
+      .Field(dbf_testing::NumField("B", 15, 4))
+      .Field(dbf_testing::NumField("C", 10))
+      .Field(dbf_testing::FloatField("D", 14, 5))
+      .Field(dbf_testing::NumField("E", 16, 3));
+  const int lengths[] = {12, 15, 10, 14, 16};
+  const int decimals[] = {2, 4, 0, 5, 3};
+  std::uint64_t state = 88172645463325252ULL;
+  const auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int r = 0; r < 3000; ++r) {
+    dbf_testing::Row row;
+    for (int f = 0; f < 5; ++f) {
+      const int whole = lengths[f] - decimals[f] - (decimals[f] > 0 ? 1 : 0) - 1;  // room for a sign
+      const int digits = 1 + static_cast<int>(next() % static_cast<std::uint64_t>(whole));
+      std::string text = (next() % 3 == 0) ? "-" : "";
+      for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + next() % 10);
+      if (decimals[f] > 0) {
+        text += '.';
+        for (int i = 0; i < decimals[f]; ++i) text += static_cast<char>('0' + next() % 10);
+      }
+      row.push_back(Stored(text, lengths[f]));
+    }
+    w.Record(row);
+  }
+  w.WriteTo(folder, "NUMBERS", dbf_testing::NameCase::kUpper);
+}
+
 void WriteUnmarked(const std::string& folder) {
   DbfWriter w;
   w.CodePage(620)
@@ -120,6 +158,7 @@ int main(int argc, char** argv) {
   WriteTypes(folder);
   WriteRepeatedNames(folder);
   WriteWide(folder);
+  WriteNumbers(folder);
   WriteUnmarked(folder);
   WriteDamaged(folder);
   return 0;
