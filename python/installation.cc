@@ -80,9 +80,9 @@ class KeptExports : public tras_host::ExportListener {
 
 }  // namespace
 
-SourceKind DetectKind(const std::string& install, const ReadOptions& options) {
+SourceKind DetectKind(const std::string& install, const ReadOptions& options, bool recursive) {
   ScopedReadOptions settings(options);
-  return tras_host::DetectSource(install);
+  return tras_host::DetectSourceOrFolder(install, recursive);
 }
 
 std::vector<EntityFact> ListEntityFacts(const InstallationSpec& spec) {
@@ -163,7 +163,7 @@ InventoryFacts TakeInventoryFacts(const InstallationSpec& spec) {
   KeptDiagnostics diagnostics(&facts.warnings);
   tras_host::ScopedDiagnostics scope(&diagnostics);
   KeptInventory listener(&facts);
-  facts.summary = tras_host::TakeInventory(spec.kind, spec.install, listener);
+  facts.summary = tras_host::TakeInventory(spec.kind, spec.install, listener, spec.recursive);
   return facts;
 }
 
@@ -185,6 +185,7 @@ tras_host::ExportSummary RunExportFacts(const InstallationSpec& spec, tras_host:
   KeptExports listener(done);
   request.source = spec.kind;
   request.install = spec.install;
+  request.recursive = spec.recursive;
   tras_host::ExportSummary summary;
   try {
     summary = tras_host::RunExport(request, &listener);

@@ -23,10 +23,12 @@ struct InstallationSpec {
   tras_host::SourceKind kind = tras_host::SourceKind::kLumo;
   std::string install;
   ReadOptions options;
+  bool recursive = false;  // a folder of tables (kFolder): the folders below it too
 };
 
-// The source an installation belongs to, from its layout.
-tras_host::SourceKind DetectKind(const std::string& install, const ReadOptions& options);
+// The source an installation belongs to, from its layout, or a folder of
+// tables that fits none (as tras info tells it).
+tras_host::SourceKind DetectKind(const std::string& install, const ReadOptions& options, bool recursive);
 
 struct EntityFact {
   std::string folder;

@@ -97,13 +97,17 @@ class Installation {
  public:
   Installation(const py::object& source, const py::object& path, const py::object& codepage,
                const py::object& force_codepage, bool deleted, const std::string& bad_values,
-               const std::string& missing_memo, const py::object& drives) {
+               const std::string& missing_memo, const py::object& drives, bool recursive) {
     spec_.options = OptionsFrom(codepage, force_codepage, deleted, bad_values, missing_memo, drives);
     spec_.install = PathText(path);
+    spec_.recursive = recursive;
     if (source.is_none()) {
-      spec_.kind = Unlocked([&] { return DetectKind(spec_.install, spec_.options); });
+      spec_.kind = Unlocked([&] { return DetectKind(spec_.install, spec_.options, recursive); });
     } else {
-      spec_.kind = tras_host::ParseSourceKind(py::str(source).cast<std::string>(), true);
+      spec_.kind = tras_host::ParseSourceOrFolder(py::str(source).cast<std::string>());
+    }
+    if (recursive && spec_.kind != SourceKind::kFolder) {
+      tras_host::ThrowUsage("recursive is for a folder of tables (source 'dbf'), not for an installation");
     }
   }
 
@@ -159,7 +163,7 @@ class Installation {
     tras_host::ExportRequest request;
     if (which == "one") {
       request.which = tras_host::ExportRequest::Which::kOne;
-      request.entity = PathText(entity);
+      if (!entity.is_none()) request.entity = PathText(entity);
     } else {
       request.which = which == "all" ? tras_host::ExportRequest::Which::kAll : tras_host::ExportRequest::Which::kPending;
     }
@@ -200,9 +204,9 @@ class Installation {
 void BindInstallation(py::module_& m) {
   py::class_<Installation>(m, "_Installation", "An installation of a source program, opened.")
       .def(py::init<const py::object&, const py::object&, const py::object&, const py::object&, bool,
-                    const std::string&, const std::string&, const py::object&>(),
+                    const std::string&, const std::string&, const py::object&, bool>(),
            "source"_a, "path"_a, "codepage"_a, "force_codepage"_a, "deleted"_a, "bad_values"_a, "missing_memo"_a,
-           "drives"_a)
+           "drives"_a, "recursive"_a)
       .def_property_readonly("source", &Installation::source)
       .def_property_readonly("path", &Installation::path)
       .def("entities", &Installation::Entities)

@@ -369,6 +369,12 @@ class Installation:
     ``force_codepage``, ``deleted``, ``bad_values``, ``missing_memo``) are
     those of :class:`Table` and apply to every table the installation opens.
 
+    A folder of tables that belongs to none of the sources is source
+    ``'dbf'`` (told so from its layout too): it has no entities or periods,
+    and :meth:`info` and :meth:`export` take its tables whole (``recursive``:
+    those of every folder below it too), as ``tras info`` and ``tras export
+    dbf`` do.
+
     Failures of the installation (a folder that is not one of the source, an
     entity that is not there) raise :class:`Error` (:class:`NotFound` for a
     missing entity or data set, :class:`Usage` for a request that cannot be
@@ -388,6 +394,7 @@ class Installation:
         deleted: bool = False,
         bad_values: str = "stop",
         missing_memo: str = "stop",
+        recursive: bool = False,
     ) -> None:
         if path is None:
             source, path = None, source
@@ -398,11 +405,12 @@ class Installation:
         self._drives = dict(drives) if drives else None
         self.data_set: Optional[str] = data_set
         self._inst = _trasdll._Installation(
-            source, path, codepage, force_codepage, bool(deleted), bad_values, missing_memo, self._drives)
+            source, path, codepage, force_codepage, bool(deleted), bad_values, missing_memo, self._drives,
+            bool(recursive))
 
     @property
     def source(self) -> str:
-        """``'lumo'``, ``'brix'`` or ``'fenn'``."""
+        """``'lumo'``, ``'brix'``, ``'fenn'`` or ``'dbf'`` (a folder of tables)."""
         return self._inst.source
 
     @property
@@ -500,6 +508,8 @@ class Installation:
         """
         if entity is ALL or entity is PENDING:
             which, name = entity._name, None
+        elif self.source == "dbf" and entity is None:
+            which, name = "one", None  # a folder of tables goes whole
         else:
             which, name = "one", self._entity(entity)
         return self._inst.export(which, name, dest, schema, bool(replace), bool(keep_going), bool(deleted),

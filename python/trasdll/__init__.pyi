@@ -146,6 +146,7 @@ class Installation:
         deleted: bool = ...,
         bad_values: str = ...,
         missing_memo: str = ...,
+        recursive: bool = ...,
     ) -> None: ...
     @property
     def source(self) -> str: ...

@@ -23,8 +23,26 @@ def test_the_source_is_told_from_the_layout():
     assert trasdll.Installation(LUMO).source == "lumo"
     assert trasdll.Installation(None, BRIX).source == "brix"
     assert trasdll.Installation(os.path.join(SAMPLES, "FENN")).source == "fenn"
+    # A folder of tables of none of the sources, as tras info tells it.
+    assert trasdll.Installation(os.path.join(SAMPLES, "DAMAGED")).source == "dbf"
     with pytest.raises(trasdll.Error):
-        trasdll.Installation(os.path.join(SAMPLES, "DAMAGED"))
+        trasdll.Installation(os.path.join(SAMPLES, "LUMO", "DBFS", "FIRM0002", "nowhere"))
+
+
+def test_a_folder_of_tables_is_inventoried_and_exported_as_tras_does_it(tmp_path):
+    magazyn = os.path.join(SAMPLES, "MAGAZYN")
+    folder = trasdll.Installation("dbf", magazyn, recursive=True)
+    info = folder.info()
+    lines = [json.loads(x) for x in tras("info", "dbf", magazyn, "--recursive", "--format", "jsonl",
+                                         check=False).stdout.decode().splitlines()]
+    assert [(t["folder"], t["table"], t["rows"]) for t in info["tables"]] == [
+        (x["folder"], x["table"], x["rows"]) for x in lines if x["kind"] == "table"]
+    ours, theirs = str(tmp_path / "ours.sqlite"), str(tmp_path / "theirs.sqlite")
+    assert folder.export(None, ours)["whole"]
+    tras("export", "dbf", magazyn, theirs, "--recursive")
+    assert sqlite_contents(ours) == sqlite_contents(theirs)
+    with pytest.raises(trasdll.Usage):
+        trasdll.Installation("lumo", LUMO, recursive=True)
 
 
 @pytest.mark.parametrize("source, path", [("lumo", LUMO), ("brix", BRIX)])
