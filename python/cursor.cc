@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "platform/afx/exception.h"
+#include "platform/afx/file_system.h"
+#include "platform/afx/threads.h"
 #include "platform/dao/dao_recordset.h"
 #include "python/engine_failure.h"
 
@@ -20,7 +21,7 @@ constexpr std::size_t kBatchValues = 32768;
 constexpr std::size_t kBatchBytes = 4 << 20;
 constexpr std::size_t kBatchesAhead = 2;  // per lane
 // A scan of at least this many records takes a second lane, where the
-// machine has the cores for it (the caller's thread is busy too).
+// machine has the processors for it (the caller's thread is busy too).
 constexpr unsigned long kTwoLaneRecords = 65536;
 constexpr unsigned kTwoLaneCores = 4;
 
@@ -69,6 +70,7 @@ bool Cursor::Read(RowBatch& batch) {
   if (next_ == 0) {
     // The first batch here; the rest ahead, when there is more.
     lanes_[0]->reader->Fill(batch, RowsOf(0), kBatchBytes);
+    lanes_[0]->at = 1;
     ++next_;
     if (batch.end) {
       lanes_[0]->ended = true;
@@ -78,6 +80,13 @@ bool Cursor::Read(RowBatch& batch) {
     return true;
   }
   Lane& lane = LaneOf(next_);
+  if (!lane.thread.joinable() && !lane.ended) {
+    // A lane that no thread could be started for is read here.
+    FillLaneBatch(lane, next_, batch);
+    lane.ended = batch.end;
+    ++next_;
+    return true;
+  }
   changed_.wait(lock, [&] { return !lane.ready.empty() || stop_ || lane.ended; });
   if (stop_) return false;
   if (lane.ready.empty()) {
@@ -93,11 +102,13 @@ bool Cursor::Read(RowBatch& batch) {
   return true;
 }
 
-// Called with mutex_ held, after the first batch.
+// Called with mutex_ held, after the first batch. The threads start
+// through the file layer's Env, which may have none to spare: a lane
+// without one is read on the caller's thread.
 void Cursor::StartLanes() {
   const OpenResult& first = *lanes_[0]->open;
   if (reopen_ && first.facts().stored_records >= kTwoLaneRecords &&
-      std::thread::hardware_concurrency() >= kTwoLaneCores) {
+      afx::UsableThreads(kTwoLaneCores) >= kTwoLaneCores) {
     try {
       auto lane = std::make_unique<Lane>();
       lane->open = reopen_();
@@ -107,23 +118,32 @@ void Cursor::StartLanes() {
       // The first lane reads it all, as it can.
     }
   }
-  const std::size_t lane0_first = lanes_.size();
-  try {
-    lanes_[0]->thread = std::thread([this, lane0_first] { ReadAhead(*lanes_[0], lane0_first); });
-    if (lanes_.size() > 1) lanes_[1]->thread = std::thread([this] { ReadAhead(*lanes_[1], 1); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the read ends here, and says so.
-    stop_ = true;
-    changed_.notify_all();
-    throw;
+  for (std::size_t l = 0; l < lanes_.size(); ++l) {
+    Lane* lane = lanes_[l].get();
+    afx::fs::CurrentEnv()->StartThread([this, lane, l] { ReadAhead(*lane, l == 0 ? lanes_.size() : l); },
+                                       &lane->thread);
   }
+}
+
+// Moves lane past the batches before k that are another lane's, and reads
+// batch k into batch. Called without mutex_ by the lane's thread, with it
+// on the caller's.
+void Cursor::FillLaneBatch(Lane& lane, std::size_t k, RowBatch& batch) {
+  batch.Clear();
+  std::size_t skip = 0;
+  for (; lane.at < k; ++lane.at) skip += RowsOf(lane.at);
+  try {
+    Skip(lane.open->recordset(), skip, batch);
+    if (!batch.failed) lane.reader->Fill(batch, RowsOf(k), kBatchBytes);
+  } catch (const std::exception& e) {
+    FailBatch(batch, e.what());
+  }
+  lane.at = k + 1;
 }
 
 void Cursor::ReadAhead(Lane& lane, std::size_t first) {
   std::unique_lock<std::mutex> lock(mutex_);
   const std::size_t step = lanes_.size();
-  // The rows this lane has moved past or read: of batches before `at`.
-  std::size_t at = first == 1 && step > 1 ? 0 : 1;
   for (std::size_t k = first; !stop_ && !lane.ended; k += step) {
     changed_.wait(lock, [&] { return stop_ || lane.ready.size() < kBatchesAhead; });
     if (stop_) break;
@@ -133,16 +153,7 @@ void Cursor::ReadAhead(Lane& lane, std::size_t first) {
       spare_.pop_back();
     }
     lock.unlock();
-    batch.Clear();
-    std::size_t skip = 0;
-    for (; at < k; ++at) skip += RowsOf(at);
-    try {
-      Skip(lane.open->recordset(), skip, batch);
-      if (!batch.failed) lane.reader->Fill(batch, RowsOf(k), kBatchBytes);
-    } catch (const std::exception& e) {
-      FailBatch(batch, e.what());
-    }
-    at = k + 1;
+    FillLaneBatch(lane, k, batch);
     lock.lock();
     lane.ended = batch.end;
     lane.ready.push_back(std::move(batch));

@@ -47,11 +47,13 @@ class Cursor {
     std::thread thread;
     std::deque<RowBatch> ready;  // this lane's batches, in order
     bool ended = false;          // its last batch is in ready (or taken)
+    std::size_t at = 0;          // it has moved past (or read) the batches before this one
   };
   // The rows of batch k.
   std::size_t RowsOf(std::size_t k) const;
   void StartLanes();
   void ReadAhead(Lane& lane, std::size_t first);  // a lane's thread, from batch `first` on
+  void FillLaneBatch(Lane& lane, std::size_t k, RowBatch& batch);
   Lane& LaneOf(std::size_t k) { return *lanes_[k % lanes_.size()]; }
 
   std::mutex mutex_;  // guards what follows; each lane's thread alone reads its recordset while it runs
