@@ -32,6 +32,7 @@ const std::vector<OptionInfo>& GlobalOptions() {
       {"--force-codepage", "N", "read every table in code page N, whatever its header's mark says", false},
       {"--drive", "L=FOLDER", "let drive letter L stand for FOLDER in source paths (repeatable)", true},
       {"--help", "", "show the help of the program or of the command (also -h)", false},
+      {"--max-memo", "MB", "the largest memo read, in megabytes (default 256): one whose stored length is more is a bad value", false},
       {"--missing-memo", "stop|null", "a table whose memo file is missing is refused (stop, the default) or read with its memos null and reported (null)", false},
       {"--version", "", "show the version", false},
   };

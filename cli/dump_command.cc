@@ -74,7 +74,7 @@ int RunDump(const ParsedArgs& args, OutputStream& out) {
 
   std::unique_ptr<CTrasParam> param = OpenSource(kind, install);
   if (kind == SourceKind::kFenn) {
-    ChooseDataSet(static_cast<CFennParam&>(*param), install, entity);
+    ChooseDataSet(static_cast<CFennParam&>(*param), install, entity, nullptr, PassedOverReport::kWarn, &out);
   } else {
     SelectEntity(static_cast<CKsiegowoscParam&>(*param), kind, install, entity);
   }

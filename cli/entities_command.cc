@@ -17,13 +17,14 @@
 namespace tras_cli {
 namespace {
 
-int ListDataSet(const ParsedArgs& args, const std::string& install, ListingWriter& listing) {
+int ListDataSet(const ParsedArgs& args, const std::string& install, ListingWriter& listing, OutputStream& out) {
   if (args.Has("--pending")) ThrowUsage("--pending is for lumo and brix: source fenn has one company per data set");
   DialogPlace place = DialogPlace::kAutomatic;
   if (std::optional<std::string> dialog = args.Value("--dialog")) place = ParseDialogPlace(*dialog);
   std::unique_ptr<CTrasParam> param = OpenSource(SourceKind::kFenn, install);
   DialogAsker asker(place);
-  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"), &asker);
+  DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), install, args.Value("--data-set"), &asker,
+                                       PassedOverReport::kWarn, &out);
   listing.Entry({ListingValue::Text(choice.folder), ListingValue::Text(choice.company)});
   return kExitOk;
 }
@@ -34,7 +35,7 @@ int RunEntities(const ParsedArgs& args, OutputStream& out) {
   const ListingFormat format = ListingFormatOf(args);
   if (kind == SourceKind::kFenn) {
     ListingWriter listing(out, format, {"folder", "name"}, false);
-    return ListDataSet(args, install, listing);
+    return ListDataSet(args, install, listing, out);
   }
   if (args.Has("--data-set")) ThrowUsage("--data-set is for source fenn; lumo and brix have entity folders");
   if (args.Has("--dialog")) ThrowUsage("--dialog is for source fenn: lumo and brix show no dialog");

@@ -38,6 +38,17 @@ dao::Salvage ParseSalvage(const std::string& text, const std::string& option) {
   ThrowUsage("unknown value '" + text + "' for " + option + ": use " + option + " stop or " + option + " null");
 }
 
+// A whole number of megabytes from 1 to 4095 (a memo's length word holds
+// no more than 4 GB), in bytes.
+std::uint64_t ParseMegabytes(const std::string& text, const std::string& option) {
+  unsigned n = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < 1 || n > 4095) {
+    ThrowUsage("bad size '" + text + "' for " + option + ": give a whole number of megabytes from 1 to 4095");
+  }
+  return std::uint64_t{n} << 20;
+}
+
 }  // namespace
 
 void ApplyGlobalOptions(const ParsedArgs& args) {
@@ -49,6 +60,7 @@ void ApplyGlobalOptions(const ParsedArgs& args) {
   if (args.Has("--deleted")) engine.deliver_deleted = true;
   if (auto v = args.Value("--bad-values")) engine.bad_values = ParseSalvage(*v, "--bad-values");
   if (auto v = args.Value("--missing-memo")) engine.missing_memo = ParseSalvage(*v, "--missing-memo");
+  if (auto v = args.Value("--max-memo")) engine.max_memo_bytes = ParseMegabytes(*v, "--max-memo");
   if (engine.bad_values == dao::Salvage::kNull || engine.missing_memo == dao::Salvage::kNull) {
     ReportSalvagedValues();
   }

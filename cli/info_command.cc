@@ -95,6 +95,7 @@ class InfoListing : public InventoryListener {
     } else {
       line.Null("records_beyond_count", false);
     }
+    WriteTextReading(r, line);
     line.Write(format_, out_);
   }
 
@@ -130,6 +131,31 @@ class InfoListing : public InventoryListener {
         .Label(how)
         .Number("confidence", cp.m_dConfidence, false)
         .Text("memo", memo);
+  }
+
+  // How the text read reads in the table's page, for scripts: null where
+  // it tells nothing.
+  static void WriteTextReading(const InventoryTable& r, FactLine& line) {
+    const CDaoTableCheck& c = r.check;
+    if (!r.opened || !c.m_bTextJudged) {
+      line.Null("text_reads_well", false).Null("text_confidence", false).Null("text_share", false);
+      line.Null("text_language", false).Null("text_better_code_page", false).Null("text_better_language", false);
+      return;
+    }
+    line.Bool("text_reads_well", c.m_bTextReadsWell != FALSE, false)
+        .Number("text_confidence", c.m_dTextConfidence, false)
+        .Number("text_share", c.m_dTextShare, false);
+    if (c.m_strTextLanguage.empty()) {
+      line.Null("text_language", false);
+    } else {
+      line.Text("text_language", c.m_strTextLanguage, false);
+    }
+    if (c.m_nTextBetterCodePage == 0) {
+      line.Null("text_better_code_page", false).Null("text_better_language", false);
+    } else {
+      line.Number("text_better_code_page", c.m_nTextBetterCodePage, false)
+          .Text("text_better_language", c.m_strTextBetterLanguage, false);
+    }
   }
 
   ListingFormat format_;

@@ -513,7 +513,7 @@ void CheckRecordBlocks(xbase::Table& table, std::string_view file, std::uint32_t
 
 bool IsSalvaged(xbase::ErrorKind kind) {
   return kind == xbase::ErrorKind::kBadFieldValue || kind == xbase::ErrorKind::kBadMemoPointer ||
-         kind == xbase::ErrorKind::kMemoMissing;
+         kind == xbase::ErrorKind::kMemoTooLarge || kind == xbase::ErrorKind::kMemoMissing;
 }
 
 // The table read again with both salvages on (OpenOptions::null_for_bad_values

@@ -167,7 +167,8 @@ std::string CheckFieldError(const xbase::Error& e, const std::string& table_path
   const std::string record = "record " + std::to_string(std::uint64_t{recno} + 1);
   const std::string what = "error \"" + std::string(e.what()) + "\" about field " + field.name +
                            " of " + record + " of " + table_path;
-  if (e.kind() != xbase::ErrorKind::kBadFieldValue && e.kind() != xbase::ErrorKind::kBadMemoPointer) {
+  if (e.kind() != xbase::ErrorKind::kBadFieldValue && e.kind() != xbase::ErrorKind::kBadMemoPointer &&
+      e.kind() != xbase::ErrorKind::kMemoTooLarge) {
     return what + ": of kind " + std::to_string(static_cast<int>(e.kind()));
   }
   if (e.file() != table_path) return what + ": names file " + e.file();

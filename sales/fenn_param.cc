@@ -2,7 +2,11 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/source_text_check.h"
 #include "core/tras_recordset.h"
@@ -11,6 +15,7 @@
 #include "platform/afx/message_box.h"
 #include "platform/dao/dao_constants.h"
 #include "platform/dao/dao_database.h"
+#include "platform/dao/dao_error_codes.h"
 #include "platform/dao/dao_exception.h"
 #include "sales/wybor_zestawu_dlg.h"
 
@@ -24,56 +29,128 @@ constexpr const char* kNameField = "fi_nazwa";
 // On this platform "/" separates folders as "\" does.
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Byte equality, except that "\" and "/" count as one character.
-bool SameFolderText(const CString& a, const CString& b) {
-  if (a.GetLength() != b.GetLength()) return false;
-  for (int i = 0; i < a.GetLength(); ++i) {
-    if (a[i] != b[i] && !(IsSeparator(a[i]) && IsSeparator(b[i]))) return false;
+// A folder's text as a walk from a start: whether it starts at the root of
+// this machine's file system, the ".." that climb above a relative start,
+// and its names, "." and ".." applied (never above a drive's or a root's
+// top, as the file layer applies them).
+struct FolderWalk {
+  bool absolute = false;
+  std::size_t up = 0;
+  std::vector<std::string> names;
+};
+
+// The walk of a text of this machine (no drive).
+FolderWalk WalkOf(const afx::fs::PathParts& parts, FolderWalk walk = {}) {
+  for (const std::string& name : parts.components) {
+    if (name == ".") continue;
+    if (name != "..") {
+      walk.names.push_back(name);
+    } else if (!walk.names.empty()) {
+      walk.names.pop_back();
+    } else if (!walk.absolute) {
+      ++walk.up;
+    }
+  }
+  return walk;
+}
+
+// A relative walk taken from the process's current folder.
+FolderWalk Absolute(FolderWalk walk) {
+  if (walk.absolute) return walk;
+  FolderWalk here = WalkOf(afx::fs::SplitPath(afx::fs::CurrentFolder()), FolderWalk{true, 0, {}});
+  for (std::size_t i = 0; i < walk.up && !here.names.empty(); ++i) here.names.pop_back();
+  here.names.insert(here.names.end(), walk.names.begin(), walk.names.end());
+  return here;
+}
+
+// Where a folder text leads on this machine: a drive through the drive map
+// (its ".." stop at the drive's root); nothing for an unmapped drive.
+std::optional<FolderWalk> WalkOnThisMachine(const std::string& text) {
+  const afx::fs::PathParts parts = afx::fs::SplitPath(text);
+  if (parts.drive == 0) return WalkOf(parts, FolderWalk{parts.absolute, 0, {}});
+  const std::optional<std::string> root = afx::fs::DriveFolder(parts.drive);
+  if (!root) return std::nullopt;
+  const FolderWalk on_drive = WalkOf(parts, FolderWalk{true, 0, {}});
+  const afx::fs::PathParts folder = afx::fs::SplitPath(root->empty() ? "/" : *root);
+  FolderWalk walk = Absolute(WalkOf(folder, FolderWalk{folder.absolute, 0, {}}));
+  walk.names.insert(walk.names.end(), on_drive.names.begin(), on_drive.names.end());
+  return walk;
+}
+
+// Whether the folder of walk `inner` is the one of `outer` or lies in it,
+// names compared without regard to case (as the file layer finds them).
+bool LiesIn(FolderWalk inner, FolderWalk outer) {
+  if (inner.absolute != outer.absolute) {
+    inner = Absolute(std::move(inner));
+    outer = Absolute(std::move(outer));
+  }
+  if (inner.up != outer.up || inner.names.size() < outer.names.size()) return false;
+  for (std::size_t i = 0; i < outer.names.size(); ++i) {
+    if (!afx::fs::NamesEqualNoCase(inner.names[i], outer.names[i])) return false;
   }
   return true;
 }
 
-// The folder that a "US_PTH2DBF" text names, kept where the installation
-// can reach, or nothing when it cannot be kept there. On the source
-// machines a path without a drive meant the current drive and a relative
-// one the program's folder, so:
-//   C:\DANE\FIRMA   a drive path: as it is (the drive map keeps it inside
-//                   its mapping, "..\" never climbs above a drive's root)
-//   \DANE\FIRMA     rooted, no drive: on the drive of the installation
-//                   path; refused when that path has no drive
-//   DANE\FIRMA       relative: below the installation folder; when that
-//                   folder has no drive to keep it inside, refused if a
-//                   ".." would climb above the installation folder
-std::optional<CString> DataSetFolder(const CString& stored, const CString& installation) {
+// Where a "US_PTH2DBF" text leads, and the folder text it stands for. On the
+// source machines a path without a drive meant the current drive and a
+// relative one the program's folder, so:
+//   C:\FENN\DANE    a drive path: as it is
+//   \FENN\DANE      rooted, no drive: on the drive of the installation
+//                   path (with none, a path of this machine)
+//   DANE\FIRMA      relative: below the installation folder
+// Whatever its form, the folder it leads to on this machine (drives through
+// the drive map, ".." applied to the text) must be the installation folder
+// or lie in it, so that data cannot point the host at tables elsewhere. The
+// test is on the text: a link inside the installation is followed wherever
+// it leads.
+struct Reach {
+  CString folder;
+  bool unmapped = false;  // its drive stands for no folder here: where it leads is not known
+  bool inside = false;
+};
+Reach ReachOf(const CString& stored, const CString& installation) {
   const afx::fs::PathParts parts = afx::fs::SplitPath(stored.str());
-  if (parts.drive != 0) return stored;
   const afx::fs::PathParts home = afx::fs::SplitPath(installation.str());
-  if (parts.absolute) {
-    if (home.drive == 0) return std::nullopt;
-    CString on_drive;
-    on_drive.Format("%c:%s", home.drive, stored.GetString());
-    return on_drive;
+  Reach reach{stored};
+  if (parts.drive == 0 && parts.absolute && home.drive != 0) {
+    reach.folder.Format("%c:%s", home.drive, stored.GetString());
+  } else if (parts.drive == 0 && !parts.absolute) {
+    reach.folder = installation + "\\" + stored;
   }
-  if (home.drive == 0) {
-    int depth = 0;
-    for (const std::string& component : parts.components) {
-      if (component == "..") {
-        if (--depth < 0) return std::nullopt;
-      } else if (component != ".") {
-        ++depth;
-      }
+  const std::optional<FolderWalk> leads_to = WalkOnThisMachine(reach.folder.str());
+  const std::optional<FolderWalk> installed = WalkOnThisMachine(installation.str());
+  reach.unmapped = !leads_to;
+  reach.inside = leads_to && installed && LiesIn(*leads_to, *installed);
+  return reach;
+}
+
+// Why folder does not open as a data set: the engine's error of the trial
+// open, told by kind.
+CFennPassedOver::Reason ReasonOf(const CString& folder, long code) {
+  switch (code) {
+    case dao_error::kNotValidPath: {
+      const std::string text = folder.str();
+      const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+      });
+      if (control) return CFennPassedOver::kControlCharacter;
+      if (text.find_first_of("];") != std::string::npos) return CFennPassedOver::kUnusableCharacter;
+      return CFennPassedOver::kNoFolder;
     }
+    case dao_error::kAccessDenied:
+    case dao_error::kDiskError: return CFennPassedOver::kNotReadable;
+    case dao_error::kTableNotFound: return CFennPassedOver::kNoOwner;
+    default: return CFennPassedOver::kOwnerUnreadable;
   }
-  return installation + "\\" + stored;
 }
 
 // Whether folder opens as a data set: a database of its own on the folder,
 // and the folder's "owner" table through the statement template on it;
 // nothing is read, and both are closed again. Any engine failure (no such
 // folder, an unmapped drive, a folder text that cannot go into a connect
-// text or statement, no "owner" table, a damaged one) answers false; other
-// exceptions pass.
-bool OpensAsDataSet(const CString& folder) {
+// text or statement, no "owner" table, a damaged one) answers false, with
+// why in *passed; other exceptions pass.
+bool OpensAsDataSet(const CString& folder, CFennPassedOver* passed) {
   try {
     CDaoDatabase database(nullptr);
     CheckFolderText(folder);
@@ -90,9 +167,20 @@ bool OpensAsDataSet(const CString& folder) {
     database.Close();
     return true;
   } catch (CDaoException* e) {
+    const long code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0;
+    passed->m_nReason = ReasonOf(folder, code);
+    if (e->m_pErrorInfo) passed->m_strDetail = e->m_pErrorInfo->m_strDescription;
     e->Delete();
     return false;
   }
+}
+
+// The text an entry is compared in: "/" as "\\" (the candidate list holds
+// lower case already).
+std::string EntryKey(const CString& entry) {
+  std::string key = entry.str();
+  std::replace(key.begin(), key.end(), '/', '\\');
+  return key;
 }
 
 }  // namespace
@@ -129,6 +217,7 @@ int CFennParam::SetAktiPodmiotDane(CString /*folder*/) {
     working.MakeLower();
     candidates.Add(working);
 
+    m_passedOver.clear();
     set.OpenConfigRecordset(kUsersTable);
     AddDataSets(set, candidates);
 
@@ -163,23 +252,43 @@ int CFennParam::SetAktiPodmiotDane(CString /*folder*/) {
 }
 
 void CFennParam::AddDataSets(CTrasRecordset& users, CArray<CString, CString>& candidates) {
-  while (!users.IsEOF()) {
-    CString stored = users.GetCString(kFolderField);
-    std::optional<CString> folder;
-    if (!stored.IsEmpty()) folder = DataSetFolder(stored, m_strPath);
-    if (folder) {
-      CString working = *folder;
-      working.MakeLower();
-      if (OpensAsDataSet(working)) {
-        m_bZestawDanych = 1;
-        // One trailing separator goes; a second one before it stays.
-        if (IsSeparator(working[working.GetLength() - 1])) working = working.Left(working.GetLength() - 1);
-        bool listed = false;
-        for (int i = 0; i < candidates.GetSize() && !listed; ++i) listed = SameFolderText(working, candidates[i]);
-        if (!listed) candidates.Add(working);
-      }
+  // Each folder of a large installation is listed once for all the rows.
+  afx::fs::ListingMemo memo;
+  // The entries listed so far, by their text: the row that added each
+  // (0 for the entries before the first row, the seed).
+  std::unordered_map<std::string, int> listed;
+  for (int i = 0; i < candidates.GetSize(); ++i) listed.emplace(EntryKey(candidates[i]), 0);
+  for (int row = 1; !users.IsEOF(); ++row, users.MoveNext()) {
+    const CString stored = users.GetCString(kFolderField);
+    if (stored.IsEmpty()) continue;
+    CFennPassedOver passed;
+    passed.m_nRow = row;
+    passed.m_strStored = stored;
+    const Reach reach = ReachOf(stored, m_strPath);
+    CString working = reach.folder;
+    working.MakeLower();
+    passed.m_strFolder = working;
+    if (reach.unmapped || !reach.inside) {
+      // An unmapped drive opens nowhere: the trial open could only fail.
+      passed.m_nReason = reach.unmapped ? CFennPassedOver::kUnmappedDrive : CFennPassedOver::kOutside;
+      m_passedOver.push_back(passed);
+      continue;
     }
-    users.MoveNext();
+    if (!OpensAsDataSet(working, &passed)) {
+      m_passedOver.push_back(passed);
+      continue;
+    }
+    m_bZestawDanych = 1;
+    // One trailing separator goes; a second one before it stays.
+    if (IsSeparator(working[working.GetLength() - 1])) working = working.Left(working.GetLength() - 1);
+    const auto [at, added] = listed.emplace(EntryKey(working), row);
+    if (added) {
+      candidates.Add(working);
+    } else if (at->second != 0) {
+      passed.m_nReason = CFennPassedOver::kDuplicate;
+      passed.m_nSameAsRow = at->second;
+      m_passedOver.push_back(passed);
+    }
   }
 }
 

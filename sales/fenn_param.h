@@ -10,10 +10,35 @@
 // accounting periods.
 #pragma once
 
+#include <vector>
+
 #include "core/tras_param.h"
 #include "core/tras_recordset.h"
 #include "platform/afx/array.h"
 #include "platform/afx/cstring.h"
+
+// Our own addition: a row of "users" that named a folder and did not become
+// a data set in the last SetAktiPodmiotDane, and why, for a host to tell its
+// user (the library shows no message of its own).
+struct AFX_EXPORT CFennPassedOver {
+  enum Reason {
+    kOutside,           // the folder lies outside the installation folder
+    kControlCharacter,  // its text holds a control character (TAB, LF, ESC, ...)
+    kUnusableCharacter, // its text holds "]" or ";", which no connect text carries
+    kUnmappedDrive,     // its drive letter stands for no folder here
+    kNoFolder,          // there is no such folder
+    kNotReadable,       // the system refuses access to it, or fails reading it
+    kNoOwner,           // the folder holds no "owner" table: it is no data set
+    kOwnerUnreadable,   // its "owner" table does not open (damaged)
+    kDuplicate,         // it names the data set of an earlier row
+  };
+  int m_nRow = 0;         // 1-based, in the order "users" delivers its rows
+  CString m_strStored;    // the "US_PTH2DBF" text as stored
+  CString m_strFolder;    // the folder tried, as the library names it; empty when refused before
+  Reason m_nReason = kNoFolder;
+  CString m_strDetail;    // the engine's account, where it gave one
+  int m_nSameAsRow = 0;   // kDuplicate: the row of the data set it names
+};
 
 class AFX_EXPORT CFennParam : public CTrasParam {
  public:
@@ -37,12 +62,17 @@ class AFX_EXPORT CFennParam : public CTrasParam {
   // m_strPodmiotName. The argument is not used. 0 on success; -1 when
   // "users" cannot be read, the dialog is cancelled or cannot be shown, or
   // the chosen folder's "owner" cannot be read, and on any other exception.
-  // Folders that do not open are skipped without a message.
+  // Folders that do not open are skipped without a message; which were
+  // skipped, and why, GetPassedOver tells.
   int SetAktiPodmiotDane(CString folder) override;
   // The company name ("fi_nazwa" of the first row of "owner") of the folder
   // that the current source's GetDbfsPath gives; "" when the engine fails.
   // The argument is not used; m_strPodmiotName is not changed.
   CString GetNextPodmiotName(int position) override;
+
+  // Our own addition: the rows of "users" with a folder text that the last
+  // SetAktiPodmiotDane passed over, in their order (empty texts are none).
+  const std::vector<CFennPassedOver>& GetPassedOver() const { return m_passedOver; }
 
  protected:
   BYTE m_bZestawDanych;       // 1 once a folder of "users" has opened as a data set
@@ -55,8 +85,11 @@ class AFX_EXPORT CFennParam : public CTrasParam {
   // entry equal to it (with "\" and "/" alike) is there already; sets
   // m_bZestawDanych at the first that opens. A text without a drive is taken
   // on the installation's drive (rooted) or below the installation folder
-  // (relative), and refused where that cannot keep it inside (fenn_param.cc,
-  // DataSetFolder). Empty texts, refused ones and folders that do not open
-  // are passed over; engine failures of the rows pass to the caller.
+  // (relative); whatever its form, a folder outside the installation folder
+  // is refused (fenn_param.cc, ReachOf). Empty texts, refused ones and
+  // folders that do not open are passed over, each but the empty ones noted
+  // in m_passedOver; engine failures of the rows pass to the caller.
   void AddDataSets(CTrasRecordset& users, CArray<CString, CString>& candidates);
+
+  std::vector<CFennPassedOver> m_passedOver;
 };

@@ -1,10 +1,15 @@
 #include "host/base/data_set_choice.h"
 
+#include <functional>
+
+#include "host/base/diagnostics.h"
 #include "host/base/host_error.h"
 #include "host/base/shell_words.h"
 #include "host/base/source_session.h"
+#include "host/base/warning.h"
 #include "platform/afx/ascii.h"
 #include "platform/afx/dialog_presenter.h"
+#include "platform/afx/file_system.h"
 #include "platform/afx/message_box.h"
 #include "res/resource.h"
 #include "sales/fenn_param.h"
@@ -40,11 +45,16 @@ class DataSetPresenter : public afx::DialogPresenter {
  public:
   enum class Mode { kAnswer, kAsk, kNone };
 
-  DataSetPresenter(Mode mode, std::string answer, DataSetAsker* asker)
-      : mode_(mode), answer_(std::move(answer)), asker_(asker) {}
+  // before_asking: called once, before the user is asked (may be empty).
+  DataSetPresenter(Mode mode, std::string answer, DataSetAsker* asker, std::function<void()> before_asking = {})
+      : mode_(mode), answer_(std::move(answer)), asker_(asker), before_asking_(std::move(before_asking)) {}
 
   void Run(afx::DialogSession& session) override {
     ran_ = true;
+    if (before_asking_) {
+      before_asking_();
+      before_asking_ = nullptr;
+    }
     afx::DialogView view = session.View();
     const afx::ControlView* list = view.Find(IDC_ZESTAWY);
     offered_.clear();
@@ -84,6 +94,7 @@ class DataSetPresenter : public afx::DialogPresenter {
   Mode mode_;
   std::string answer_;
   DataSetAsker* asker_;
+  std::function<void()> before_asking_;
   DataSetAsker::Outcome outcome_ = DataSetAsker::Outcome::kNowhere;
   bool ran_ = false;
   bool matched_ = false;
@@ -140,18 +151,27 @@ std::string DataSetKey(const std::string& folder) {
 }
 
 DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const std::optional<std::string>& answer,
-                            DataSetAsker* asker) {
+                            DataSetAsker* asker, PassedOverReport report, OutputStream* flush_first) {
   using Mode = DataSetPresenter::Mode;
   Mode mode = answer ? Mode::kAnswer : asker != nullptr ? Mode::kAsk : Mode::kNone;
-  DataSetPresenter presenter(mode, answer.value_or(""), asker);
+  // The rows passed over are told before the user is asked, where a dialog
+  // asks; else once the library is done.
+  bool warned = report == PassedOverReport::kQuiet;
+  auto warn = [&] {
+    if (!warned) WarnOfPassedOver(install, param.GetPassedOver(), flush_first);
+    warned = true;
+  };
+  DataSetPresenter presenter(mode, answer.value_or(""), asker, warn);
   int result;
   {
     afx::ScopedDialogPresenter scope(&presenter);
     result = param.SetAktiPodmiotDane("");
   }
+  warn();
   DataSetChoice choice;
   choice.folder = param.GetDbfsPath().str();
   choice.offered = presenter.offered();
+  choice.passed_over = param.GetPassedOver();
   if (presenter.ran() && result != 0) ThrowNothingChosen(presenter, install, answer);
   if (result != 0) ThrowChoiceFailed(install, choice.folder);
   if (answer && !presenter.ran() && !SameFolders(DataSetKey(choice.folder), DataSetKey(*answer))) {
@@ -163,21 +183,120 @@ DataSetChoice ChooseDataSet(CFennParam& param, const std::string& install, const
   return choice;
 }
 
-std::vector<std::string> ListDataSets(CFennParam& param, const std::string& install) {
+DataSetList ListDataSets(CFennParam& param, const std::string& install, PassedOverReport report,
+                         OutputStream* flush_first) {
   DataSetPresenter presenter(DataSetPresenter::Mode::kNone, "", nullptr);
   int result;
   {
     afx::ScopedDialogPresenter scope(&presenter);
     result = param.SetAktiPodmiotDane("");
   }
-  if (presenter.ran()) return presenter.offered();
+  DataSetList list;
+  list.passed_over = param.GetPassedOver();
+  if (report == PassedOverReport::kWarn) WarnOfPassedOver(install, list.passed_over, flush_first);
+  if (presenter.ran()) {
+    list.sets = presenter.offered();
+    return list;
+  }
   if (result != 0) {
     std::string why = ProbeTable(install + "\\cfg", "USERS");
     if (!why.empty()) ThrowDataError("cannot read the data sets of " + install + ": " + why);
     ThrowDataError("listing the data sets of " + install + " failed; check its tables with: tras table " +
                    ShellPath(install + "\\cfg") + " USERS");
   }
-  return {param.GetDbfsPath().str()};
+  list.sets = {param.GetDbfsPath().str()};
+  return list;
 }
+
+std::string PassedOverText(const std::string& install, const CFennPassedOver& row) {
+  const std::string start = "users of " + install + ": row " + std::to_string(row.m_nRow) + " names " +
+                            row.m_strStored.str();
+  const std::string out = ", which is left out: ";
+  const std::string detail = row.m_strDetail.IsEmpty() ? std::string() : " (" + row.m_strDetail.str() + ")";
+  switch (row.m_nReason) {
+    case CFennPassedOver::kOutside: return start + out + "it lies outside the installation folder " + install;
+    case CFennPassedOver::kControlCharacter: return start + out + "its path holds a control character";
+    case CFennPassedOver::kUnusableCharacter:
+      return start + out + "its path holds \"]\" or \";\", which the engine cannot take in a folder";
+    case CFennPassedOver::kUnmappedDrive: {
+      const char drive = afx::fs::SplitPath(row.m_strFolder.str()).drive;
+      return start + out + "drive " + drive + ": is mapped to no folder (give --drive " + drive + "=FOLDER)";
+    }
+    case CFennPassedOver::kNoFolder: return start + out + "there is no such folder";
+    case CFennPassedOver::kNotReadable: return start + out + "it cannot be read" + detail;
+    case CFennPassedOver::kNoOwner: return start + out + "it holds no OWNER table, so it is no data set";
+    case CFennPassedOver::kOwnerUnreadable: return start + out + "its OWNER table does not open" + detail;
+    case CFennPassedOver::kDuplicate:
+      return start + ", the data set of row " + std::to_string(row.m_nSameAsRow) + "; it is listed once";
+  }
+  return start + out + "it does not open";
+}
+
+std::string UnmappedDriveText(const std::string& install, char drive) {
+  return std::string("users of ") + install + " name data sets on drive " + drive +
+         ":, which no --drive maps; they are left out (give --drive " + drive + "=FOLDER)";
+}
+
+std::string UnmappedDrives(const std::vector<CFennPassedOver>& rows) {
+  std::string drives;
+  for (const CFennPassedOver& row : rows) {
+    if (row.m_nReason != CFennPassedOver::kUnmappedDrive) continue;
+    const char drive = afx::fs::SplitPath(row.m_strFolder.str()).drive;
+    if (drives.find(drive) == std::string::npos) drives += drive;
+  }
+  return drives;
+}
+
+void WarnOfPassedOver(const std::string& install, const std::vector<CFennPassedOver>& rows,
+                      OutputStream* flush_first) {
+  auto warn = [&](const std::string& text) {
+    if (flush_first != nullptr) {
+      Warn(*flush_first, "warning: " + text);
+    } else {
+      CurrentDiagnostics().Message("warning: " + text);
+    }
+  };
+  for (char drive : UnmappedDrives(rows)) warn(UnmappedDriveText(install, drive));
+  for (const CFennPassedOver& row : rows) {
+    if (row.m_nReason != CFennPassedOver::kUnmappedDrive) warn(PassedOverText(install, row));
+  }
+}
+
+// The library's own answers for one data set, chosen as SetAktiPodmiotDane
+// would leave it: a parameters object in the data-set mode on that folder.
+class DataSetReader::View : public CFennParam {
+ public:
+  explicit View(const std::string& install) {
+    SetPath(install.c_str());
+    if (InitSourceDatabase() != 0) {
+      OpenSource(SourceKind::kFenn, install);  // says why, as for any command
+      ThrowDataError("cannot open the fenn installation " + install);
+    }
+  }
+  DataSetFacts Choose(const std::string& set) {
+    m_bZestawDanych = 1;
+    m_strZestawDanych = set.c_str();
+    CTrasRecordset().SetParam(this);
+    DataSetFacts facts{GetDbfsPath().str(), GetArchiwPath().str(), GetNextPodmiotName(0).str()};
+    // An empty name is also what a failure gives: the table tells which.
+    if (facts.company.empty()) {
+      std::string why = ProbeTable(facts.folder, "OWNER");
+      if (!why.empty()) ThrowDataError("cannot read the company of data set " + facts.folder + ": " + why);
+    }
+    return facts;
+  }
+};
+
+std::unique_ptr<CFennParam> OpenListedDataSet(const std::string& install, const std::string& set, DataSetFacts* facts) {
+  auto view = std::make_unique<DataSetReader::View>(install);
+  *facts = view->Choose(set);
+  return view;
+}
+
+DataSetReader::DataSetReader(const std::string& install) : install_(install), view_(std::make_unique<View>(install)) {}
+
+DataSetReader::~DataSetReader() = default;
+
+DataSetFacts DataSetReader::Read(const std::string& set) { return view_->Choose(set); }
 
 }  // namespace tras_host

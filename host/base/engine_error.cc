@@ -25,6 +25,9 @@ const char* Advice(long code) {
     case dao_error::kBadFieldValue:
     case dao_error::kBadMemoPointer:
       return "the table or its memo file is damaged at that record; repair it in the source program or copy it again";
+    case dao_error::kMemoTooLarge:
+      return "the memo file is damaged at that record, or the memo is really that long: then give --max-memo MB "
+             "to read it";
     case dao_error::kAccessDenied:
       return kAccessAdvice;
     case dao_error::kDiskError:

@@ -14,6 +14,7 @@ namespace {
 const char* WhatIsWrong(const dao::SalvagedValue& value) {
   switch (value.error_code) {
     case dao_error::kBadMemoPointer: return "which points outside the memo file";
+    case dao_error::kMemoTooLarge: return "which points to a memo longer than --max-memo allows";
     case dao_error::kDamagedFile: return "which points into the missing memo file";
     default: break;
   }

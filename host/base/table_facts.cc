@@ -43,6 +43,21 @@ std::string LastUpdateText(const CDaoTableDefInfo& info) {
   return buf;
 }
 
+namespace {
+
+// "; 437 and 850 read it alike": the pages that read the text as the chosen
+// one does, or "".
+std::string AlikeText(const CDaoCodePageInfo& info) {
+  std::string text;
+  for (std::size_t i = 0; i < info.m_alike.size(); ++i) {
+    text += i == 0 ? "; " : i + 1 == info.m_alike.size() ? " and " : ", ";
+    text += std::to_string(info.m_alike[i]);
+  }
+  return text.empty() ? text : text + " read it alike";
+}
+
+}  // namespace
+
 std::string CodePageHow(const CDaoCodePageInfo& info) {
   std::string mark = MarkText(info);
   switch (info.m_nSource) {
@@ -50,10 +65,18 @@ std::string CodePageHow(const CDaoCodePageInfo& info) {
     case dbCodePageSet: return mark + "; set by --codepage";
     case dbCodePageForced: return mark + "; set for every table by --force-codepage";
     case dbCodePageGuessed:
-      return mark + "; guessed from the text (confidence " + std::to_string(ConfidencePercent(info)) + "%)";
+      return mark + "; guessed from " + SampleText(info) + " (confidence " + std::to_string(ConfidencePercent(info)) +
+             "%)" + AlikeText(info);
+    case dbCodePageMixed:
+      return mark + "; " + SampleText(info) + " is mixed: " + SharesText(info) + ", so " +
+             std::to_string(info.m_nCodePage) + " (confidence " + std::to_string(ConfidencePercent(info)) + "%)";
     case dbCodePageUndecided:
-      if (info.m_lHighBytes == 0) return mark + "; the text has no letters outside ASCII, so 852";
-      return mark + "; the text does not tell (confidence " + std::to_string(ConfidencePercent(info)) + "%), so 852";
+      if (info.m_lHighBytes == 0) return mark + "; " + SampleText(info) + " has no letters outside ASCII, so 852";
+      if (info.m_bUnknownLanguage) {
+        return mark + "; " + SampleText(info) + " reads as none of the languages the engine knows, so 852";
+      }
+      return mark + "; " + SampleText(info) + " does not tell (confidence " + std::to_string(ConfidencePercent(info)) +
+             "%), so 852";
     default: return mark;
   }
 }

@@ -47,12 +47,13 @@ std::vector<std::string> OnceEach(const std::vector<std::string>& listed, const 
 
 }  // namespace
 
-std::vector<std::string> EntitiesToExport(const ExportRequest& r, const std::vector<CatalogEntity>& listed) {
+std::vector<std::string> EntitiesToExport(const ExportRequest& r, const std::vector<CatalogEntity>& listed,
+                                          PassedOverReport report) {
   std::vector<std::string> entities;
   if (r.which == ExportRequest::Which::kOne) return {r.entity};
   if (r.source == SourceKind::kFenn) {
     std::unique_ptr<CTrasParam> param = OpenSource(r.source, r.install);
-    entities = ListDataSets(static_cast<CFennParam&>(*param), r.install);
+    entities = ListDataSets(static_cast<CFennParam&>(*param), r.install, report).sets;
   } else {
     for (const CatalogEntity& e : listed) {
       if (r.which != ExportRequest::Which::kPending || e.row.pending) entities.push_back(e.row.folder);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/data_set_choice.h"
 #include "host/export/export_catalog.h"
 #include "host/export/export_run.h"
 
@@ -20,6 +21,9 @@ std::vector<CatalogEntity> ListCatalog(const ExportRequest& r);
 // installation without one. Entries that name one folder twice are
 // exported once, with a warning to the diagnostics sink that names them (by
 // their place in the list, from 1).
-std::vector<std::string> EntitiesToExport(const ExportRequest& r, const std::vector<CatalogEntity>& listed);
+// The rows of a sales installation's users that become no data set are
+// warned of as report says (PassedOverReport).
+std::vector<std::string> EntitiesToExport(const ExportRequest& r, const std::vector<CatalogEntity>& listed,
+                                          PassedOverReport report = PassedOverReport::kWarn);
 
 }  // namespace tras_host

@@ -134,11 +134,15 @@ int CheckExport(SourceKind kind, const std::string& install, const std::function
   // PostgreSQL's names are the stricter: its 63 bytes.
   setup.dest.kind = ExportDestination::Kind::kPostgres;
   setup.open_sink = [](const EntityTarget&) { return std::make_unique<NullSink>(); };
+  // A dry run, which writes nothing: every folder is listed once, however
+  // many data sets lie beside each other.
+  afx::fs::ListingMemo memo;
   std::vector<CatalogEntity> listed;
   std::vector<std::string> entities;
   try {
     listed = ListCatalog(setup.request);
-    entities = EntitiesToExport(setup.request, listed);
+    // The inventory that runs this has named the rows of the users already.
+    entities = EntitiesToExport(setup.request, listed, PassedOverReport::kQuiet);
   } catch (const HostError& e) {
     problem(e.what());
     return 1;

@@ -23,6 +23,16 @@ namespace {
 // Makes the entity current on a parameters object of its own; for source 3
 // returns its catalogue row.
 std::unique_ptr<CTrasParam> OpenEntity(const ExportRequest& r, const std::string& entity, CatalogEntity* fenn_row) {
+  if (r.source == SourceKind::kFenn && r.which != ExportRequest::Which::kOne) {
+    // A data set of the list (which named the rows passed over already),
+    // opened as its choice would leave it, without choosing it again.
+    DataSetFacts facts;
+    std::unique_ptr<CTrasParam> param = OpenListedDataSet(r.install, entity, &facts);
+    fenn_row->row.folder = facts.folder;
+    fenn_row->row.name = facts.company;
+    fenn_row->status_known = false;
+    return param;
+  }
   std::unique_ptr<CTrasParam> param = OpenSource(r.source, r.install);
   if (r.source == SourceKind::kFenn) {
     DataSetChoice choice = ChooseDataSet(static_cast<CFennParam&>(*param), r.install, entity);

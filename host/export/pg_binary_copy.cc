@@ -33,6 +33,8 @@ void PgBinaryCopy::Bytes(std::string_view bytes) {
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
 }
 
+void PgBinaryCopy::Length(std::size_t size) { Put32(Grow(4), static_cast<std::uint32_t>(size)); }
+
 void PgBinaryCopy::Int64(std::int64_t value) {
   auto u = static_cast<std::uint64_t>(value);
   Put32(Put32(Put32(Grow(12), 8), static_cast<std::uint32_t>(u >> 32)), static_cast<std::uint32_t>(u));

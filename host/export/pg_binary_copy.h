@@ -31,6 +31,9 @@ class PgBinaryCopy {
   void BeginRow(int fields);
   void Null();
   void Bytes(std::string_view bytes);  // text, bytea
+  // The length of a text or bytea value whose bytes the caller sends
+  // itself, straight after what is built so far.
+  void Length(std::size_t size);
   void Int64(std::int64_t value);
   void Bool(bool value);
   void Date(std::int32_t days_from_2000);

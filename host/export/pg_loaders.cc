@@ -187,9 +187,9 @@ void PgLoaders::StartTable(const std::string& quoted_table, const std::string& t
   next_ = 0;
 }
 
-void PgLoaders::Send(std::string chunk) {
+void PgLoaders::Send(std::string chunk, bool row_goes_on) {
   Loader& l = *loaders_[next_];
-  next_ = (next_ + 1) % loaders_.size();
+  if (!row_goes_on) next_ = (next_ + 1) % loaders_.size();
   std::unique_lock<std::mutex> lock(l.mutex);
   l.changed.wait(lock, [&] { return l.queue.size() < kQueueChunks || !l.error.empty(); });
   if (!l.error.empty()) ThrowDataError(l.error + " (" + where_ + ")");

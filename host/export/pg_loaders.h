@@ -42,8 +42,9 @@ class PgLoaders {
   void StartTable(const std::string& quoted_table, const std::string& table);
   // A chunk of whole rows. Blocks while the connection's queue is full.
   // Throws a data error when a connection failed (the first failure, with
-  // the server's words).
-  void Send(std::string chunk);
+  // the server's words). row_goes_on: the chunk ends inside a row (a large
+  // value goes in pieces), so the next chunk goes to the same connection.
+  void Send(std::string chunk, bool row_goes_on = false);
   // Ends every COPY of the table and returns the rows the server stored,
   // as the COPYs count them. Throws a data error when one failed; the rows
   // of the others are then in the table and the caller drops it.

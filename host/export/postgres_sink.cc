@@ -18,6 +18,10 @@ namespace tras_host {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1 << 18;
+// A text or binary value this large goes to the loaders straight from the
+// row, in pieces of kCopyChunk, rather than through the COPY buffer, so that
+// no buffer on the way holds a copy of it.
+constexpr std::size_t kSentDirectly = 4 * kCopyChunk;
 
 std::string DeclaredType(const ExportColumn& c) {
   switch (c.kind) {
@@ -70,11 +74,14 @@ class CopyRows : public TableWriter {
   }
   void Begin(const std::vector<Column>&) override {}
   void Row(const FieldValue* values) override;
-  // Hands what is buffered to the loaders.
-  void Flush();
+  // Hands what is buffered to the loaders; row_goes_on: the row under way
+  // goes on after it, on the same connection.
+  void Flush(bool row_goes_on = false);
 
  private:
   void Put(const ExportColumn& column, const FieldValue& v);
+  // A text or bytea value.
+  void PutBytes(std::string_view bytes);
   void PutNumberText(const ExportColumn& column, std::string_view text);
   void PutNumber(const ExportColumn& column, double number);
   [[noreturn]] void Refuse(const ExportColumn& column, const std::string& what) const;
@@ -83,6 +90,7 @@ class CopyRows : public TableWriter {
   const std::vector<ExportColumn>* columns_ = nullptr;
   const std::string* table_ = nullptr;
   PgBinaryCopy copy_;
+  bool row_split_ = false;  // the row under way was sent in pieces
 };
 
 void CopyRows::Refuse(const ExportColumn& column, const std::string& what) const {
@@ -113,7 +121,7 @@ void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
     case Kind::kNull:
       // A blank text field is empty text.
       if (column.kind == ColumnKind::kText) {
-        copy_.Bytes("");
+        PutBytes("");
       } else {
         copy_.Null();
       }
@@ -123,7 +131,7 @@ void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
       if (number_column) {
         PutNumberText(column, v.bytes);
       } else {
-        copy_.Bytes(v.bytes);
+        PutBytes(v.bytes);
       }
       break;
     case Kind::kBinary:
@@ -131,7 +139,7 @@ void CopyRows::Put(const ExportColumn& column, const FieldValue& v) {
         Refuse(column, "holds a binary memo block, which a text column of PostgreSQL cannot hold; export the entity "
                        "into SQLite, which keeps it as a BLOB");
       }
-      copy_.Bytes(v.bytes);
+      PutBytes(v.bytes);
       break;
     case Kind::kLogical:
       if (column.kind != ColumnKind::kLogical) Refuse(column, "holds a logical value in a column of another type");
@@ -177,12 +185,31 @@ void CopyRows::PutNumber(const ExportColumn& column, double number) {
 void CopyRows::Row(const FieldValue* values) {
   copy_.BeginRow(static_cast<int>(columns_->size()));
   for (std::size_t i = 0; i < columns_->size(); ++i) Put((*columns_)[i], values[i]);
-  if (copy_.size() >= kCopyChunk) Flush();
+  if (row_split_) {
+    // The rest of a row sent in pieces, on their connection.
+    row_split_ = false;
+    Flush();
+  } else if (copy_.size() >= kCopyChunk) {
+    Flush();
+  }
 }
 
-void CopyRows::Flush() {
+void CopyRows::PutBytes(std::string_view bytes) {
+  if (bytes.size() < kSentDirectly) {
+    copy_.Bytes(bytes);
+    return;
+  }
+  copy_.Length(bytes.size());
+  row_split_ = true;
+  Flush(true);
+  for (std::size_t at = 0; at < bytes.size(); at += kCopyChunk) {
+    loaders_->Send(std::string(bytes.substr(at, kCopyChunk)), true);
+  }
+}
+
+void CopyRows::Flush(bool row_goes_on) {
   if (copy_.size() == 0) return;
-  loaders_->Send(std::string(copy_.data(), copy_.size()));
+  loaders_->Send(std::string(copy_.data(), copy_.size()), row_goes_on);
   copy_.Clear();
 }
 

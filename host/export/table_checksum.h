@@ -46,26 +46,38 @@ class TableChecksum {
   TableChecksum(const TableChecksum&) = delete;
   TableChecksum& operator=(const TableChecksum&) = delete;
 
-  // One value (or column name) of the stream.
+  // One value (or column name) of the stream. A value of kChunk bytes or
+  // more is not copied: it is hashed where it is when its row ends, so its
+  // bytes must stay until EndRow (a memo of hundreds of megabytes is not
+  // held twice).
   void Add(char tag, std::string_view bytes) {
     const std::size_t n = bytes.size();
-    if (pending_.size() - used_ < 5 + n) Grow(5 + n);
+    const std::size_t copied = n < kChunk ? n : 0;
+    if (pending_.size() - used_ < 5 + copied) Grow(5 + copied);
     char* p = pending_.data() + used_;
     p[0] = tag;
     p[1] = static_cast<char>(n);
     p[2] = static_cast<char>(n >> 8);
     p[3] = static_cast<char>(n >> 16);
     p[4] = static_cast<char>(n >> 24);
-    if (n > 0) std::memcpy(p + 5, bytes.data(), n);
-    used_ += 5 + n;
+    used_ += 5;
+    if (copied > 0) {
+      std::memcpy(p + 5, bytes.data(), copied);
+      used_ += copied;
+    } else if (n > 0) {
+      held_.push_back({used_, bytes});
+    }
   }
   // Where the current row began, and forgetting what was added since: a
   // row that is not written leaves nothing in the stream.
   std::size_t Mark() const { return used_; }
-  void Forget(std::size_t mark) { used_ = mark; }
+  void Forget(std::size_t mark) {
+    used_ = mark;
+    while (!held_.empty() && held_.back().at >= mark) held_.pop_back();
+  }
   // Passes the rows added so far on to the hash (between rows).
   void EndRow() {
-    if (used_ >= kChunk) Flush();
+    if (used_ >= kChunk || !held_.empty()) Flush();
   }
   // "sha256:<64 hex digits>" of everything added; call once.
   std::string Finish();
@@ -78,9 +90,17 @@ class TableChecksum {
   // together until the row ends).
   void Grow(std::size_t more);
 
+  // A large value of the current row, hashed after the pending bytes
+  // before `at`.
+  struct Held {
+    std::size_t at;
+    std::string_view bytes;
+  };
+
   std::unique_ptr<Sha256> hash_;
   std::vector<char> pending_;  // used_ bytes of it, not hashed yet
   std::size_t used_ = 0;
+  std::vector<Held> held_;
 };
 
 }  // namespace tras_host

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bookkeeping/ksiegowosc_param.h"
+#include "host/base/code_page_notice.h"
 #include "host/base/data_set_choice.h"
 #include "host/base/engine_error.h"
 #include "host/base/entity_rows.h"
@@ -100,6 +101,8 @@ class Inventory {
       : kind_(kind), install_(std::move(install)), listener_(listener), recursive_(recursive) {}
 
   InventorySummary Run() {
+    // Every folder is listed once however many data sets lie beside each other.
+    afx::fs::ListingMemo memo;
     if (kind_ == SourceKind::kFolder) {
       listener_.OnSource(kind_, install_);
       ListFolders();
@@ -181,58 +184,47 @@ class Inventory {
     if (!walk.folders.empty() && walk.TableCount() == 0) Problem(NoTablesText(install_, recursive_));
   }
 
-  // Drive letters that the users' data-set paths name and no --drive maps:
-  // the library leaves such data sets out, so the inventory says so.
-  void WarnOfUnmappedDrives() {
-    std::string drives;
-    try {
-      CDaoDatabase db;
-      OpenFolder(db, install_ + "\\cfg");
-      CDaoRecordset users(&db);
-      users.Open(AFX_DAO_USE_DEFAULT_TYPE, "SELECT US_PTH2DBF FROM [USERS]", dbReadOnly);
-      for (; !users.IsEOF(); users.MoveNext()) {
-        COleVariant v = users.GetFieldValue(0);
-        if (v.vt != VT_BSTR) continue;
-        afx::fs::PathParts parts = afx::fs::SplitPath(std::string(v.TextView()));
-        if (parts.drive != 0 && !afx::fs::DriveFolder(parts.drive) && drives.find(parts.drive) == std::string::npos) {
-          drives += parts.drive;
-        }
-      }
-    } catch (CException* e) {
-      e->Delete();  // the table's own line tells what is wrong with it
-      return;
-    }
-    for (char d : drives) {
-      listener_.OnWarning(std::string("warning: users of ") + install_ + " name data sets on drive " + d +
-                          ":, which no --drive maps; they are left out (give --drive " + d + "=FOLDER)");
-    }
-  }
-
+  // Each data set with its company and folders, one pass over the list; a
+  // row of the users that became no data set is named: an error where its
+  // company would be left out, a warning where it is listed once for two
+  // rows or lies on a drive that no --drive maps (no damage of the data).
   void ListDataSetsOf(CFennParam& fenn) {
-    WarnOfUnmappedDrives();
-    std::vector<std::string> sets;
+    DataSetList list;
     try {
-      sets = ListDataSets(fenn, install_);
+      list = ListDataSets(fenn, install_, PassedOverReport::kQuiet);
     } catch (const HostError& e) {
       Problem(e.what());
       return;
     }
-    for (const std::string& set : sets) {
-      // A parameters object answers every folder question from the data set
-      // chosen on it, so each data set is chosen on one of its own.
-      std::unique_ptr<CTrasParam> own = OpenSource(SourceKind::kFenn, install_);
-      CFennParam& one = static_cast<CFennParam&>(*own);
-      DataSetChoice choice;
+    for (char drive : UnmappedDrives(list.passed_over)) {
+      listener_.OnWarning("warning: " + UnmappedDriveText(install_, drive));
+    }
+    for (const CFennPassedOver& row : list.passed_over) {
+      if (row.m_nReason == CFennPassedOver::kUnmappedDrive) continue;
+      if (row.m_nReason == CFennPassedOver::kDuplicate) {
+        listener_.OnWarning("warning: " + PassedOverText(install_, row));
+      } else {
+        Problem(PassedOverText(install_, row));
+      }
+    }
+    std::optional<DataSetReader> reader;
+    try {
+      reader.emplace(install_);
+    } catch (const HostError& e) {
+      Problem(e.what());
+      return;
+    }
+    for (const std::string& set : list.sets) {
+      DataSetFacts facts;
       try {
-        choice = ChooseDataSet(one, install_, set);
+        facts = reader->Read(set);
       } catch (const HostError& e) {
         Problem(e.what());
         continue;
       }
-      listener_.OnDataSet({choice.folder, choice.company, ""});
-      AddPlace(choice.folder, one.GetDbfsPath().str());
-      std::string archive = one.GetArchiwPath().str();
-      if (IsFolder(archive)) AddPlace(choice.folder + " archive", archive);
+      listener_.OnDataSet({facts.folder, facts.company, ""});
+      AddPlace(facts.folder, facts.folder);
+      if (IsFolder(facts.archive)) AddPlace(facts.folder + " archive", facts.archive);
     }
   }
 
@@ -277,7 +269,13 @@ class Inventory {
       reports.push_back(CheckTable(places_[tables[t].place], tables[t].name));
     }
     for (const InventoryTable& r : reports) Count(r);
-    for (const InventoryTable& r : reports) listener_.OnTable(r);
+    for (const InventoryTable& r : reports) {
+      // A table whose text reads poorly in its page: a warning, no damage.
+      const std::string poorly =
+          r.opened ? TextReadingWarning(r.info.m_codePage, r.check, r.name + " of " + r.folder) : std::string();
+      if (!poorly.empty()) listener_.OnWarning("warning: " + poorly);
+      listener_.OnTable(r);
+    }
   }
 
   void Count(const InventoryTable& r) {

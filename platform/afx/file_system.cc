@@ -22,6 +22,16 @@ ReadableFile::~ReadableFile() = default;
 WritableFile::~WritableFile() = default;
 Env::~Env() = default;
 
+// The folders listed while a ListingMemo lives, each with its entries by
+// name and by name in lower case (the first in byte order of those that
+// differ only in case).
+struct ListingMemoState {
+  struct Folder {
+    std::map<std::string, DirEntry, std::less<>> by_name;
+    std::map<std::string, const DirEntry*, std::less<>> by_lower;
+  };
+  std::map<std::string, Folder, std::less<>> folders;
+};
 std::unique_ptr<WritableFile> Env::CreateUniqueFile(const std::string& prefix, std::string* path, Error* error) {
   return Default()->CreateUniqueFile(prefix, path, error);
 }
@@ -483,10 +493,37 @@ std::optional<std::string> StartOf(const PathParts& parts, std::size_t leading_u
   return real;
 }
 
+thread_local ListingMemoState* current_memo = nullptr;
+
+// FindEntry through the memo in force: the folder listed once.
+std::optional<DirEntry> FindMemoized(Env* env, const std::string& dir, std::string_view name, Error* error) {
+  auto it = current_memo->folders.find(dir);
+  if (it == current_memo->folders.end()) {
+    std::vector<DirEntry> entries;
+    // A folder that cannot be listed is not kept: it says why each time.
+    if (!env->ListDirectory(dir.empty() ? std::string(".") : dir, &entries, error)) return std::nullopt;
+    ListingMemoState::Folder folder;
+    for (DirEntry& e : entries) {
+      std::string key = e.name;
+      folder.by_name.emplace(std::move(key), std::move(e));
+    }
+    for (const auto& [entry_name, entry] : folder.by_name) folder.by_lower.emplace(AsciiLowered(entry_name), &entry);
+    it = current_memo->folders.emplace(dir, std::move(folder)).first;
+  }
+  const ListingMemoState::Folder& folder = it->second;
+  if (auto exact = folder.by_name.find(name); exact != folder.by_name.end()) return exact->second;
+  if (auto other = folder.by_lower.find(AsciiLowered(std::string(name))); other != folder.by_lower.end()) {
+    return *other->second;
+  }
+  Fail(error, Failure::kNotFound, Join(dir, std::string(name)), "no such file or folder");
+  return std::nullopt;
+}
+
 // The entry of folder `dir` that name names: the exact name when the
 // system has it, else the first entry in byte order that equals it without
 // regard to case.
 std::optional<DirEntry> FindEntry(Env* env, const std::string& dir, std::string_view name, Error* error) {
+  if (current_memo != nullptr) return FindMemoized(env, dir, name, error);
   DirEntry exact{Join(dir, std::string(name)), false};
   if (env->Stat(exact.name, &exact.is_directory, nullptr)) {
     exact.name = std::string(name);
@@ -541,6 +578,22 @@ std::optional<Resolved> Resolve(std::string_view path, Error* error) {
   }
   if (real->empty()) *real = ".";
   return Resolved{*real, is_dir};
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+ListingMemo::ListingMemo() : previous_(current_memo), state_(new ListingMemoState) { current_memo = state_; }
+
+ListingMemo::~ListingMemo() {
+  current_memo = previous_;
+  delete state_;
 }
 
 Failure FailureOfErrno(int errno_value) {

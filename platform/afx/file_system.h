@@ -222,6 +222,31 @@ struct Resolved {
 // file system.
 AFX_EXPORT std::optional<Resolved> Resolve(std::string_view path, Error* error = nullptr);
 
+struct ListingMemoState;
+
+// While one lives, Resolve on this thread lists each folder once and looks
+// names up in what it listed, instead of listing the folder again for each
+// name it finds without regard to case: for a run over many paths of one
+// large folder (thousands of data sets beside each other), whose cost would
+// otherwise grow with the square of their number. What changes in those
+// folders meanwhile is not seen; a folder that cannot be listed is tried
+// again each time. Nest freely.
+class AFX_EXPORT ListingMemo {
+ public:
+  ListingMemo();
+  ~ListingMemo();
+  ListingMemo(const ListingMemo&) = delete;
+  ListingMemo& operator=(const ListingMemo&) = delete;
+
+ private:
+  ListingMemoState* previous_;
+  ListingMemoState* state_;
+};
+
+// The process's current folder, as this machine names it ("/" when it
+// cannot be told).
+AFX_EXPORT std::string CurrentFolder();
+
 // ASCII case-insensitive equality, as names of DOS files compare.
 AFX_EXPORT bool NamesEqualNoCase(std::string_view a, std::string_view b);
 

@@ -37,12 +37,20 @@ CDaoCodePageInfo CodePageInfoOf(const xbase::Table& table) {
     case xbase::CodePageSource::kGuessed: info.m_nSource = dbCodePageGuessed; break;
     case xbase::CodePageSource::kUndecided: info.m_nSource = dbCodePageUndecided; break;
     case xbase::CodePageSource::kForced: info.m_nSource = dbCodePageForced; break;
+    case xbase::CodePageSource::kMixed: info.m_nSource = dbCodePageMixed; break;
   }
   info.m_nMark = c.mark;
   info.m_nMarkCodePage = c.marked_code_page;
   info.m_dConfidence = c.confidence;
   info.m_lSampleBytes = static_cast<long>(c.sample_bytes);
   info.m_lHighBytes = static_cast<long>(c.high_bytes);
+  info.m_lSampleRecords = static_cast<long>(c.sample_records);
+  info.m_lSampleBlocks = static_cast<long>(c.sample_blocks);
+  info.m_bSampleWhole = c.sample_whole ? TRUE : FALSE;
+  info.m_bUnknownLanguage = c.verdict == xbase::GuessVerdict::kUnknownLanguage ? TRUE : FALSE;
+  info.m_strLanguage = c.language;
+  info.m_alike = c.alike;
+  for (const xbase::PageShare& s : c.shares) info.m_shares.push_back({s.code_page, s.share});
   return info;
 }
 

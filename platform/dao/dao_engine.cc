@@ -6,6 +6,7 @@
 namespace dao {
 
 static_assert(kAutoCodePage == xbase::kGuessCodePage, "auto is the reader's guess");
+static_assert(kDefaultMaxMemoBytes == xbase::MemoFile::kDefaultMaxBytes, "one default memo limit");
 
 EngineSettings& Engine() {
   static EngineSettings settings;
@@ -23,6 +24,7 @@ xbase::OpenOptions ReaderOptions() {
   options.deliver_deleted = Engine().deliver_deleted;
   options.null_for_bad_values = Engine().bad_values == Salvage::kNull;
   options.null_for_missing_memo = Engine().missing_memo == Salvage::kNull;
+  options.max_memo_bytes = Engine().max_memo_bytes;
   if (options.null_for_bad_values || options.null_for_missing_memo) options.salvaged = &ReportSalvaged;
   return options;
 }

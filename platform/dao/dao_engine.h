@@ -1,12 +1,13 @@
 // The engine settings that a host may change: the code page of tables whose
 // header carries no code-page mark (or one the engine does not know), a code
 // page for every table whatever its mark, whether deleted rows are
-// delivered, and whether values that cannot be decoded stop the reading or
-// are salvaged as Null (dao_salvage.h). The engine reads no file or
+// delivered, whether values that cannot be decoded stop the reading or are
+// salvaged as Null (dao_salvage.h), and the largest memo read. The engine reads no file or
 // environment variable for them. They apply to tables opened after the
 // change.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/afx/types.h"
@@ -23,6 +24,9 @@ namespace dao {
 // neighbours; 852 when the text does not tell.
 constexpr int kAutoCodePage = 0;
 
+// max_memo_bytes unless a host sets another: 256 MB.
+constexpr std::uint64_t kDefaultMaxMemoBytes = 256u << 20;
+
 struct AFX_EXPORT EngineSettings {
   int default_code_page = kAutoCodePage;
   // When not 0, the code page of every table's text, whatever its mark says.
@@ -36,6 +40,9 @@ struct AFX_EXPORT EngineSettings {
   Salvage missing_memo = Salvage::kStop;
   // Told of each value salvaged under either; may be empty.
   SalvageCallback on_salvaged;
+  // The largest memo read; one whose stored length is more is a bad value
+  // (a damaged length word, most likely), salvaged as bad_values says.
+  std::uint64_t max_memo_bytes = kDefaultMaxMemoBytes;
 };
 
 // The process-wide settings (one engine per process, as the platform has).

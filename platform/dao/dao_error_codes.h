@@ -27,4 +27,5 @@ constexpr long kTypeMismatch = 3464;
 constexpr long kTableCutShort = 4001;        // the file holds fewer records than its header counts
 constexpr long kBadFieldValue = 4002;        // a stored value is not of its field's type
 constexpr long kBadMemoPointer = 4003;       // a memo block pointer or length outside the memo file
+constexpr long kMemoTooLarge = 4004;         // a memo whose stored length is above the engine's max_memo_bytes
 }  // namespace dao_error

@@ -13,6 +13,7 @@ long ErrorCodeOf(xbase::ErrorKind kind) {
     case xbase::ErrorKind::kMemoMissing: return dao_error::kDamagedFile;
     case xbase::ErrorKind::kCutShort: return dao_error::kTableCutShort;
     case xbase::ErrorKind::kBadMemoPointer: return dao_error::kBadMemoPointer;
+    case xbase::ErrorKind::kMemoTooLarge: return dao_error::kMemoTooLarge;
     case xbase::ErrorKind::kBadFieldValue: return dao_error::kBadFieldValue;
     case xbase::ErrorKind::kNotPermitted: return dao_error::kAccessDenied;
     case xbase::ErrorKind::kIo: return dao_error::kDiskError;

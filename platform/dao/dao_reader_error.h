@@ -11,7 +11,8 @@ namespace dao {
 
 // 3011 not found; 3049 not a table, a damaged header, a missing memo file;
 // 4001 cut short; 4002 a value not of its field's type; 4003 a memo pointer
-// outside the memo file; 3043 a failed read.
+// outside the memo file; 4004 a memo longer than the engine reads; 3043 a
+// failed read.
 long ErrorCodeOf(xbase::ErrorKind kind);
 
 // Raises e as a CDaoException of its error number, with its message and

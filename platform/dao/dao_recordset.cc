@@ -488,6 +488,9 @@ int CDaoRecordset::ResolveField(LPCTSTR lpszName) const {
 
 namespace {
 
+// The most storage that the recordset's value keeps from one read to the next.
+constexpr std::size_t kKeptValueBytes = 1 << 20;
+
 // Reads one column of the record that `row` stands on into varValue; the
 // caller has checked the column and the current row.
 __attribute__((always_inline)) inline void ReadColumn(const xbase::Table& row, int field, bool text,
@@ -500,6 +503,8 @@ __attribute__((always_inline)) inline void ReadColumn(const xbase::Table& row, i
   }
   row.ReadValue(field, &scratch);
   ToVariant(scratch, varValue);
+  // A large memo is in the variant now; its copy here goes.
+  if (scratch.bytes.capacity() > kKeptValueBytes) std::string().swap(scratch.bytes);
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ class AFX_EXPORT CDaoRecordset : public CObject {
 
   // The value of a field of the current row: names compare case-insensitively;
   // an unknown name or index raises 3265; no current row 3021; a stored value
-  // that is not of its field's type 4002; a bad memo pointer 4003.
+  // that is not of its field's type 4002; a bad memo pointer 4003; a memo
+  // longer than the engine reads 4004.
   virtual void GetFieldValue(LPCTSTR lpszName, COleVariant& varValue);
   virtual void GetFieldValue(int nIndex, COleVariant& varValue);
   virtual COleVariant GetFieldValue(LPCTSTR lpszName);

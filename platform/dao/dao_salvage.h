@@ -35,8 +35,9 @@ struct AFX_EXPORT SalvagedValue {
   std::string raw;     // the field's bytes as the record stores them (not translated)
   // The error that reading it would have raised: 4002 (dao_error::kBadFieldValue)
   // a value not of its field's type, 4003 (kBadMemoPointer) a memo pointer
-  // outside the memo file, 3049 (kDamagedFile) a memo of a table whose memo
-  // file is missing; and its message.
+  // outside the memo file, 4004 (kMemoTooLarge) a memo longer than the
+  // engine reads, 3049 (kDamagedFile) a memo of a table whose memo file is
+  // missing; and its message.
   long error_code = 0;
   CString description;
 };

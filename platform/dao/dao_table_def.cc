@@ -8,7 +8,9 @@
 #include "platform/dao/dao_folder.h"
 #include "platform/dao/dao_reader_error.h"
 #include "platform/dao/dao_salvage.h"
+#include "platform/xbase/code_page_guess.h"
 #include "platform/xbase/dbf_header.h"
+#include "platform/xbase/field_decoders.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/table.h"
@@ -44,6 +46,30 @@ void NoteDamage(const xbase::Error& e, std::int64_t recno, CDaoTableCheck& check
   check.m_lDamagedRecord = e.record() > 0 ? static_cast<long>(e.record()) : static_cast<long>(recno + 1);
   check.m_strDamagedField = CString(e.field());
   check.m_strDamage = CString(e.what());
+}
+
+// Adds the text that field `index` of the current record holds, as it is
+// stored, to the evidence: a C field's bytes, a text memo's text.
+void AddText(const xbase::Table& t, int index, const xbase::Value& value, xbase::TextEvidence& evidence) {
+  const xbase::FieldType type = t.fields()[static_cast<std::size_t>(index)].type;
+  if (type == xbase::FieldType::kCharacter) {
+    evidence.Add(xbase::TrimmedText(t.RawField(index)));
+  } else if (type == xbase::FieldType::kMemo && value.kind == xbase::ValueKind::kText) {
+    evidence.AddDecoded(value.bytes, t.code_page());
+  }
+}
+
+void NoteReading(const xbase::TextEvidence& evidence, int code_page, CDaoTableCheck& check) {
+  const xbase::TextReading reading = evidence.ReadingAs(code_page);
+  check.m_bTextJudged = reading.judged ? TRUE : FALSE;
+  check.m_nTextCodePage = code_page;
+  if (!reading.judged) return;
+  check.m_bTextReadsWell = reading.reads_well ? TRUE : FALSE;
+  check.m_dTextConfidence = reading.confidence;
+  check.m_dTextShare = reading.share;
+  check.m_strTextLanguage = reading.language;
+  check.m_nTextBetterCodePage = reading.better_code_page;
+  check.m_strTextBetterLanguage = reading.better_language;
 }
 
 }  // namespace
@@ -183,11 +209,23 @@ void CDaoTableDef::Verify(CDaoTableCheck& check) {
     check.m_strDamage = CString("table \"" + t.path() + "\": " + t.memo_damage());
     return;
   }
+  // The text as read, weighed as the code-page guess weighs a sample; told
+  // however far the reading came.
+  xbase::TextEvidence evidence;
+  struct Judge {
+    const xbase::Table& table;
+    xbase::TextEvidence& evidence;
+    CDaoTableCheck& check;
+    ~Judge() { NoteReading(evidence, table.code_page(), check); }
+  } judge{t, evidence, check};
   std::uint32_t r = 0;
   try {
     for (; r < t.stored_record_count(); ++r) {
       t.Seek(r);
-      for (int i = 0; i < fields; ++i) t.ReadValue(i, &value);
+      for (int i = 0; i < fields; ++i) {
+        t.ReadValue(i, &value);
+        AddText(t, i, value, evidence);
+      }
       ++check.m_lRecordsRead;
       check.m_lDeletedRead += t.IsDeleted() ? 1 : 0;
     }

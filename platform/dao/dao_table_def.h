@@ -48,7 +48,9 @@ class AFX_EXPORT CDaoTableDef : public CObject {
   // Reads every field of every record (deleted ones too) to the end of the
   // table, or to the first damage: a value that is not of its field's type,
   // a memo that cannot be read, a file cut short. Throws nothing for damage
-  // (check says what and where), CDaoException 3420 when not open.
+  // (check says what and where), CDaoException 3420 when not open. Judges
+  // too how the text it read reads in the table's code page (the text
+  // fields of CDaoTableCheck).
   void Verify(CDaoTableCheck& check);
 
   CDaoDatabase* m_pDatabase;

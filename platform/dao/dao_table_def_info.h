@@ -4,6 +4,8 @@
 // file) as a migration needs them before it reads a row.
 #pragma once
 
+#include <string>
+
 #include "platform/afx/cstring.h"
 #include "platform/afx/ole_date_time.h"
 #include "platform/dao/dao_code_page_info.h"
@@ -53,9 +55,24 @@ struct AFX_EXPORT CDaoTableCheck {
   long m_lRecordsRead = 0;         // whole records read, deleted ones included
   long m_lDeletedRead = 0;         // of those, the records marked deleted
   BOOL m_bDamaged = FALSE;         // the table does not read to its end
-  long m_nErrorCode = 0;           // the engine error of the first damage (4001, 4002, 4003, 3049, 3043)
+  long m_nErrorCode = 0;           // the engine error of the first damage (4001, 4002, 4003, 4004, 3049, 3043)
   long m_lDamagedRecord = 0;       // its record, 1-based; 0 when it concerns no record
   CString m_strDamagedField;       // its field; empty when it concerns no field
   CString m_strDamage;             // the engine's message
   long m_lSalvaged = 0;            // values that could only be salvaged
+  // How the text of the records read (their C fields and text memos) reads
+  // in the code page it was read in, judged by the model of the code-page
+  // guess (xbase::TextEvidence::ReadingAs): m_bTextJudged is FALSE when it
+  // tells nothing (no byte above 0x7F, or a page the model has no language
+  // for); else whether it reads well, the chance that the page reads it
+  // right, the share of it that does, as what it reads; and, where it reads
+  // poorly, a page under which it reads well (0 for none) and as what.
+  BOOL m_bTextJudged = FALSE;
+  BOOL m_bTextReadsWell = TRUE;
+  double m_dTextConfidence = 1;
+  double m_dTextShare = 1;
+  int m_nTextCodePage = 0;
+  std::string m_strTextLanguage;
+  int m_nTextBetterCodePage = 0;
+  std::string m_strTextBetterLanguage;
 };

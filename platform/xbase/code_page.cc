@@ -36,9 +36,21 @@ constexpr MarkEntry kMarks[] = {
 
 }  // namespace
 
+std::size_t CodePage::DecodedLength(std::string_view data) const {
+  std::size_t length = data.size();
+  for (unsigned char c : data) {
+    if (c >= 0x80) length += table_[c].length - 1u;
+  }
+  return length;
+}
+
 void CodePage::AppendDecoded(std::string_view data, std::string* out) const {
-  std::size_t start = out->size();
-  out->resize(start + data.size() * 3 + 8);
+  // Up to this many bytes, room for the longest form is cheaper than a
+  // first pass to measure.
+  constexpr std::size_t kMeasuredFrom = 64 * 1024;
+  const std::size_t start = out->size();
+  const std::size_t room = data.size() < kMeasuredFrom ? data.size() * 3 : DecodedLength(data);
+  out->resize(start + room + 8);  // DecodeInto stores whole words
   out->resize(start + DecodeInto(data, &(*out)[start]));
 }
 

@@ -34,8 +34,12 @@ class CodePage {
   // Replaces *out with the UTF-8 form of data, reusing out's storage.
   // Inline, as DecodeInto: every text field of a scan is decoded with it.
   void Decode(std::string_view data, std::string* out) const;
-  // Appends the UTF-8 form of data to *out.
+  // Appends the UTF-8 form of data to *out. A long text grows *out by
+  // exactly its UTF-8 length, so that what a large memo takes stays the
+  // size of its text.
   void AppendDecoded(std::string_view data, std::string* out) const;
+  // The bytes of the UTF-8 form of data.
+  std::size_t DecodedLength(std::string_view data) const;
   // Writes the UTF-8 form of data to dst, which must have room for
   // 3 * data.size() + 8 bytes (it stores whole words); returns the bytes
   // of text written. Inline: the reader decodes every text field with it.

@@ -1,284 +1,450 @@
 #include "platform/xbase/code_page_guess.h"
 
-#include <array>
-#include <bitset>
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
 
+#include "platform/xbase/byte_words.h"
 #include "platform/xbase/code_page.h"
 
 namespace xbase {
 
+namespace lm = language_model;
+
 namespace {
 
-enum class Kind : std::uint8_t { kOther, kLower, kUpper, kPunct, kSymbol, kBox, kControl };
-enum class Script : std::uint8_t { kNone, kLatin, kCyrillic };
+// Scores are costs: minus the log of a probability, in natural log units.
+// The model counts the bytes of a text as if each told its page apart from
+// the others; they do not quite (the words of a table repeat their letters),
+// so what the costs say is tempered before it becomes a confidence.
+constexpr double kTemper = 0.75;
+// The prior chance of a table whose lines are in two different pages: high
+// on purpose, since a mixed reading costs the guess its confidence, the
+// safe side.
+constexpr double kMixedPrior = 0.2;
+// The prior chance of a table in a language that none of the pages reads,
+// and how much each unit of cost above what its language allows
+// (language_model::MisfitAllowance) weighs towards it.
+constexpr double kUnknownPrior = 0.05;
+constexpr double kMisfitWeight = 1.0;
+// A line tells its page when every page that reads it otherwise costs at
+// least this much more than the best.
+constexpr double kTellingMargin = 5;
+// Lines remembered to pass over repeats of them: enough for the sample
+// and for the distinct values of most tables; beyond it lines count again.
+constexpr std::size_t kLinesRemembered = 1u << 16;
+// Shares of a mixed text smaller than this are not told.
+constexpr double kLeastShare = 0.01;
 
-struct CharClass {
-  Kind kind = Kind::kOther;
-  Script script = Script::kNone;
+double Logistic(double log_odds) { return 1 / (1 + std::exp(-log_odds)); }
+
+// The shape byte of each byte value (TextEvidence::shapes_): an ASCII
+// vowel "a" or "A", a consonant "b" or "B", anything else of ASCII a blank;
+// a byte above 0x7F itself.
+struct ShapeBytes {
+  unsigned char of[256];
+  constexpr ShapeBytes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      const int lower = c | 0x20;
+      const bool letter = c < 0x80 && lower >= 'a' && lower <= 'z';
+      const bool vowel = letter && (lower == 'a' || lower == 'e' || lower == 'i' || lower == 'o' || lower == 'u' ||
+                                    lower == 'y');
+      of[c] = static_cast<unsigned char>(c >= 0x80 ? c : !letter ? ' ' : vowel ? (c == lower ? 'a' : 'A')
+                                                                                 : (c == lower ? 'b' : 'B'));
+    }
+  }
 };
+constexpr ShapeBytes kShapeBytes;
 
-bool IsLetter(Kind k) { return k == Kind::kLower || k == Kind::kUpper; }
-
-// The class of a code point, as far as the guess needs it: letters of the
-// Latin and Cyrillic scripts with their case, typographic punctuation, box
-// drawing, C1 controls, and everything else as a symbol.
-CharClass Classify(std::uint32_t cp) {
-  if (cp < 0x80) {
-    if (cp >= 'a' && cp <= 'z') return {Kind::kLower, Script::kLatin};
-    if (cp >= 'A' && cp <= 'Z') return {Kind::kUpper, Script::kLatin};
-    return {};
-  }
-  if (cp < 0xA0) return {Kind::kControl, Script::kNone};
-  if (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) {
-    bool lower = cp >= 0xDF;
-    return {lower ? Kind::kLower : Kind::kUpper, Script::kLatin};
-  }
-  if (cp >= 0x100 && cp <= 0x17F && cp != 0x138 && cp != 0x149) {
-    // Pairs of upper and lower case; the runs 0x139-0x148 and 0x179-0x17E
-    // start on an odd code point.
-    bool odd_upper = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
-    bool upper = odd_upper ? (cp % 2 == 1) : (cp % 2 == 0);
-    if (cp == 0x178) upper = true;
-    if (cp == 0x17F) upper = false;
-    return {upper ? Kind::kUpper : Kind::kLower, Script::kLatin};
-  }
-  if (cp >= 0x400 && cp <= 0x42F) return {Kind::kUpper, Script::kCyrillic};
-  if (cp >= 0x430 && cp <= 0x45F) return {Kind::kLower, Script::kCyrillic};
-  if (cp >= 0x490 && cp <= 0x4FF) return {cp % 2 == 0 ? Kind::kUpper : Kind::kLower, Script::kCyrillic};
-  if (cp >= 0x2500 && cp <= 0x259F) return {Kind::kBox, Script::kNone};
-  switch (cp) {
-    case 0xA0: case 0xA7: case 0xAB: case 0xB0: case 0xBB:
-    case 0x2013: case 0x2014: case 0x2018: case 0x2019: case 0x201A:
-    case 0x201C: case 0x201D: case 0x201E: case 0x2022: case 0x2026:
-      return {Kind::kPunct, Script::kNone};
-    default:
-      return {Kind::kSymbol, Script::kNone};
-  }
+// The place of a candidate page in kPageNumbers; kPages for another page.
+std::size_t IndexOf(int code_page) {
+  return static_cast<std::size_t>(std::find(lm::kPageNumbers.begin(), lm::kPageNumbers.end(), code_page) -
+                                  lm::kPageNumbers.begin());
 }
 
-// The lower-case form of an upper-case letter (for the frequency tables,
-// which list lower case only).
-std::uint32_t LowerOf(std::uint32_t cp) {
-  if (cp >= 0xC0 && cp <= 0xDE) return cp + 0x20;
-  if (cp >= 0x100 && cp <= 0x17F) return cp == 0x178 ? 0xFF : cp + 1;
-  if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;
-  if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;
-  if (cp >= 0x490 && cp <= 0x4FF) return cp + 1;
+// Per page the code points of its bytes above 0x7F, in order, with each
+// byte, to encode decoded text back into the page.
+struct Reverse {
+  std::vector<std::pair<std::uint32_t, unsigned char>> entries;
+  explicit Reverse(const CodePage& page) {
+    for (int b = 0x80; b < 0x100; ++b) {
+      const Utf8Entry& e = page.Entry(static_cast<std::uint8_t>(b));
+      const unsigned char* u = reinterpret_cast<const unsigned char*>(e.bytes);
+      std::uint32_t cp = e.length == 2 ? ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu)
+                                       : ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
+      entries.emplace_back(cp, static_cast<unsigned char>(b));
+    }
+    std::sort(entries.begin(), entries.end());
+  }
+  // The byte of code point cp, or '?' when the page has none.
+  unsigned char ByteOf(std::uint32_t cp) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(cp, static_cast<unsigned char>(0)));
+    return it != entries.end() && it->first == cp ? it->second : static_cast<unsigned char>('?');
+  }
+};
+
+const Reverse& ReverseOf(const CodePage& page) {
+  static std::mutex mutex;
+  static std::map<int, Reverse> reverses;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = reverses.find(page.number());
+  if (it == reverses.end()) it = reverses.emplace(page.number(), Reverse(page)).first;
+  return it->second;
+}
+
+// The code point of the UTF-8 sequence at s[*i] (valid: decoded text), and
+// *i past it.
+std::uint32_t NextCodePoint(std::string_view s, std::size_t* i) {
+  const unsigned char c = static_cast<unsigned char>(s[*i]);
+  std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  if (*i + length > s.size()) length = s.size() - *i;
+  std::uint32_t cp = length == 1 ? c : length == 2 ? (c & 0x1Fu) : length == 3 ? (c & 0x0Fu) : (c & 0x07u);
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[*i + k]) & 0x3Fu);
+  *i += length;
   return cp;
-}
-
-struct LetterWeight {
-  std::uint32_t letter;  // lower case
-  double weight;         // occurrences per 100 letters of running text
-};
-
-// How often the letters outside ASCII occur in each language.
-constexpr LetterWeight kPolish[] = {
-    {0x105, 0.99}, {0x107, 0.40}, {0x119, 1.11}, {0x142, 1.82}, {0x144, 0.20},
-    {0xF3, 0.85},  {0x15B, 0.66}, {0x17A, 0.06}, {0x17C, 0.83},
-};
-constexpr LetterWeight kWestern[] = {
-    {0xE9, 1.50}, {0xE8, 0.30}, {0xE0, 0.30}, {0xE7, 0.10}, {0xEA, 0.20}, {0xEB, 0.02},
-    {0xEE, 0.03}, {0xEF, 0.02}, {0xF4, 0.05}, {0xFB, 0.03}, {0xF9, 0.03}, {0xE2, 0.04},
-    {0xE4, 0.50}, {0xF6, 0.40}, {0xFC, 0.60}, {0xDF, 0.30}, {0xF1, 0.30}, {0xE1, 0.40},
-    {0xED, 0.40}, {0xF3, 0.60}, {0xFA, 0.15}, {0xE5, 0.30}, {0xE6, 0.10}, {0xF8, 0.10},
-    {0xE3, 0.10}, {0xF5, 0.05},
-};
-constexpr LetterWeight kRussian[] = {
-    {0x43E, 10.97}, {0x435, 8.45}, {0x430, 8.01}, {0x438, 7.35}, {0x43D, 6.70}, {0x442, 6.26},
-    {0x441, 5.47},  {0x440, 4.73}, {0x432, 4.54}, {0x43B, 4.40}, {0x43A, 3.49}, {0x43C, 3.21},
-    {0x434, 2.98},  {0x43F, 2.81}, {0x443, 2.62}, {0x44F, 2.01}, {0x44B, 1.90}, {0x44C, 1.74},
-    {0x433, 1.70},  {0x437, 1.65}, {0x431, 1.59}, {0x447, 1.44}, {0x439, 1.21}, {0x445, 0.97},
-    {0x436, 0.94},  {0x448, 0.73}, {0x44E, 0.64}, {0x446, 0.48}, {0x449, 0.36}, {0x44D, 0.32},
-    {0x444, 0.26},  {0x44A, 0.04}, {0x451, 0.04},
-};
-
-// Probabilities of one character above 0x7F under a language, besides its
-// own letters: a letter of another language (a foreign name), typographic
-// punctuation, a symbol, box drawing, a control character.
-constexpr double kForeignLetter = 0.004;
-constexpr double kPunctuation = 0.01;
-constexpr double kSymbol = 0.0005;
-constexpr double kBoxDrawing = 0.0002;
-constexpr double kControl = 0.00005;
-// An upper-case letter is this much rarer than its lower-case form.
-constexpr double kUpperShare = 0.5;
-// Penalties of a character that breaks its word.
-constexpr double kSymbolInWord = 0.05;
-constexpr double kCaseBreak = 0.05;
-constexpr double kScriptBreak = 0.02;
-
-struct Candidate {
-  int code_page;
-  double prior;
-  const LetterWeight* letters;
-  std::size_t letter_count;
-};
-
-template <std::size_t N>
-constexpr std::size_t CountOf(const LetterWeight (&)[N]) { return N; }
-
-const Candidate kCandidates[] = {
-    {852, 0.30, kPolish, CountOf(kPolish)},     {620, 0.20, kPolish, CountOf(kPolish)},
-    {1250, 0.30, kPolish, CountOf(kPolish)},    {437, 0.05, kWestern, CountOf(kWestern)},
-    {850, 0.05, kWestern, CountOf(kWestern)},   {866, 0.05, kRussian, CountOf(kRussian)},
-    {1251, 0.05, kRussian, CountOf(kRussian)},
-};
-constexpr std::size_t kCandidateCount = sizeof kCandidates / sizeof kCandidates[0];
-
-std::uint32_t CodePointOf(const Utf8Entry& e) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(e.bytes);
-  switch (e.length) {
-    case 1: return b[0];
-    case 2: return (static_cast<std::uint32_t>(b[0] & 0x1F) << 6) | (b[1] & 0x3F);
-    default:
-      return (static_cast<std::uint32_t>(b[0] & 0x0F) << 12) |
-             (static_cast<std::uint32_t>(b[1] & 0x3F) << 6) | (b[2] & 0x3F);
-  }
-}
-
-// One candidate page, prepared: per byte value its code point, its class
-// and the log-probability of its character under the page's language.
-struct PageModel {
-  int code_page = 0;
-  double log_prior = 0;
-  std::array<std::uint32_t, 256> code_point{};
-  std::array<CharClass, 256> cls{};
-  std::array<double, 256> log_p{};
-};
-
-double LetterProbability(const Candidate& c, std::uint32_t cp, Kind kind) {
-  double total = 0;
-  for (std::size_t i = 0; i < c.letter_count; ++i) total += c.letters[i].weight;
-  std::uint32_t lower = kind == Kind::kUpper ? LowerOf(cp) : cp;
-  for (std::size_t i = 0; i < c.letter_count; ++i) {
-    if (c.letters[i].letter == lower) {
-      double p = c.letters[i].weight / total;
-      return kind == Kind::kUpper ? p * kUpperShare : p;
-    }
-  }
-  return kForeignLetter;
-}
-
-PageModel BuildModel(const Candidate& c) {
-  PageModel m;
-  m.code_page = c.code_page;
-  m.log_prior = std::log(c.prior);
-  const CodePage* page = FindCodePage(c.code_page);
-  for (int b = 0; b < 256; ++b) {
-    std::uint32_t cp = CodePointOf(page->Entry(static_cast<std::uint8_t>(b)));
-    CharClass k = Classify(cp);
-    m.code_point[b] = cp;
-    m.cls[b] = k;
-    double p = kSymbol;
-    switch (k.kind) {
-      case Kind::kLower:
-      case Kind::kUpper: p = LetterProbability(c, cp, k.kind); break;
-      case Kind::kPunct: p = kPunctuation; break;
-      case Kind::kBox: p = kBoxDrawing; break;
-      case Kind::kControl: p = kControl; break;
-      case Kind::kSymbol:
-      case Kind::kOther: p = kSymbol; break;
-    }
-    m.log_p[b] = std::log(p);
-  }
-  return m;
-}
-
-const std::array<PageModel, kCandidateCount>& Models() {
-  static const std::array<PageModel, kCandidateCount> models = [] {
-    std::array<PageModel, kCandidateCount> built;
-    for (std::size_t i = 0; i < kCandidateCount; ++i) built[i] = BuildModel(kCandidates[i]);
-    return built;
-  }();
-  return models;
-}
-
-// The score of the high byte at `at` under one page, with its neighbours.
-double ScoreAt(const PageModel& m, const unsigned char* s, std::size_t n, std::size_t at) {
-  const CharClass none;
-  const CharClass& c = m.cls[s[at]];
-  const CharClass& prev = at > 0 ? m.cls[s[at - 1]] : none;
-  const CharClass& prev2 = at > 1 ? m.cls[s[at - 2]] : none;
-  const CharClass& next = at + 1 < n ? m.cls[s[at + 1]] : none;
-  double score = m.log_p[s[at]];
-  if (!IsLetter(c.kind)) {
-    if (IsLetter(prev.kind) && IsLetter(next.kind)) score += std::log(kSymbolInWord);
-    return score;
-  }
-  // An upper-case letter after a lower-case one, or inside a word of lower
-  // case; a lower-case letter inside a word of capitals.
-  bool case_break =
-      (c.kind == Kind::kUpper && prev.kind == Kind::kLower) ||
-      (c.kind == Kind::kUpper && IsLetter(prev.kind) && next.kind == Kind::kLower) ||
-      (c.kind == Kind::kLower && prev.kind == Kind::kUpper &&
-       (next.kind == Kind::kUpper || (!IsLetter(next.kind) && prev2.kind == Kind::kUpper)));
-  if (case_break) score += std::log(kCaseBreak);
-  auto other_script = [&](const CharClass& k) { return IsLetter(k.kind) && k.script != c.script; };
-  if (other_script(prev) || other_script(next)) score += std::log(kScriptBreak);
-  return score;
 }
 
 }  // namespace
 
+struct TextEvidence::Posterior {
+  std::array<double, kPages> page{};  // each page's chance, of all readings
+  double mixed = 0;                   // the chance that the text is mixed
+  std::size_t main = 0;               // the page of most of it, if so
+  double best_pair_weight = 0;
+};
+
 const std::vector<int>& GuessCandidates() {
-  static const std::vector<int> pages = [] {
-    std::vector<int> v;
-    for (const Candidate& c : kCandidates) v.push_back(c.code_page);
-    return v;
-  }();
+  static const std::vector<int> pages(lm::kPageNumbers.begin(), lm::kPageNumbers.end());
   return pages;
 }
 
-CodePageGuess GuessCodePage(std::string_view sample) {
-  const auto& models = Models();
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(sample.data());
-  const std::size_t n = sample.size();
-  std::array<double, kCandidateCount> score{};
-  std::bitset<128> seen;  // which high byte values occur
-  CodePageGuess guess;
+TextEvidence::TextEvidence() { lm::Pages(); }
+
+void TextEvidence::Add(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    AddLine(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+void TextEvidence::AddDecoded(std::string_view utf8, int code_page) {
+  const CodePage* page = FindCodePage(code_page);
+  if (page == nullptr) return;
+  const Reverse& reverse = ReverseOf(*page);
+  std::string stored;
+  stored.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::uint32_t cp = NextCodePoint(utf8, &i);
+    stored += static_cast<char>(cp < 0x80 ? static_cast<unsigned char>(cp) : reverse.ByteOf(cp));
+  }
+  Add(stored);
+}
+
+void TextEvidence::AddLine(std::string_view line) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  // Most lines of most tables hold no byte above 0x7F: eight at a time.
+  std::size_t i = 0;
+  for (; i + 8 <= n && (byte_words::Load8(s + i) & byte_words::kHighBits) == 0; i += 8) {
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  if (i == n) return;
+  // The line's bytes above 0x7F and its shape; then the line and its shape
+  // hashed eight bytes at a time (the shape twice, against a collision).
+  shape_.resize(n + 8);
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char c = s[k];
+    shape_[k] = static_cast<char>(kShapeBytes.of[c]);
+    if (c >= 0x80) {
+      ++count;
+      seen_.set(c - 0x80u);
+    }
+  }
+  std::memset(&shape_[n], 0, 8);
+  std::uint64_t hash = n, shape = n, check = ~static_cast<std::uint64_t>(n);
+  auto mix = [](std::uint64_t h, std::uint64_t word, std::uint64_t k) {
+    h = (h ^ word) * k;
+    return h ^ (h >> 31);
+  };
+  for (std::size_t k = 0; k < n; k += 8) {
+    const std::uint64_t word = n - k >= 8 ? byte_words::Load8(s + k) : byte_words::LoadShort(s + k, n - k);
+    const std::uint64_t shaped = byte_words::Load8(shape_.data() + k);
+    hash = mix(hash, word, 0x9E3779B97F4A7C15ull);
+    shape = mix(shape, shaped, 0xC2B2AE3D27D4EB4Full);
+    check = mix(check, shaped, 0x165667B19E3779F9ull);
+  }
+  high_bytes_ += count;
+  if (lines_seen_.count(hash) != 0) return;  // a repeat tells nothing new
+  if (lines_seen_.size() < kLinesRemembered) lines_seen_.insert(hash);
+  scored_bytes_ += count;
+  scored_lines_ += 1;
+  auto it = shapes_.find(shape);
+  if (it != shapes_.end() && it->second.check == check) {
+    Account(it->second, count);
+    return;
+  }
+  LineScore scored = ScoreLine(s, n, count);
+  scored.check = check;
+  Account(scored, count);
+  if (it == shapes_.end() && shapes_.size() < kLinesRemembered) shapes_.emplace(shape, scored);
+}
+
+TextEvidence::LineScore TextEvidence::ScoreLine(const unsigned char* s, std::size_t n, std::size_t count) {
+  const auto& pages = lm::Pages();
+  std::array<std::array<float, kLanguages>, kPages> cost{};
   for (std::size_t i = 0; i < n; ++i) {
     if (s[i] < 0x80) continue;
-    ++guess.high_bytes;
-    seen.set(s[i] - 0x80u);
-    for (std::size_t p = 0; p < kCandidateCount; ++p) score[p] += ScoreAt(models[p], s, n, i);
+    for (std::size_t p = 0; p < kPages; ++p) lm::AddByteCost(pages[p], s, n, i, &cost[p]);
   }
-  if (guess.high_bytes == 0) return guess;
-
+  // Each page with the language the line reads best in.
+  LineScore line;
+  for (std::size_t p = 0; p < kPages; ++p) {
+    std::size_t best = 0;
+    double best_score = std::numeric_limits<double>::infinity();
+    for (std::size_t l = 0; l < kLanguages; ++l) {
+      const double c = cost[p][l] + lm::LanguagePriorCost(l);
+      if (c < best_score) best_score = c, best = l;
+    }
+    line.score[p] = best_score;
+    line.misfit[p] = cost[p][best] - static_cast<double>(count) * (lm::TypicalCost(best) + lm::MisfitAllowance(best));
+    line.language[p] = static_cast<std::uint8_t>(best);
+  }
+  // The pages that read the line as the best one does, and how much more
+  // the others cost.
   std::size_t best = 0;
-  for (std::size_t p = 0; p < kCandidateCount; ++p) {
-    score[p] += models[p].log_prior;
-    if (score[p] > score[best]) best = p;
+  for (std::size_t p = 1; p < kPages; ++p) {
+    if (line.score[p] < line.score[best]) best = p;
   }
-  // Pages that read every byte of the sample alike share their evidence.
-  auto same_text = [&](std::size_t a, std::size_t b) {
-    for (int v = 0; v < 128; ++v) {
-      if (seen.test(static_cast<std::size_t>(v)) &&
-          models[a].code_point[0x80 + v] != models[b].code_point[0x80 + v]) {
-        return false;
+  line.margin = std::numeric_limits<double>::infinity();
+  for (std::size_t p = 0; p < kPages; ++p) {
+    bool same = true;
+    for (std::size_t i = 0; i < n && same; ++i) {
+      same = s[i] < 0x80 || pages[p].code_point[s[i]] == pages[best].code_point[s[i]];
+    }
+    if (same) {
+      line.alike |= 1u << p;
+    } else {
+      line.margin = std::min(line.margin, line.score[p] - line.score[best]);
+    }
+  }
+  return line;
+}
+
+void TextEvidence::Account(const LineScore& line, std::size_t count) {
+  const double bytes = static_cast<double>(count);
+  double least_misfit = std::numeric_limits<double>::infinity();
+  for (std::size_t p = 0; p < kPages; ++p) {
+    cost_[p] += kTemper * line.score[p];
+    misfit_[p] += line.misfit[p];
+    language_bytes_[p][line.language[p]] += bytes;
+    least_misfit = std::min(least_misfit, line.misfit[p]);
+  }
+  mixed_misfit_ += least_misfit;
+  for (std::size_t p = 0; p < kPages; ++p) {
+    for (std::size_t q = 0; q < kPages; ++q) {
+      const bool minor = line.score[q] < line.score[p];
+      pair_cost_[p][q] += kTemper * (minor ? line.score[q] : line.score[p]);
+      pair_minor_[p][q] += minor ? 1 : 0;
+      // The split may fall after any line but the last.
+      if (scored_lines_ > 1) block_least_[p][q] = std::min(block_least_[p][q], block_sum_[p][q]);
+      if (scored_lines_ == 2) block_least_[p][q] = block_sum_[p][q];
+      block_sum_[p][q] += kTemper * (line.score[p] - line.score[q]);
+    }
+  }
+  if (line.margin >= kTellingMargin) telling_[line.alike] += bytes;
+}
+
+bool TextEvidence::SameText(std::size_t a, std::size_t b) const {
+  const auto& pages = lm::Pages();
+  for (std::size_t v = 0; v < 128; ++v) {
+    if (seen_.test(v) && pages[a].code_point[0x80 + v] != pages[b].code_point[0x80 + v]) return false;
+  }
+  return true;
+}
+
+std::size_t TextEvidence::Representative(std::size_t p) const {
+  for (std::size_t q = 0; q < p; ++q) {
+    if (SameText(q, p)) return q;
+  }
+  return p;
+}
+
+double TextEvidence::PairCost(std::size_t p, std::size_t q) const {
+  // A reading in which one page takes every line is no mix: that page's own.
+  const double n = scored_lines_, k = pair_minor_[p][q];
+  if (k == 0 || k == n) return std::numeric_limits<double>::infinity();
+  // Which lines q takes is told once per reading: how many of them, and
+  // which (the share itself unknown, every count alike).
+  const double which = std::log(n + 1) + std::lgamma(n + 1) - std::lgamma(k + 1) - std::lgamma(n - k + 1);
+  return pair_cost_[p][q] + which + lm::PagePriorCost(p) + lm::PagePriorCost(q);
+}
+
+double TextEvidence::BlockCost(std::size_t p, std::size_t q) const {
+  const double n = scored_lines_;
+  if (n < 2) return std::numeric_limits<double>::infinity();
+  // p's block, then q's: q's cost of every line, with what p's cost more on
+  // the lines before the split; the split is told among n - 1 places.
+  return cost_[q] + block_least_[p][q] + std::log(n - 1) + lm::PagePriorCost(p) + lm::PagePriorCost(q);
+}
+
+TextEvidence::Posterior TextEvidence::Weigh() const {
+  std::array<double, kPages> total{};
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t p = 0; p < kPages; ++p) {
+    total[p] = cost_[p] + lm::PagePriorCost(p);
+    least = std::min(least, total[p]);
+  }
+  // The mixed readings share their prior, half to lines interleaved and
+  // half to two blocks; each pair's is the product of its pages' priors,
+  // which sums to about 1 over the pairs.
+  std::array<std::array<double, kPages>, kPages> pair{};
+  for (std::size_t p = 0; p < kPages; ++p) {
+    for (std::size_t q = 0; q < kPages; ++q) {
+      if (q == p) {
+        pair[p][q] = std::numeric_limits<double>::infinity();
+        continue;
       }
+      const double a = PairCost(p, q), b = BlockCost(p, q), m = std::min(a, b);
+      pair[p][q] = std::isinf(m) ? m : m - std::log(std::exp(m - a) + std::exp(m - b)) - std::log(kMixedPrior / 2);
+      least = std::min(least, pair[p][q]);
     }
-    return true;
-  };
-  auto share_of = [&](std::size_t chosen) {
-    double total = 0, own = 0;
-    for (std::size_t p = 0; p < kCandidateCount; ++p) {
-      double w = std::exp(score[p] - score[best]);
-      total += w;
-      if (same_text(p, chosen)) own += w;
+  }
+  Posterior post;
+  double sum = 0;
+  for (std::size_t p = 0; p < kPages; ++p) {
+    sum += post.page[p] = std::exp(-(total[p] - least));
+    for (std::size_t q = 0; q < kPages; ++q) {
+      if (q == p) continue;
+      const double w = std::isinf(pair[p][q]) ? 0 : std::exp(-(pair[p][q] - least));
+      post.mixed += w;
+      if (w > post.best_pair_weight) post.best_pair_weight = w, post.main = p;
     }
-    return own / total;
+  }
+  sum += post.mixed;
+  for (double& w : post.page) w /= sum;
+  post.mixed /= sum;
+  return post;
+}
+
+double TextEvidence::UnknownChance(std::size_t p) const {
+  const double misfit = p < kPages ? misfit_[p] : mixed_misfit_;
+  return Logistic(std::log(kUnknownPrior / (1 - kUnknownPrior)) + kMisfitWeight * misfit);
+}
+
+std::string TextEvidence::LanguageOf(std::size_t p) const {
+  const auto& bytes = language_bytes_[p];
+  const std::size_t l = static_cast<std::size_t>(std::max_element(bytes.begin(), bytes.end()) - bytes.begin());
+  return std::string(lm::LanguageName(l));
+}
+
+std::vector<PageShare> TextEvidence::Shares() const {
+  std::array<double, kPages> by_page{};
+  double total = 0;
+  for (unsigned mask = 1; mask < telling_.size(); ++mask) {
+    by_page[static_cast<std::size_t>(__builtin_ctz(mask))] += telling_[mask];
+    total += telling_[mask];
+  }
+  std::vector<PageShare> shares;
+  if (total == 0) return shares;
+  for (std::size_t p = 0; p < kPages; ++p) {
+    if (by_page[p] / total >= kLeastShare) shares.push_back({lm::kPageNumbers[p], by_page[p] / total});
+  }
+  std::stable_sort(shares.begin(), shares.end(), [](const PageShare& a, const PageShare& b) { return a.share > b.share; });
+  return shares;
+}
+
+double TextEvidence::ShareOf(std::size_t p) const {
+  double total = 0, own = 0;
+  for (unsigned mask = 1; mask < telling_.size(); ++mask) {
+    total += telling_[mask];
+    if ((mask >> p) & 1u) own += telling_[mask];
+  }
+  return total == 0 ? 1 : own / total;
+}
+
+CodePageGuess TextEvidence::Judge() const {
+  CodePageGuess guess;
+  guess.high_bytes = high_bytes_;
+  if (high_bytes_ == 0) return guess;
+  const Posterior post = Weigh();
+  const auto group = [&](std::size_t p) {
+    double w = 0;
+    for (std::size_t q = 0; q < kPages; ++q) w += SameText(q, p) ? post.page[q] : 0;
+    return w;
   };
-  guess.confidence = share_of(best);
-  guess.code_page = models[best].code_page;
-  guess.decided = guess.confidence >= kGuessClearConfidence;
-  if (!guess.decided) {
-    guess.code_page = kGuessFallbackCodePage;
-    guess.confidence = share_of(0);  // 852 comes first
+  std::size_t best = 0;
+  for (std::size_t p = 1; p < kPages; ++p) {
+    if (post.page[p] > post.page[best]) best = p;
+  }
+  std::size_t chosen = Representative(best);
+  const bool mixed = post.mixed > group(best);
+  if (mixed) {
+    guess.shares = Shares();
+    chosen = guess.shares.empty() ? Representative(post.main) : IndexOf(guess.shares.front().code_page);
+  }
+  const double unknown = UnknownChance(mixed ? kPages : chosen);
+  guess.verdict = mixed ? GuessVerdict::kMixed : GuessVerdict::kDecided;
+  if (unknown >= 0.5) {
+    guess.verdict = GuessVerdict::kUnknownLanguage;
+    guess.shares.clear();
+    chosen = lm::kDefaultPage;
+  } else if (!mixed && group(chosen) * (1 - unknown) < kGuessClearConfidence) {
+    guess.verdict = GuessVerdict::kUnclear;
+    chosen = lm::kDefaultPage;
+  }
+  guess.code_page = lm::kPageNumbers[chosen];
+  guess.confidence = group(chosen) * (1 - unknown);
+  guess.decided = guess.verdict == GuessVerdict::kDecided;
+  if (guess.verdict != GuessVerdict::kUnknownLanguage) guess.language = LanguageOf(chosen);
+  for (std::size_t q = 0; q < kPages; ++q) {
+    if (q != chosen && SameText(q, chosen)) guess.alike.push_back(lm::kPageNumbers[q]);
   }
   return guess;
+}
+
+TextReading TextEvidence::ReadingAs(int code_page) const {
+  TextReading reading;
+  const std::size_t p = IndexOf(code_page);
+  if (high_bytes_ == 0 || p == kPages) return reading;
+  reading.judged = true;
+  const Posterior post = Weigh();
+  double group = 0;
+  for (std::size_t q = 0; q < kPages; ++q) group += SameText(q, p) ? post.page[q] : 0;
+  reading.confidence = group * (1 - UnknownChance(p));
+  reading.share = ShareOf(p);
+  // Poorly: another reading explains the text far better, or a part of it
+  // that matters reads right only in another page.
+  reading.reads_well = reading.confidence >= 0.01 && reading.share >= 0.95;
+  if (reading.reads_well) {
+    reading.language = LanguageOf(p);
+    return reading;
+  }
+  const CodePageGuess guess = Judge();
+  if (guess.verdict == GuessVerdict::kDecided && !SameText(p, IndexOf(guess.code_page))) {
+    reading.better_code_page = guess.code_page;
+    reading.better_language = guess.language;
+  } else if (guess.verdict == GuessVerdict::kMixed) {
+    for (const PageShare& s : guess.shares) {
+      const std::size_t q = IndexOf(s.code_page);
+      if (SameText(p, q)) continue;
+      reading.better_code_page = s.code_page;
+      reading.better_language = LanguageOf(q);
+      break;
+    }
+  }
+  return reading;
+}
+
+CodePageGuess GuessCodePage(std::string_view sample) {
+  TextEvidence evidence;
+  evidence.Add(sample);
+  return evidence.Judge();
 }
 
 }  // namespace xbase

@@ -15,6 +15,7 @@ enum class ErrorKind {
   kCutShort,        // the file holds fewer records than its header counts
   kMemoMissing,     // a table with memo fields has no memo file beside it
   kBadMemoPointer,  // a memo block number or length points outside the memo file
+  kMemoTooLarge,    // a memo's stored length is above the limit of what is read
   kBadFieldValue,   // a stored value is not of its field's type
   kNotPermitted,    // the system refuses access to the table, its memo file
                     // or a folder on the way to them (permissions)

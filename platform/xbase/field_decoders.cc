@@ -476,6 +476,9 @@ void DecodeMemo(const DecodeContext& ctx, std::string_view raw, Value* out) {
     out->kind = ValueKind::kBinary;
     out->bytes.assign(*ctx.scratch);
   }
+  // The stored bytes of a large memo go once it is decoded: memory stays
+  // near the size of the value.
+  if (ctx.scratch->capacity() > kKeptScratchBytes) std::string().swap(*ctx.scratch);
 }
 
 FieldDecoder DecoderFor(FieldType type) {

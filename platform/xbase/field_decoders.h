@@ -37,6 +37,9 @@ struct DecodeContext {
 
 using FieldDecoder = void (*)(const DecodeContext& ctx, std::string_view raw, Value* out);
 
+// The most storage that DecodeContext::scratch keeps from one memo to the next.
+constexpr std::size_t kKeptScratchBytes = 1 << 20;
+
 // The decoder of a field type.
 FieldDecoder DecoderFor(FieldType type);
 

@@ -54,11 +54,17 @@ constexpr std::size_t kDbt4BlockHeaderSize = 8;
 constexpr char kDbt4Mark[4] = {'\xFF', '\xFF', '\x08', '\x00'};
 constexpr char kDbt3End = '\x1A';
 
+// "256 MB" for a whole number of megabytes, else the bytes.
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 MemoFile::MemoFile(std::unique_ptr<afx::fs::ReadableFile> file, MemoKind kind, std::string path,
-                   const std::string& table_path)
-    : file_(std::move(file)), kind_(kind), path_(std::move(path)), size_(file_->Size()) {
+                   const std::string& table_path, std::uint64_t max_bytes)
+    : file_(std::move(file)), kind_(kind), path_(std::move(path)), size_(file_->Size()), max_bytes_(max_bytes) {
   const ErrorSite site{table_path};
   const std::string memo = "memo file \"" + path_ + "\"";
   if (kind_ == MemoKind::kDbt3) return;  // fixed 512-byte blocks; the header says nothing more
@@ -90,6 +96,12 @@ void MemoFile::RaiseBadPointer(const ErrorSite& site, std::uint64_t block,
             std::to_string(size_) + " bytes), " + what);
 }
 
+void MemoFile::RaiseTooLarge(const ErrorSite& site, std::uint64_t block, const std::string& what) const {
+  Raise(ErrorKind::kMemoTooLarge, site,
+        "points to block " + std::to_string(block) + " of memo file \"" + path_ + "\" (" +
+            std::to_string(size_) + " bytes), " + what);
+}
+
 bool MemoFile::Read(std::uint64_t block, const ErrorSite& site, std::string* out) {
   std::uint64_t offset = block * block_size_;
   if (offset >= size_) RaiseBadPointer(site, block, "which lies past its end");
@@ -97,7 +109,7 @@ bool MemoFile::Read(std::uint64_t block, const ErrorSite& site, std::string* out
     case MemoKind::kFpt:
       return ReadFpt(offset, block, site, out);
     case MemoKind::kDbt3:
-      ReadDbt3(offset, site, out);
+      ReadDbt3(offset, block, site, out);
       return true;
     case MemoKind::kDbt4:
     default:
@@ -128,17 +140,20 @@ bool MemoFile::ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSit
   return type == kFptTextType;
 }
 
-void MemoFile::ReadDbt3(std::uint64_t offset, const ErrorSite& site, std::string* out) {
+void MemoFile::ReadDbt3(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, std::string* out) {
   out->clear();
   std::uint64_t at = offset;
   while (at < size_ && out->size() < limit_) {
     std::string_view held = WindowAt(at, site);
-    std::size_t end = held.find(kDbt3End);
-    if (end != std::string_view::npos) {
-      out->append(held.data(), end);
-      break;
+    const std::size_t end = held.find(kDbt3End);
+    const std::size_t take = end == std::string_view::npos ? held.size() : end;
+    if (out->size() + take > max_bytes_ && limit_ == static_cast<std::size_t>(-1)) {
+      out->clear();
+      RaiseTooLarge(site, block, "whose text runs on past " + SizeText(max_bytes_) +
+                                     ", the most a memo may hold, without its end mark");
     }
-    out->append(held.data(), held.size());
+    out->append(held.data(), take);
+    if (end != std::string_view::npos) break;
     at += held.size();
   }
   if (out->size() > limit_) out->resize(limit_);
@@ -173,6 +188,12 @@ void MemoFile::ReadBlockData(std::uint64_t offset, std::uint64_t data, std::uint
   if (data > size_ - offset) {
     RaiseBadPointer(site, block,
                     "whose length of " + std::to_string(stated_length) + " bytes runs past the end of the file");
+  }
+  // A prefix (the sample of the guess) reads within any limit.
+  if (data > max_bytes_ && limit_ == static_cast<std::size_t>(-1)) {
+    RaiseTooLarge(site, block,
+                  "whose length of " + std::to_string(stated_length) + " bytes is more than the " +
+                      SizeText(max_bytes_) + " a memo may hold");
   }
   std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(data, limit_));
   out->resize(take);

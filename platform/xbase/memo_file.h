@@ -20,12 +20,16 @@ namespace xbase {
 class MemoFile {
  public:
   static constexpr std::size_t kWindowBytes = 64 * 1024;
+  // The largest memo read unless the caller allows another: a length word
+  // above it is taken for damage, not for a value to allocate.
+  static constexpr std::uint64_t kDefaultMaxBytes = 256u << 20;
 
   // Takes the opened file (kind kFpt, kDbt3 or kDbt4) and reads its header.
   // `table_path` names the table in errors. Throws Error kDamagedHeader
-  // (a block size of 0, a file too short to hold one) and kIo.
+  // (a block size of 0, a file too short to hold one) and kIo. A memo of
+  // more than max_bytes is refused (kMemoTooLarge).
   MemoFile(std::unique_ptr<afx::fs::ReadableFile> file, MemoKind kind, std::string path,
-           const std::string& table_path);
+           const std::string& table_path, std::uint64_t max_bytes = kDefaultMaxBytes);
 
   const std::string& path() const { return path_; }
   MemoKind kind() const { return kind_; }
@@ -34,7 +38,9 @@ class MemoFile {
   // Replaces *out with the memo that starts at block `block` (not 0) and
   // tells whether it is text (FPT type 1; every DBT memo) rather than binary.
   // `site` names the table, field and record in errors. Throws Error
-  // kBadMemoPointer (block or length outside the file, no block mark) and kIo.
+  // kBadMemoPointer (block or length outside the file, no block mark),
+  // kMemoTooLarge (a length above the limit, a dBase III memo that runs
+  // past the limit without its end mark) and kIo.
   bool Read(std::uint64_t block, const ErrorSite& site, std::string* out);
   // The same, but *out holds at most max_bytes of the memo: its start. The
   // block is checked as Read checks it; the rest of the memo is not read.
@@ -42,7 +48,7 @@ class MemoFile {
 
  private:
   bool ReadFpt(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, std::string* out);
-  void ReadDbt3(std::uint64_t offset, const ErrorSite& site, std::string* out);
+  void ReadDbt3(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, std::string* out);
   void ReadDbt4(std::uint64_t offset, std::uint64_t block, const ErrorSite& site, std::string* out);
   // The n-byte header of block `block` at offset into raw; raises when it
   // runs past the end of the file.
@@ -62,12 +68,14 @@ class MemoFile {
   void ReadExactly(std::uint64_t offset, std::size_t n, char* dst, const ErrorSite& site);
   [[noreturn]] void RaiseBadPointer(const ErrorSite& site, std::uint64_t block,
                                     const std::string& what) const;
+  [[noreturn]] void RaiseTooLarge(const ErrorSite& site, std::uint64_t block, const std::string& what) const;
 
   std::unique_ptr<afx::fs::ReadableFile> file_;
   MemoKind kind_;
   std::string path_;
   std::uint64_t size_;
   std::uint32_t block_size_ = 512;
+  std::uint64_t max_bytes_;
   std::string window_;
   std::size_t limit_ = static_cast<std::size_t>(-1);  // bytes of a memo to read (ReadPrefix)
   std::uint64_t window_offset_ = 0;

@@ -98,6 +98,17 @@ void RecordCache::ReadSpans(std::size_t first_span, std::size_t end_span, std::s
   }
 }
 
+void RecordCache::ReleaseAhead() {
+  ahead_.reset();
+  ahead_room_ = 0;
+  std::vector<char>().swap(ahead_read_);
+  std::vector<std::uint64_t>().swap(ahead_order_);
+  std::vector<std::uint64_t>().swap(asked_);
+  std::vector<std::uint32_t>().swap(slot_of_);
+  std::vector<std::size_t>().swap(spans_);
+  std::string().swap(span_);
+}
+
 void RecordCache::OrderAhead(const std::uint32_t* recnos, std::size_t count) {
   ahead_order_.resize(count);
   if (count < 4096 || count < record_count_ / 8) {

@@ -50,6 +50,8 @@ class RecordCache {
   const char* Ahead(std::size_t k) const {
     return ahead_read_[k] ? ahead_.get() + k * record_length_ : nullptr;
   }
+  // Frees what the last ReadAhead read (its records are gone).
+  void ReleaseAhead();
 
   // The bytes of record recno (< record_count), valid until the next Fetch
   // or ReadAhead; null when the read failed, with the reason in *error.

@@ -201,7 +201,8 @@ class Table::Impl {
   bool Salvages(ErrorKind kind) const {
     switch (kind) {
       case ErrorKind::kBadFieldValue:
-      case ErrorKind::kBadMemoPointer: return options.null_for_bad_values;
+      case ErrorKind::kBadMemoPointer:
+      case ErrorKind::kMemoTooLarge: return options.null_for_bad_values;
       case ErrorKind::kMemoMissing: return options.null_for_missing_memo;
       default: return false;
     }
@@ -274,7 +275,7 @@ void Table::Impl::OpenMemo() {
                 (error.failure == afx::fs::Failure::kNotPermitted ? ": " + cause : " (" + cause + ")"));
     }
     try {
-      memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path);
+      memo = std::make_unique<MemoFile>(std::move(f), c.kind, found->path, path, options.max_memo_bytes);
     } catch (const Error& e) {
       // A look at the header still tells the table's own facts.
       if (!options.open_without_memo || e.kind() != ErrorKind::kDamagedHeader) throw;
@@ -295,14 +296,23 @@ void Table::Impl::OpenMemo() {
 }
 
 void Table::Impl::GuessCodePage(ByteView head, std::uint64_t size) {
-  std::string sample =
+  const TextSample sample =
       SampleText(*cache, stored_count, header.record_length, header.fields, memo.get(), path);
-  CodePageGuess guess = xbase::GuessCodePage(sample);
+  CodePageGuess guess = xbase::GuessCodePage(sample.text);
   choice.code_page = guess.code_page;
-  choice.source = guess.decided ? CodePageSource::kGuessed : CodePageSource::kUndecided;
+  choice.source = guess.decided                                ? CodePageSource::kGuessed
+                  : guess.verdict == GuessVerdict::kMixed ? CodePageSource::kMixed
+                                                               : CodePageSource::kUndecided;
   choice.confidence = guess.confidence;
-  choice.sample_bytes = sample.size();
+  choice.sample_bytes = sample.text.size();
   choice.high_bytes = guess.high_bytes;
+  choice.verdict = guess.verdict;
+  choice.shares = std::move(guess.shares);
+  choice.alike = std::move(guess.alike);
+  choice.language = std::move(guess.language);
+  choice.sample_records = sample.records;
+  choice.sample_blocks = sample.blocks;
+  choice.sample_whole = sample.whole;
   // The field names again, in the page the text tells.
   if (choice.code_page != kGuessFallbackCodePage) header = ParseDbfHeader(head, size, path, choice.code_page);
 }

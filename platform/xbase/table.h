@@ -14,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xbase/code_page_guess.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/field.h"
+#include "platform/xbase/memo_file.h"
 #include "platform/xbase/text_room.h"
 #include "platform/xbase/value.h"
 
@@ -25,8 +27,6 @@ namespace xbase {
 // "." or "..", and without "/", "\\", ":" or a control character, so that
 // it can never lead outside the folder or name another one.
 bool IsPlainFileName(std::string_view name);
-
-class MemoFile;
 
 // OpenOptions::default_code_page that has the page chosen from the table's
 // own text (GuessCodePage over a SampleText).
@@ -40,7 +40,7 @@ struct SalvagedValue {
   const FieldDescriptor& field;
   std::uint32_t recno;            // 0-based physical record
   std::string_view raw;           // the field's bytes in the record, as stored
-  const Error& error;             // kBadFieldValue, kBadMemoPointer or kMemoMissing
+  const Error& error;             // kBadFieldValue, kBadMemoPointer, kMemoTooLarge or kMemoMissing
 };
 using SalvageSink = std::function<void(const SalvagedValue&)>;
 
@@ -70,6 +70,10 @@ struct OpenOptions {
   bool null_for_bad_values = false;
   bool null_for_missing_memo = false;
   SalvageSink salvaged;  // may be empty
+  // The largest memo read: one whose stored length is above it (a damaged
+  // length word, most likely) raises kMemoTooLarge, salvaged with
+  // null_for_bad_values as the other bad values are.
+  std::uint64_t max_memo_bytes = MemoFile::kDefaultMaxBytes;
 };
 
 // Where the code page of a table's text came from.
@@ -78,8 +82,11 @@ enum class CodePageSource {
   kDefault,    // no mark (or an unknown one): OpenOptions::default_code_page
   kGuessed,    // no mark (or an unknown one): guessed from the text, clearly
   kUndecided,  // no mark (or an unknown one): the text did not tell (no byte
-               // above 0x7F, or no clear winner), so the guess's fallback
+               // above 0x7F, no clear winner, no language the guess knows),
+               // so the guess's fallback
   kForced,     // OpenOptions::force_code_page, whatever the mark
+  kMixed,      // no mark (or an unknown one): the text's lines read best in
+               // different pages; the page of most of them
 };
 
 struct CodePageChoice {
@@ -87,9 +94,17 @@ struct CodePageChoice {
   CodePageSource source = CodePageSource::kMark;
   std::uint8_t mark = 0;      // header byte 29 as stored
   int marked_code_page = 0;   // the page the mark names; 0 for no mark or an unknown one
-  double confidence = 1;      // of a guess (kGuessed, kUndecided); else 1
+  double confidence = 1;      // of a guess (kGuessed, kUndecided, kMixed); else 1
   std::size_t sample_bytes = 0;  // of text the guess read
   std::size_t high_bytes = 0;    // bytes above 0x7F among them
+  // What the guess found, and what it read (a guess only):
+  GuessVerdict verdict = GuessVerdict::kNoEvidence;
+  std::vector<PageShare> shares;  // kMixed: the pages of its lines, largest share first
+  std::vector<int> alike;         // the other candidates that read the sample alike
+  std::string language;           // what the sample reads as in code_page
+  std::uint32_t sample_records = 0;  // records looked at
+  std::uint32_t sample_blocks = 0;   // the blocks they lie in, spread over the table
+  bool sample_whole = false;         // every record and text memo of the table was read
 };
 
 class Table {
@@ -179,9 +194,9 @@ class Table {
   std::int64_t SeekVisibleBackward(std::uint32_t recno);
 
   // Decodes field `index` (std::out_of_range if there is none) of the
-  // current record. Throws Error kBadFieldValue or kBadMemoPointer naming
-  // table, field and record (unless the options salvage them as Null), and
-  // kIo for a failed memo read.
+  // current record. Throws Error kBadFieldValue, kBadMemoPointer or
+  // kMemoTooLarge naming table, field and record (unless the options
+  // salvage them as Null), and kIo for a failed memo read.
   Value GetValue(int index) const;
   // The same into *out, reusing its storage (the fast path of a scan). After
   // a throw *out holds some unspecified valid value.

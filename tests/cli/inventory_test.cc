@@ -125,7 +125,9 @@ TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> lines = Lines(r.out);
   ASSERT_GE(lines.size(), 7u) << r.out;
-  EXPECT_EQ(lines[2], "code_page\t620 (Mazovia, Polish MS-DOS)\t0x7B (unknown); guessed from the text (confidence 100%)");
+  // Without its memo file the guess read the records alone.
+  EXPECT_EQ(lines[2], "code_page\t620 (Mazovia, Polish MS-DOS)\t0x7B (unknown); guessed from the text of its records "
+                      "(confidence 99%)");
   EXPECT_EQ(lines[3], "records\t7\tcut short: the file holds 3");
   EXPECT_EQ(lines[4], "deleted\t1");
   EXPECT_EQ(lines[6], "memo\tfpt\tmissing");
@@ -135,6 +137,67 @@ TEST(FieldsTest, WhatADamagedOrUnmarkedHeaderSays) {
   EXPECT_EQ(Lines(r.out)[2], "code_page\t852 (MS-DOS Latin 2)\t0x7B (unknown); set by --codepage");
   r = RunTras({"fields", dir.path(), "T", "--force-codepage", "1250"});
   EXPECT_EQ(Lines(r.out)[2], "code_page\t1250 (Windows Central European)\t0x7B (unknown); set for every table by --force-codepage");
+}
+
+// Tables whose text tells the guess little or much: what `tras fields`
+// says it read (all of it, or blocks spread over a large table), which
+// pages read it alike, a text in two pages, one in a script no page holds;
+// a dump of such a table says it once on standard error.
+TEST(FieldsTest, WhatTheGuessReadAndFoundIsSaid) {
+  dbf_testing::TempDir dir;
+  auto table = [&](const std::string& name, const std::vector<std::pair<std::string, int>>& rows) {
+    dbf_testing::TableSpec layout;
+    layout.fields = {dbf_testing::CharField("NAZWA", 40)};
+    dbf_testing::DbfStreamWriter w(layout, dir.path(), name, dbf_testing::NameCase::kUpper);
+    for (const auto& [text, count] : rows) {
+      for (int i = 0; i < count; ++i) w.Add({dbf_testing::Cell::Raw(text)});
+    }
+    w.Finish();
+  };
+  const std::string names_852 = dbf_testing::EncodeText("Zakład Usługowy Łęcki, Łódź", 852);
+  const std::string names_1250 = dbf_testing::EncodeText("Zakład Usługowy Łęcki, Łódź", 1250);
+  table("LARGE", {{"Firma ABC 123, ul. Polna 5", 20000}, {names_852, 300}});
+  table("ASCII", {{"Firma ABC 123, ul. Polna 5", 20000}});
+  table("GERMAN", {{dbf_testing::EncodeText("Müller, Köln, Straße", 852), 10}});
+  table("MIXED", {{names_852, 5}, {dbf_testing::EncodeText("Spółka Żółw, Gdańsk", 852), 5},
+                  {names_1250, 5}, {dbf_testing::EncodeText("Spółka Żółw, Gdańsk", 1250), 5}});
+  // Greek of the DOS page 737, which the reader has no table for.
+  table("GREEK", {{"\x80\x9F\xE3\xA4\x98 \x87\x9C\xA9\xA9\x98\xA2\xA6\xA4\xE5\xA1\x9E, \x9C\xAB\x98\xA0\xA8\x9C\xE5\x98 "
+                   "\x8F\x98\xA7\x98\x9B\xE6\xA7\xA6\xAC\xA2\xA6\xAA",
+                   10},
+                  {"\xA6\x9B\xE6\xAA \x84\xA8\xA3\xA6\xE7, \x8F\x9C\xA0\xA8\x98\xA0\xE1\xAA, \xA7\xA2\x9E\xA8\xE0\xA3\xE3 "
+                   "\x9C\xA4\xA6\xA0\xA1\xE5\xA6\xAC",
+                   10}});
+  const struct {
+    const char* table;
+    std::string how;
+  } cases[] = {
+      {"LARGE", "852 (MS-DOS Latin 2)\tno mark; guessed from its text in 40 blocks spread over the table (confidence "},
+      {"ASCII", "852 (MS-DOS Latin 2)\tno mark; its text in 40 blocks spread over the table has no letters outside "
+                "ASCII, so 852"},
+      {"GERMAN", "852 (MS-DOS Latin 2)\tno mark; guessed from all of its text (confidence "},
+      {"MIXED", "852 (MS-DOS Latin 2)\tno mark; all of its text is mixed: 852 in 50% of it, 1250 in 50%, so 852 "
+                "(confidence "},
+      {"GREEK", "852 (MS-DOS Latin 2)\tno mark; all of its text reads as none of the languages the engine knows, so "
+                "852"},
+  };
+  for (const auto& c : cases) {
+    ProcessResult r = RunTras({"fields", dir.path(), c.table});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_GE(Lines(r.out).size(), 3u) << r.out;
+    EXPECT_EQ(Lines(r.out)[2].rfind("code_page\t" + c.how, 0), 0u) << c.table << ": " << Lines(r.out)[2];
+  }
+  EXPECT_NE(Lines(RunTras({"fields", dir.path(), "GERMAN"}).out)[2].find("%); 620, 437 and 850 read it alike"),
+            std::string::npos);
+  ProcessResult dump = RunTras({"table", dir.path(), "MIXED"});
+  EXPECT_EQ(dump.exit_code, 0) << dump.err;
+  EXPECT_EQ(dump.err, "tras: warning: table MIXED of " + dir.path() +
+                          " has no code-page mark, and its text is mixed: 852 in 50% of it, 1250 in 50%; it reads as "
+                          "852, so the rest of it reads wrong; give --codepage N for another\n");
+  dump = RunTras({"table", dir.path(), "GREEK"});
+  EXPECT_EQ(dump.err, "tras: warning: table GREEK of " + dir.path() +
+                          " has no code-page mark, and its text reads as none of the languages the engine knows in "
+                          "any of its code pages; it reads as 852; give --codepage N for another\n");
 }
 
 // Whole records after the header's count: the engine reads to the count,
@@ -176,7 +239,7 @@ TEST(FieldsTest, RecordsBeyondTheHeadersCountAreToldOf) {
       << r.out;
   EXPECT_NE(r.out.find("\t1 damaged\t"), std::string::npos) << r.out;
   r = RunTras({"info", copy, "--format", "jsonl"});
-  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":null,\"salvaged\":0,\"records_beyond_count\":1}"),
+  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":null,\"salvaged\":0,\"records_beyond_count\":1,"),
             std::string::npos)
       << r.out;
 }
@@ -203,7 +266,7 @@ TEST(FieldsTest, ADamagedMemoHeaderIsOneFactAmongTheTables) {
 
   r = RunTras({"info", copy});
   EXPECT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt damaged\tdamaged: table \"" + copy +
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 99%\tfpt damaged\tdamaged: table \"" + copy +
                        "/DBFS/FIRM0001/KSIEGA.DBF\": " + reason + "\t0\n"),
             std::string::npos)
       << r.out;
@@ -276,24 +339,38 @@ TEST(FieldsTest, NamesFromTheHeaderCannotForgeALine) {
   EXPECT_EQ(dump.out, "{" + key + ":\"x\"}\n");
 }
 
+// The sample sales installation's users name one data set twice (a
+// warning: it is listed once) and one that is gone (an error: its company
+// would not be migrated).
+const char* const kFennDuplicateWarning =
+    "tras: warning: users of C:\\FENN: row 3 names C:\\FENN\\DANE\\FIRMA1, the data set of row 1; it is listed once\n";
+const char* const kFennGoneError =
+    "error\tusers of C:\\FENN: row 5 names C:\\FENN\\DANE\\ZLIKWIDOWANA, which is left out: there is no such folder";
+
 TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
   struct Case {
     std::vector<std::string> args;
     std::string source;
     std::size_t entities;
     std::string summary;
+    int exit_code;
+    std::string err;
   };
   const Case cases[] = {
-      {{"info", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors"},
-      {{"info", Samples() + "/BRIX"}, "brix", 2, "summary\t5 tables\t8 rows\t0 damaged\t0 other errors"},
+      {{"info", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors", 0, ""},
+      {{"info", Samples() + "/BRIX"}, "brix", 2, "summary\t5 tables\t8 rows\t0 damaged\t0 other errors", 0, ""},
       {{"info", "C:\\FENN", "--drive", "C=" + Samples()}, "fenn", 3,
-       "summary\t7 tables\t12 rows\t0 damaged\t0 other errors"},
-      {{"info", "lumo", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors"},
+       "summary\t7 tables\t12 rows\t0 damaged\t1 other errors", 1, kFennDuplicateWarning},
+      {{"info", "lumo", Samples() + "/LUMO"}, "lumo", 3, "summary\t5 tables\t15 rows\t0 damaged\t0 other errors", 0,
+       ""},
   };
   for (const Case& c : cases) {
     ProcessResult r = RunTras(c.args);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    if (c.source == "fenn") {
+      EXPECT_EQ(LinesOf(r.out, "error"), std::vector<std::string>{kFennGoneError}) << r.out;
+    }
     std::vector<std::string> lines = Lines(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(Cells(lines[0])[1], c.source);
@@ -309,7 +386,127 @@ TEST(InfoTest, EachSampleIsFoundAndEveryTableReads) {
                           "/FENN name data sets on drive C:, which no --drive maps; they are left out (give --drive "
                           "C=FOLDER)\n");
   ProcessResult r = RunTras({"info", Samples() + "/LUMO"});
-  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt\treads\t0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 99%\tfpt\treads\t0\n"), std::string::npos) << r.out;
+}
+
+// A sales installation given by this machine's path whose users name data
+// sets in every form: each row that becomes no data set is named with its
+// reason, by tras info as an error (exit 1) and by every command that reads
+// the list as a warning; a path without a drive letter that lies inside
+// the installation is a data set.
+TEST(InfoTest, EveryRowOfTheUsersThatBecomesNoDataSetIsNamed) {
+  dbf_testing::TempDir dir;
+  const std::string install = dir.Sub("FENN");
+  auto owner = [&](const std::string& relative, const std::string& company) {
+    DbfWriter().CodePageMark(0x64).Field(dbf_testing::CharField("FI_NAZWA", 30)).Record({company}).WriteTo(
+        dir.Sub(relative), "OWNER", dbf_testing::NameCase::kUpper);
+  };
+  owner("FENN/DBFS", "Domyślna");
+  owner("FENN/DANE/A", "Firma A");
+  owner("FENN/DANE/B", "Firma B");
+  owner("FENN/DANE/ESC\x1bX", "Firma ESC");
+  owner("FENN/DANE/TAB\tX", "Firma TAB");
+  owner("FENN/DANE/LF\nX", "Firma LF");
+  owner("OUTSIDE", "Poza instalacją");
+  dir.Sub("FENN/DANE/PUSTY");
+  const std::vector<std::string> rows = {
+      "DANE\\A",          dir.path() + "/FENN/DANE/B", "DANE\\ESC\x1bX", "DANE\\TAB\tX", "DANE\\LF\nX",
+      dir.path() + "/OUTSIDE", "..\\OUTSIDE",           "DANE\\BRAK",    "dane\\a",     "DANE\\PUSTY",
+  };
+  DbfWriter users;
+  users.CodePageMark(0x64).Field(dbf_testing::CharField("US_PTH2DBF", 120));
+  for (const std::string& row : rows) users.Record({row});
+  users.WriteTo(dir.Sub("FENN/CFG"), "USERS", dbf_testing::NameCase::kUpper);
+
+  const std::string users_of = "users of " + install + ": row ";
+  const std::string out = ", which is left out: ";
+  const std::vector<std::string> errors = {
+      "error\t" + users_of + "3 names DANE\\ESC\\x1bX" + out + "its path holds a control character",
+      "error\t" + users_of + "4 names DANE\\TAB\\tX" + out + "its path holds a control character",
+      "error\t" + users_of + "5 names DANE\\LF\\nX" + out + "its path holds a control character",
+      "error\t" + users_of + "6 names " + dir.path() + "/OUTSIDE" + out + "it lies outside the installation folder " +
+          install,
+      "error\t" + users_of + "7 names ..\\OUTSIDE" + out + "it lies outside the installation folder " + install,
+      "error\t" + users_of + "8 names DANE\\BRAK" + out + "there is no such folder",
+      "error\t" + users_of + "10 names DANE\\PUSTY" + out + "it holds no OWNER table, so it is no data set",
+  };
+
+  const std::string duplicate = "tras: warning: " + users_of + "9 names dane\\a, the data set of row 1; it is listed once\n";
+  ProcessResult r = RunTras({"info", install});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(LinesOf(r.out, "error"), errors) << r.out;
+  EXPECT_EQ(r.err, duplicate);
+  // The library holds the folders in lower case.
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string lowered = lower(install);
+  EXPECT_EQ(LinesOf(r.out, "data_set"),
+            (std::vector<std::string>{"data_set\t" + lowered + "\\dane\\a\tFirma A",
+                                      "data_set\t" + lower(dir.path()) + "/fenn/dane/b\tFirma B",
+                                      "data_set\t" + lowered + "\\dbfs\tDomyślna"}))
+      << r.out;
+  EXPECT_EQ(Lines(r.out).back(), "summary\t4 tables\t13 rows\t0 damaged\t7 other errors");
+
+  // In JSON Lines each error keeps the stored bytes; every other command warns.
+  r = RunTras({"info", install, "--format", "jsonl"});
+  EXPECT_NE(r.out.find("{\"kind\":\"error\",\"error\":\"" + users_of +
+                       "3 names DANE\\\\ESC\\u001bX, which is left out: its path holds a control character\"}"),
+            std::string::npos)
+      << r.out;
+  r = RunTras({"entities", "fenn", install, "--data-set", lowered + "\\dane\\a"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, lowered + "\\dane\\a\tFirma A\n");
+  std::string warnings;
+  for (const std::string& e : errors) warnings += "tras: warning: " + e.substr(6) + "\n";
+  warnings.insert(warnings.find("tras: warning: " + users_of + "10 "), duplicate);
+  EXPECT_EQ(r.err, warnings);
+}
+
+// The full read judges the text of every table in the page it was read in:
+// a wrong mark, a table half in another page and a script no page holds are
+// warnings (with their figures in JSON Lines); the exit status stays what
+// the damage makes it.
+TEST(InfoTest, TextThatReadsPoorlyInItsPageIsToldOf) {
+  dbf_testing::TempDir dir;
+  const std::string copy = CopyOf(Samples() + "/LUMO", dir);
+  const std::string entity = copy + "/DBFS/FIRM0001";
+  const std::vector<std::string> names = {"Zakład Usługowy Łęcki, Łódź", "Spółka Żółw, Gdańsk", "Piekarnia Kłos, Kraków",
+                                          "Hurtownia Śrubka, Wrocław"};
+  DbfWriter wrong;  // 1250 bytes under the mark of 852
+  wrong.CodePage(1250).CodePageMark(0x64).Field(dbf_testing::CharField("NAZWA", 40));
+  for (const std::string& n : names) wrong.Record({n});
+  wrong.WriteTo(entity, "WRONG", dbf_testing::NameCase::kUpper);
+  DbfWriter half;  // marked 852, the later half written in 1250
+  half.CodePageMark(0x64).Field(dbf_testing::CharField("NAZWA", 40));
+  for (const std::string& n : names) half.Record({n});
+  for (const std::string& n : names) half.Record({dbf_testing::Cell::Raw(dbf_testing::EncodeText(n + " II", 1250))});
+  half.WriteTo(entity, "HALF", dbf_testing::NameCase::kUpper);
+
+  ProcessResult r = RunTras({"info", copy});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string of = " of " + copy + "\\dbfs\\firm0001";
+  const std::vector<std::string> warnings = Lines(r.err);
+  ASSERT_EQ(warnings.size(), 2u) << r.err;
+  EXPECT_TRUE(std::regex_match(warnings[0], std::regex("tras: warning: only [0-9]+% of the text of table HALF of .* reads "
+                                                       "right as 852, its mark; the rest reads as 1250 \\(Polish\\)")))
+      << warnings[0];
+  EXPECT_NE(warnings[0].find(of), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[1], "tras: warning: the text of table WRONG" + of +
+                             " reads poorly as 852, its mark; as 1250 it reads as Polish (--force-codepage 1250 reads it so)");
+  r = RunTras({"info", copy, "--format", "jsonl"});
+  EXPECT_NE(r.out.find("\"table\":\"WRONG\""), std::string::npos) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\"table\":\"WRONG\".*\"text_reads_well\":false,\"text_confidence\":[0-9.e-]+,"
+                                                  "\"text_share\":[0-9.e-]+,\"text_language\":null,"
+                                                  "\"text_better_code_page\":1250,\"text_better_language\":\"Polish\"}")))
+      << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\"table\":\"KSIEGA\".*\"text_reads_well\":true,.*\"text_language\":"
+                                                  "\"Polish\",\"text_better_code_page\":null")))
+      << r.out;
+  // Read in the page the text tells, it reads well.
+  r = RunTras({"info", copy, "--force-codepage", "1250"});
+  EXPECT_EQ(r.err.find("WRONG"), std::string::npos) << r.err;
 }
 
 // Each sample's tables with their marks taken away: every page is told from
@@ -340,7 +537,8 @@ TEST(InfoTest, UnmarkedInstallationsInEachPolishCodePage) {
     std::vector<std::string> args = {"info", shown};
     args.insert(args.end(), options.begin(), options.end());
     ProcessResult r = RunTras(args);
-    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    // Source 3's users name a data set that is gone: an error, whatever the pages.
+    EXPECT_EQ(r.exit_code, c.code_page == 620 ? 1 : 0) << r.err << r.out;
     std::vector<std::string> tables = LinesOf(r.out, "table");
     ASSERT_FALSE(tables.empty());
     for (const std::string& t : tables) {
@@ -406,7 +604,8 @@ TEST(InfoTest, EverySourceUnmarkedInEachPolishCodePage) {
         return args;
       };
       ProcessResult info = RunTras(args_for(unmarked, {"info", "INSTALL"}));
-      EXPECT_EQ(info.exit_code, 0) << info.err << info.out;
+      // Source 3's users name a data set that is gone: an error, whatever the pages.
+      EXPECT_EQ(info.exit_code, source == "fenn" ? 1 : 0) << info.err << info.out;
       std::vector<std::string> tables = LinesOf(info.out, "table");
       ASSERT_GE(tables.size(), 5u) << info.out;
       for (const std::string& t : tables) {
@@ -471,18 +670,18 @@ TEST(InfoTest, DamagedCopiesAreNamedAndTheInventoryGoesOn) {
   // Salvaged as Null, the bad date no longer ends the tax book: it is counted.
   r = RunTras({"info", copy, "--bad-values", "null"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 100%\tfpt\treads\t1\n"), std::string::npos)
+  EXPECT_NE(r.out.find("table\tfirm0001\tKSIEGA\t4\t1\t852\tguessed 99%\tfpt\treads\t1\n"), std::string::npos)
       << r.out;
   EXPECT_EQ(Lines(r.out).back(), "summary\t6 tables\t15 rows\t2 damaged\t0 other errors");
   EXPECT_NE(r.err.find("field DATA holds \"2024XX18\""), std::string::npos) << r.err;
 
   r = RunTras({"info", copy, "--format", "jsonl"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("\"table\":\"KSIEGA\",\"rows\":4,\"deleted\":1,\"code_page\":852,\"code_page_source\":\"guessed\","
-                       "\"confidence\":1,\"memo\":\"fpt\",\"reads\":false,"),
-            std::string::npos)
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\"table\":\"KSIEGA\",\"rows\":4,\"deleted\":1,\"code_page\":852,"
+                                                  "\"code_page_source\":\"guessed\",\"confidence\":0\\.99[0-9]*,"
+                                                  "\"memo\":\"fpt\",\"reads\":false,")))
       << r.out;
-  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0,\"records_beyond_count\":0}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"damaged_record\":2,\"damaged_field\":\"DATA\",\"salvaged\":0,\"records_beyond_count\":0,"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("{\"kind\":\"summary\",\"tables\":6,\"rows\":15,\"damaged\":3,\"errors\":0}"), std::string::npos);
 }
 

@@ -171,5 +171,48 @@ TEST_F(SalvageTest, AnUnknownChoiceIsAUsageError) {
   }
 }
 
+// A memo longer than --max-memo allows (1 MB here) stops its table with the
+// length it claims and how to read it, is salvaged as any bad value, and
+// reads once the limit is raised; a limit that is no size is refused.
+TEST(MaxMemoTest, AMemoAboveTheLimitIsABadValueUntilTheLimitIsRaised) {
+  dbf_testing::TempDir dir;
+  const std::string memo(1536 * 1024, 'x');
+  dbf_testing::Files files = DbfWriter()
+                                 .CodePageMark(0x64)
+                                 .Field(dbf_testing::NumField("LP", 3))
+                                 .Field(dbf_testing::MemoField("UWAGI"))
+                                 .Record({1, memo})
+                                 .Record({2, "krótka"})
+                                 .WriteTo(dir.path(), "DUZE");
+  ProcessResult r = RunTras({"table", dir.path(), "DUZE", "--max-memo", "1"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "LP,UWAGI\r\n");
+  EXPECT_NE(r.err.find("field UWAGI of record 1 points to block"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("whose length of 1572864 bytes is more than the 1 MB a memo may hold (error 4004)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("then give --max-memo MB to read it"), std::string::npos) << r.err;
+
+  r = RunTras({"table", dir.path(), "DUZE", "--max-memo", "1", "--bad-values", "null"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "LP,UWAGI\r\n1,\r\n2,krótka\r\n");
+  EXPECT_NE(r.err.find("tras: table \"" + files.dbf +
+                       "\", record 1, field UWAGI holds \"         8\", which points to a memo longer than --max-memo "
+                       "allows; delivered as null\n"),
+            std::string::npos)
+      << r.err;
+
+  r = RunTras({"table", dir.path(), "DUZE", "--max-memo", "2"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "LP,UWAGI\r\n1," + memo + "\r\n2,krótka\r\n");
+
+  for (const char* bad : {"0", "4096", "-1", "1.5", "big"}) {
+    r = RunTras({"table", dir.path(), "DUZE", "--max-memo", bad});
+    EXPECT_EQ(r.exit_code, 2) << bad;
+    EXPECT_EQ(r.err, std::string("tras: bad size '") + bad +
+                         "' for --max-memo: give a whole number of megabytes from 1 to 4095\n");
+  }
+}
+
 }  // namespace
 }  // namespace tras_testing

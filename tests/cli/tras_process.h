@@ -144,4 +144,45 @@ inline ProcessResult RunTras(const std::vector<std::string>& args, const Process
   return RunProcess(TRAS_BINARY, args, options);
 }
 
+// Runs work in a child process of its own and tells whether it ended well:
+// for writing large tables, so that this process does not hold their
+// memory (a child forked later starts with what this process holds, and
+// its peak counts that too).
+inline bool InChildProcess(const std::function<void()>& work) {
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    try {
+      work();
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The environment of a child whose peak memory a test measures: under the
+// address sanitizer freed blocks wait in its quarantine (256 MB) before they
+// are used again, which is no memory of the program's own.
+inline std::string NoQuarantine() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+}
+
+// What a measured peak may hold beyond the program's own memory: under the
+// address sanitizer its shadow memory and red zones, as much as tras takes
+// to start, and an eighth more of what it touches.
+inline long SanitizerAllowanceKb(long own_kb) {
+#if defined(__SANITIZE_ADDRESS__)
+  ProcessOptions options;
+  options.env.push_back(NoQuarantine());
+  return RunTras({"--version"}, options).max_rss_kb + own_kb / 8;
+#else
+  (void)own_kb;
+  return 0;
+#endif
+}
+
 }  // namespace tras_testing

@@ -66,10 +66,19 @@ void ExpectOutput(const std::vector<std::string>& args, const std::string& expec
   EXPECT_EQ(r.out, expected);
 }
 
+// The sample sales installation's users name one data set twice and one
+// that is gone: every command that reads their list says so first.
+std::string FennWarnings(const std::string& install = "C:\\FENN") {
+  return "tras: warning: users of " + install +
+         ": row 3 names C:\\FENN\\DANE\\FIRMA1, the data set of row 1; it is listed once\n"
+         "tras: warning: users of " + install +
+         ": row 5 names C:\\FENN\\DANE\\ZLIKWIDOWANA, which is left out: there is no such folder\n";
+}
+
 // The sample tax book has no code-page mark: a dump says once that its page was guessed.
 std::string KsiegaWarning(const std::string& folder, const std::string& table = "KSIEGA") {
   return "tras: warning: table " + table + " of " + folder +
-         " has no code-page mark; its text reads as 852, guessed from the text (confidence 100%); give "
+         " has no code-page mark; its text reads as 852, guessed from all of its text (confidence 99%); give "
          "--codepage N for another\n";
 }
 
@@ -125,20 +134,22 @@ TEST(EntitiesTest, DataSetAnsweredAsTheListHoldsIt) {
   // trailing separator: all name the same entry.
   for (const char* answer : {"c:\\fenn\\dane\\firma2", "C:\\FENN\\DANE\\FIRMA2\\", "c:\\fenn\\dane\\firma2/"}) {
     ExpectOutput({"entities", "fenn", "C:\\FENN", DriveC(), "--data-set", answer},
-                 "c:\\fenn\\dane\\firma2\tPrzedsiębiorstwo Handlowe \"Żuraw\" Sp. z o.o.\n");
+                 "c:\\fenn\\dane\\firma2\tPrzedsiębiorstwo Handlowe \"Żuraw\" Sp. z o.o.\n", FennWarnings());
   }
   // The default data set, offered although no user names it.
   ExpectOutput({"entities", "fenn", "C:\\FENN", DriveC(), "--data-set", "c:\\fenn\\dbfs"},
-               "c:\\fenn\\dbfs\tFirma Przykładowa (dane wzorcowe)\n");
+               "c:\\fenn\\dbfs\tFirma Przykładowa (dane wzorcowe)\n", FennWarnings());
 }
 
 TEST(EntitiesTest, DataSetThatIsNotOfferedListsTheEntries) {
   ProcessResult r = RunTras({"entities", "fenn", "C:\\FENN", DriveC(), "--data-set", "c:\\fenn\\dane\\zlikwidowana"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
+  // The users' list says first why that folder is none of them.
   EXPECT_EQ(r.err,
-            "tras: no data set 'c:\\fenn\\dane\\zlikwidowana' in C:\\FENN: the data sets are 'c:\\fenn\\dane\\firma1', "
-            "'c:\\fenn\\dane\\firma2', 'c:\\fenn\\dbfs'; give one of them to --data-set\n");
+            FennWarnings() +
+                "tras: no data set 'c:\\fenn\\dane\\zlikwidowana' in C:\\FENN: the data sets are 'c:\\fenn\\dane\\firma1', "
+                "'c:\\fenn\\dane\\firma2', 'c:\\fenn\\dbfs'; give one of them to --data-set\n");
 }
 
 TEST(EntitiesTest, NoChoiceWithoutAnAnswerOrATerminal) {
@@ -149,7 +160,8 @@ TEST(EntitiesTest, NoChoiceWithoutAnAnswerOrATerminal) {
                        "no terminal to ask on; give one with --data-set FOLDER"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(CountLines(r.err, ""), 1);
+  EXPECT_EQ(CountLines(r.err, ""), 3);
+  EXPECT_EQ(r.err.rfind(FennWarnings(), 0), 0u) << r.err;
 }
 
 TEST(EntitiesTest, TheDialogIsShownWhereTheCommandLineSays) {
@@ -165,9 +177,10 @@ TEST(EntitiesTest, TheDialogIsShownWhereTheCommandLineSays) {
     EXPECT_EQ(r.exit_code, 1) << display;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "tras: cannot show the data sets of C:\\FENN in a window: no X display is reachable (DISPLAY); use "
-              "--dialog terminal, or give one of 'c:\\fenn\\dane\\firma1', 'c:\\fenn\\dane\\firma2', "
-              "'c:\\fenn\\dbfs' with --data-set FOLDER\n")
+              FennWarnings() +
+                  "tras: cannot show the data sets of C:\\FENN in a window: no X display is reachable (DISPLAY); use "
+                  "--dialog terminal, or give one of 'c:\\fenn\\dane\\firma1', 'c:\\fenn\\dane\\firma2', "
+                  "'c:\\fenn\\dbfs' with --data-set FOLDER\n")
         << display;
   }
   // The terminal, asked for, reads standard input even when it is no terminal:
@@ -177,12 +190,14 @@ TEST(EntitiesTest, TheDialogIsShownWhereTheCommandLineSays) {
   EXPECT_NE(r.err.find("tras: no data set of C:\\FENN was chosen; the data sets are"), std::string::npos) << r.err;
   // With --data-set the dialog is answered wherever it would be shown.
   ExpectOutput({"entities", "fenn", "C:\\FENN", DriveC(), "--data-set", "c:\\fenn\\dbfs", "--dialog", "window"},
-               "c:\\fenn\\dbfs\tFirma Przykładowa (dane wzorcowe)\n");
+               "c:\\fenn\\dbfs\tFirma Przykładowa (dane wzorcowe)\n", FennWarnings());
 }
 
 TEST(EntitiesTest, WithoutTheDriveOnlyTheDefaultDataSetOpens) {
   std::string fenn = Samples() + "/FENN";
-  ExpectOutput({"entities", "fenn", fenn}, fenn + "\\dbfs\tFirma Przykładowa (dane wzorcowe)\n");
+  ExpectOutput({"entities", "fenn", fenn}, fenn + "\\dbfs\tFirma Przykładowa (dane wzorcowe)\n",
+               "tras: warning: users of " + fenn +
+                   " name data sets on drive C:, which no --drive maps; they are left out (give --drive C=FOLDER)\n");
   ProcessResult r = RunTras({"entities", "fenn", fenn, "--data-set", "c:\\fenn\\dane\\firma1"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("the only data set is '" + fenn + "\\dbfs'"), std::string::npos) << r.err;
@@ -257,10 +272,12 @@ TEST(DumpTest, YearTablesAndTheOtherFolders) {
   ExpectOutput({"dump", "brix", Brix(), "HURT01", "PODMIOTY", "--common", "--order", "PO_NAZWAK"},
                "PO_NAZWAK,PO_NAZWA\r\nAPTEKA,Apteka pod Łabędziem\r\nHURT01,Hurtownia Spożywcza „Śnieżka” Sp. z o.o.\r\n");
   ExpectOutput({"dump", "fenn", "C:\\FENN", "c:\\fenn\\dane\\firma1", "FAKTURY", "--archive", DriveC()},
-               "FA_NUMER,FA_DATA,FA_NETTO,FA_VAT,FA_ZAPL,FA_UWAGI\r\n12/2023,2023-12-29,450,103.5,true,\r\n");
+               "FA_NUMER,FA_DATA,FA_NETTO,FA_VAT,FA_ZAPL,FA_UWAGI\r\n12/2023,2023-12-29,450,103.5,true,\r\n",
+               FennWarnings());
   ExpectOutput({"dump", "fenn", "C:\\FENN", "c:\\fenn\\dane\\firma1", "OWNER", DriveC(), "--format", "jsonl"},
                "{\"FI_NAZWA\":\"Sklep Wielobranżowy \\\"Kłos\\\" Bożena Ćwik\",\"FI_NIP\":\"526-000-12-46\","
-               "\"FI_LOGO\":\"R0lGODlhAQABAAAAACwAAAAAAQABAAACADs=\"}\n");
+               "\"FI_LOGO\":\"R0lGODlhAQABAAAAACwAAAAAAQABAAACADs=\"}\n",
+               FennWarnings());
   ProcessResult r = RunTras({"dump", "fenn", "C:\\FENN", "c:\\fenn\\dbfs", "USERS", "--config", DriveC()});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(CountLines(r.out, ""), 6);
@@ -304,7 +321,7 @@ TEST(TableTest, CodePageOfTablesWithoutAMark) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "NAZWA\r\nŁódź ŚĆ\r\n");
     EXPECT_EQ(r.err, "tras: warning: table T of " + dir.path() +
-                         " has no code-page mark; its text reads as 1250, guessed from the text (confidence 99%); "
+                         " has no code-page mark; its text reads as 1250, guessed from all of its text (confidence 99%); "
                          "give --codepage N for another\n");
   }
   // --force-codepage reads a table in its page whatever the mark says.

@@ -198,5 +198,33 @@ TEST(ValuesTest, MemoryIsBoundedByBytesWhateverTheRowsWeigh) {
   }
 }
 
+// A memo of V bytes: a dump peaks at no more than 64 MB plus twice V,
+// measured from the child process, in each format.
+TEST(ValuesTest, MemoryOfADumpIsBoundedByItsLargestValue) {
+  constexpr std::size_t kLarge = 64u << 20;
+  dbf_testing::TempDir dir;
+  ASSERT_TRUE(InChildProcess([&] {
+    dbf_testing::TableSpec layout;
+    layout.fields = {dbf_testing::NumField("NR", 6), dbf_testing::MemoField("UWAGI")};
+    dbf_testing::DbfStreamWriter w(layout, dir.path(), "LARGE");
+    std::string memo;
+    while (memo.size() < kLarge) memo += "Uwagi do faktury numer " + std::to_string(memo.size()) + ". ";
+    memo.resize(kLarge);
+    w.Add({1, Cell(memo)});
+    w.Add({2, Cell("krótka")});
+    w.Finish();
+  }));
+  ProcessOptions options;
+  options.discard_stdout = true;
+  options.env.push_back(NoQuarantine());
+  const long own_kb = 64 * 1024 + 2 * static_cast<long>(kLarge / 1024);
+  const long bound_kb = own_kb + SanitizerAllowanceKb(own_kb);
+  for (const char* format : {"csv", "jsonl"}) {
+    ProcessResult r = RunTras({"table", dir.path(), "LARGE", "--format", format, "--codepage", "852"}, options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_LT(r.max_rss_kb, bound_kb) << format;
+  }
+}
+
 }  // namespace
 }  // namespace tras_testing

@@ -53,7 +53,7 @@ struct TableCase {
 
 const TableCase kCases[] = {
     {&kPolish, 852, dbCodePageGuessed, 852},   {&kPolish, 620, dbCodePageGuessed, 620},
-    {&kPolish, 1250, dbCodePageGuessed, 1250}, {&kGerman, 850, dbCodePageGuessed, 437},
+    {&kPolish, 1250, dbCodePageGuessed, 1250}, {&kGerman, 850, dbCodePageGuessed, 852},
     {&kGerman, 1250, dbCodePageGuessed, 1250}, {&kRussian, 866, dbCodePageGuessed, 866},
     {&kRussian, 1251, dbCodePageGuessed, 1251}, {&kAscii, 852, dbCodePageUndecided, 852},
 };

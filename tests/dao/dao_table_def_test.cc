@@ -82,4 +82,45 @@ TEST(DaoTableDefTest, AMemoFileWithADamagedHeaderIsOneFactAmongTheTables) {
   EXPECT_NE(facts.check.m_strDamage.str().find("declares a block size of 0"), std::string::npos);
 }
 
+// Verify judges how the text it reads (C fields and text memos alike)
+// reads in the table's page: well in its own, poorly under a wrong mark,
+// naming the page it reads well in; text of no byte above 0x7F tells
+// nothing.
+TEST(DaoTableDefTest, VerifyJudgesTheTextInItsPage) {
+  struct Case {
+    const char* table;
+    int written_in;
+    std::uint8_t mark;
+    bool judged, reads_well;
+    int better;
+  };
+  const Case cases[] = {
+      {"RIGHT", 1250, 0xC8, true, true, 0},
+      {"WRONG", 1250, 0x64, true, false, 1250},
+      {"ASCII", 0, 0x64, false, true, 0},
+  };
+  dbf_testing::TempDir dir;
+  for (const Case& c : cases) {
+    DbfWriter w;
+    w.CodePage(c.written_in == 0 ? 852 : c.written_in)
+        .CodePageMark(c.mark)
+        .Field(dbf_testing::CharField("NAZWA", 30))
+        .Field(dbf_testing::MemoField("UWAGI"));
+    if (c.written_in == 0) {
+      w.Record({"Firma ABC", "Zaplacono"});
+    } else {
+      w.Record({"Zakład Usługowy Łęcki", "Zapłacono przelewem, dziękujemy"});
+      w.Record({"Spółka Żółw, Łódź", "Płatne w ciągu 14 dni, gotówką"});
+    }
+    w.WriteTo(dir.path(), c.table);
+    const Facts facts = FactsOf(dir.path(), c.table);
+    EXPECT_FALSE(facts.check.m_bDamaged) << c.table;
+    EXPECT_EQ(facts.check.m_bTextJudged != FALSE, c.judged) << c.table;
+    EXPECT_EQ(facts.check.m_bTextReadsWell != FALSE, c.reads_well) << c.table;
+    EXPECT_EQ(facts.check.m_nTextBetterCodePage, c.better) << c.table;
+    EXPECT_EQ(facts.check.m_strTextBetterLanguage, c.better != 0 ? "Polish" : "") << c.table;
+    EXPECT_EQ(facts.check.m_strTextLanguage, c.judged && c.reads_well ? "Polish" : "") << c.table;
+  }
+}
+
 }  // namespace

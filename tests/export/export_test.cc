@@ -32,8 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 using dbf_testing::Cell;
 using dbf_testing::DbfWriter;
+using tras_testing::InChildProcess;
+using tras_testing::NoQuarantine;
+using tras_testing::ProcessOptions;
 using tras_testing::ProcessResult;
 using tras_testing::RunTras;
+using tras_testing::SanitizerAllowanceKb;
 
 std::string Samples() { return std::string(TRAS_SOURCE_DIR) + "/samples"; }
 
@@ -656,6 +660,39 @@ std::function<bool()> HalfWayInto(const std::string& folder) {
     }
     return false;
   };
+}
+
+// A memo of V bytes: an export peaks at no more than 64 MB plus twice V,
+// measured from the child process, into SQLite and into PostgreSQL alike,
+// and the memo arrives whole.
+TEST(ExportMemoryTest, ThePeakIsBoundedByTheLargestValue) {
+  constexpr std::size_t kLarge = 64u << 20;
+  Install install;
+  ASSERT_TRUE(InChildProcess([&] {
+    dbf_testing::TableSpec layout;
+    layout.fields = {dbf_testing::NumField("NR", 6), dbf_testing::MemoField("UWAGI")};
+    dbf_testing::DbfStreamWriter w(layout, install.Entity(), "DUZA", dbf_testing::NameCase::kUpper);
+    std::string memo;
+    while (memo.size() < kLarge) memo += "Uwagi do faktury numer " + std::to_string(memo.size()) + ". ";
+    memo.resize(kLarge);
+    w.Add({1, Cell(memo)});
+    w.Finish();
+  }));
+  ProcessOptions options;
+  options.env.push_back(NoQuarantine());
+  const long own_kb = 64 * 1024 + 2 * static_cast<long>(kLarge / 1024);
+  const long bound_kb = own_kb + SanitizerAllowanceKb(own_kb);
+  const std::string file = install.dir.File("out.sqlite");
+  const std::string schema = FreshSchema(TestName());
+  for (const std::string& dest : {file, PgConnection()}) {
+    std::vector<std::string> args = {"export", "lumo", install.path(), "firm0001", dest};
+    if (dest != file) args.insert(args.end(), {"--schema", schema});
+    ProcessResult r = RunTras(args, options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_LT(r.max_rss_kb, bound_kb) << dest;
+  }
+  EXPECT_EQ(SqliteQuery(file, "SELECT nr, length(uwagi) FROM duza"), (Rows{{"i:1", "i:" + std::to_string(kLarge)}}));
+  EXPECT_EQ(PgQuery("SELECT nr, length(uwagi) FROM " + schema + ".duza"), (Rows{{"i:1", "i:" + std::to_string(kLarge)}}));
 }
 
 TEST(ExportAtomicTest, AKillHalfWayLeavesTheOldSqliteFileWhole) {

@@ -145,7 +145,9 @@ def write_reports(tras, gen, tree, work):
         args = [tras, "report", source, install, r.entity, "--export", r.export, "-o", r.html] + extra
         if r.since:
             args += ["--since", r.since]
-        run(args)
+        # The sample sales installation's users name a data set that is gone:
+        # an error of its inventory, so its report ends with 1.
+        run(args, ok=(1,) if source == "fenn" else (0,))
     return reports
 
 

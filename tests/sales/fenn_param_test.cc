@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <new>
 #include <string>
 #include <vector>
@@ -144,7 +146,7 @@ class TrapEnv : public afx::fs::Env {
 
  private:
   void Trap(const std::string& path) const {
-    if (path.find("pulapka") == std::string::npos) return;
+    if (fenn_testing::AsciiLower(path).find("pulapka") == std::string::npos) return;
     if (platform_exception_) AfxThrowMemoryException();
     throw std::bad_alloc();
   }
@@ -200,8 +202,11 @@ TEST(FennParamTest, GetNextPodmiotNameReadsTheCurrentSourcesFolder) {
   EXPECT_EQ(param.GetPodmiotName(), kOldName);
 }
 
-// Folder texts of "users" that try to leave the installation. A machine's
-// folder stands for drive K:; the installation lies in its INSTALL folder:
+// Folder texts of "users" in every form, inside the installation and out of
+// it: whatever the form, a folder that lies in the installation folder is a
+// data set and one outside it is refused; a link inside the installation is
+// followed. A machine's folder stands for drive K:; the installation lies in
+// its INSTALL folder, given as K:\INSTALL or as this machine's path:
 //   <tmp>/OUTSIDE                  outside the machine
 //   <tmp>/machine/OUTSIDE          K:\OUTSIDE
 //   <tmp>/machine/ELSEWHERE/DANE   K:\ELSEWHERE\DANE
@@ -216,17 +221,24 @@ struct HostilePathCase {
 };
 
 const HostilePathCase kHostilePathCases[] = {
-    {"rooted_takes_the_installations_drive", true, "\\ELSEWHERE\\DANE", "k:\\elsewhere\\dane", "Gdzie indziej"},
+    {"rooted_inside_on_the_installations_drive", true, "\\INSTALL\\DANE", "k:\\install\\dane", "W instalacji"},
+    {"rooted_outside_on_the_installations_drive", true, "\\ELSEWHERE\\DANE", nullptr, nullptr},
     {"relative_lies_below_the_installation", true, "DANE", "{install}\\dane", "W instalacji"},
-    {"relative_may_climb_on_the_drive", true, "..\\ELSEWHERE\\DANE", "{install}\\..\\elsewhere\\dane",
-     "Gdzie indziej"},
-    {"relative_stops_at_the_drives_root", true, "..\\..\\..\\OUTSIDE", "{install}\\..\\..\\..\\outside", "Na dysku"},
-    {"drive_path_stops_at_the_drives_root", true, "K:\\..\\..\\OUTSIDE", "k:\\..\\..\\outside", "Na dysku"},
+    {"relative_climbing_out_on_the_drive", true, "..\\ELSEWHERE\\DANE", nullptr, nullptr},
+    {"relative_climbing_back_in_on_the_drive", true, "..\\INSTALL\\DANE", "{install}\\..\\install\\dane",
+     "W instalacji"},
+    {"relative_stops_at_the_drives_root", true, "..\\..\\..\\OUTSIDE", nullptr, nullptr},
+    {"drive_path_inside", true, "K:\\INSTALL\\DANE", "k:\\install\\dane", "W instalacji"},
+    {"drive_path_stops_at_the_drives_root", true, "K:\\..\\..\\OUTSIDE", nullptr, nullptr},
     {"rooted_without_a_drive_to_take", false, "\\ELSEWHERE\\DANE", nullptr, nullptr},
-    {"this_machines_absolute_path", false, "{tmp}/OUTSIDE", nullptr, nullptr},
+    {"this_machines_absolute_path_outside", false, "{tmp}/OUTSIDE", nullptr, nullptr},
+    {"this_machines_absolute_path_inside", false, "{tmp}/machine/INSTALL/DANE", "{tmp}/machine/install/dane",
+     "W instalacji"},
+    {"drive_path_into_a_host_installation", false, "K:\\INSTALL\\DANE", "k:\\install\\dane", "W instalacji"},
     {"relative_below_a_host_installation", false, "DANE", "{install}\\dane", "W instalacji"},
     {"relative_climbing_out_of_a_host_installation", false, "..\\ELSEWHERE\\DANE", nullptr, nullptr},
     {"relative_climbing_out_on_its_way_back", false, "DANE\\..\\..\\OUTSIDE", nullptr, nullptr},
+    {"a_link_inside_is_followed", false, "LINK", "{install}\\link", "Gdzie indziej"},
 };
 
 void PrintTo(const HostilePathCase& c, std::ostream* os) { *os << c.name; }
@@ -263,22 +275,28 @@ TEST_P(HostilePathTest, AFolderOfUsersStaysWithinTheInstallationsReach) {
       .Record({Replaced(c.stored, "{tmp}", tmp_.path())});
   users.WriteTo(tmp_.Sub("machine/INSTALL/CFG"), "USERS", dbf_testing::NameCase::kUpper);
 
+  // A link inside the installation, to a data set outside it.
+  std::filesystem::create_directory_symlink(tmp_.Sub("machine/ELSEWHERE/DANE"), host_install + "/LINK");
   const std::string install = c.on_drive ? "K:\\INSTALL" : host_install;
   FennProbe param;
   param.SetPath(install.c_str());
   ASSERT_EQ(param.InitSourceDatabase(), 0);
-  std::string folder =
-      c.folder == nullptr ? "" : Replaced(c.folder, "{install}", fenn_testing::AsciiLower(install));
+  std::string folder = c.folder == nullptr ? "" : Replaced(c.folder, "{install}", fenn_testing::AsciiLower(install));
+  folder = Replaced(folder, "{tmp}", fenn_testing::AsciiLower(tmp_.path()));
   afx::ScriptedPresenter script(
       {afx::ScriptedPresenter::SelectText(IDC_ZESTAWY, folder), afx::ScriptedPresenter::Press(IDOK)});
   afx::ScopedDialogPresenter scoped(&script);
   ASSERT_EQ(param.SetAktiPodmiotDane(""), 0);
   if (c.folder == nullptr) {
-    // Passed over as a folder that does not open: the default data set stays.
+    // Passed over, and told why: the default data set stays.
     EXPECT_EQ(script.runs(), 0);
     EXPECT_EQ(param.m_bZestawDanych, 0);
     EXPECT_EQ(param.GetPodmiotName(), kDefaultCompany);
+    ASSERT_EQ(param.GetPassedOver().size(), 1u);
+    EXPECT_EQ(param.GetPassedOver()[0].m_nReason, CFennPassedOver::kOutside);
+    EXPECT_EQ(param.GetPassedOver()[0].m_nRow, 1);
   } else {
+    EXPECT_TRUE(param.GetPassedOver().empty());
     EXPECT_EQ(script.runs(), 1);
     EXPECT_EQ(script.failed_steps(), 0);
     EXPECT_EQ(param.GetDbfsPath(), folder.c_str());

@@ -1,8 +1,9 @@
 // The data-set choice of source 3 through its dialog, driven by the
 // scripted presenter on an installation whose "users" table names folders
 // in every form it meets: mixed case, with one or two trailing separators,
-// empty, missing, refused, on a mapped and an unmapped drive, and the
-// default folder itself.
+// empty, missing, refused, on a mapped and an unmapped drive, outside the
+// installation, and the default folder itself; each row that becomes no
+// data set is told with its reason.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ class DataSetDialogTest : public ::testing::Test {
         "Q:\\DANE",                // an unmapped drive
         "C:\\FENN\\DANE4\\",       // a mapped drive
         "{root}/fenn/bez_nazwy",   // opens, but its company cannot be read
+        "{root}/fenn/da\tne",      // a control character
+        "I:\\ELSEWHERE",            // outside the installation folder
     });
     fenn_testing::Connect(param_, inst_);
     param_.m_strPodmiotName = kOldName;
@@ -88,6 +91,35 @@ class DataSetDialogTest : public ::testing::Test {
   dbf_testing::MessageRecorder messages_;
   FennProbe param_;
 };
+
+TEST_F(DataSetDialogTest, EveryRowThatBecomesNoDataSetIsToldWhy) {
+  Script script({Script::SelectText(IDC_ZESTAWY, L("{lower}/fenn/dane2")), Script::Press(IDOK)});
+  afx::ScopedDialogPresenter scoped(&script);
+  EXPECT_EQ(param_.SetAktiPodmiotDane(""), 0);
+  struct Row {
+    int row;
+    CFennPassedOver::Reason reason;
+    int same_as_row;
+  };
+  const std::vector<Row> expected = {
+      {3, CFennPassedOver::kDuplicate, 2},           {7, CFennPassedOver::kNoFolder, 0},
+      {9, CFennPassedOver::kNoOwner, 0},             {10, CFennPassedOver::kUnusableCharacter, 0},
+      {11, CFennPassedOver::kUnusableCharacter, 0},  {12, CFennPassedOver::kUnmappedDrive, 0},
+      {15, CFennPassedOver::kControlCharacter, 0},   {16, CFennPassedOver::kOutside, 0},
+  };
+  const std::vector<CFennPassedOver>& passed = param_.GetPassedOver();
+  ASSERT_EQ(passed.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(passed[i].m_nRow, expected[i].row) << i;
+    EXPECT_EQ(passed[i].m_nReason, expected[i].reason) << passed[i].m_nRow;
+    EXPECT_EQ(passed[i].m_nSameAsRow, expected[i].same_as_row) << passed[i].m_nRow;
+  }
+  EXPECT_EQ(passed[1].m_strStored, L("{root}/fenn/brak").c_str());
+  EXPECT_EQ(passed[1].m_strFolder, L("{lower}/fenn/brak").c_str());
+  EXPECT_NE(passed[1].m_strDetail.str().find("no such folder"), std::string::npos) << passed[1].m_strDetail.str();
+  // The library itself says nothing of them.
+  EXPECT_TRUE(messages_.seen.empty());
+}
 
 TEST_F(DataSetDialogTest, ChoiceAnswersEveryFolderQuestion) {
   Script script({Script::SelectText(IDC_ZESTAWY, L("{lower}/fenn/dane2")), Script::Press(IDOK)});

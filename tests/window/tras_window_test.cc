@@ -51,13 +51,20 @@ ProcessResult RunFenn(const std::vector<std::string>& extra, void (*user_acts)(X
   return result;
 }
 
+// The sample's users name one data set twice and one that is gone: told
+// on standard error before the window asks.
+constexpr const char* kFennWarnings =
+    "tras: warning: users of C:\\FENN: row 3 names C:\\FENN\\DANE\\FIRMA1, the data set of row 1; it is listed once\n"
+    "tras: warning: users of C:\\FENN: row 5 names C:\\FENN\\DANE\\ZLIKWIDOWANA, which is left out: there is no such "
+    "folder\n";
+
 TEST(TrasWindowTest, TheChoiceInTheWindowSelectsTheDataSet) {
   ProcessResult r = RunFenn({}, [](XDriver& x, const ScreenRect&) {
     for (const char* key : {"Down", "Down", "Return"}) x.Key(key);
   });
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "c:\\fenn\\dane\\firma2\tPrzedsiębiorstwo Handlowe \"Żuraw\" Sp. z o.o.\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kFennWarnings);
   r = RunFenn({"--dialog", "window"}, [](XDriver& x, const ScreenRect&) {
     x.Key("End");
     x.Key("Return");
@@ -72,9 +79,9 @@ TEST(TrasWindowTest, CancelChoosesNothing) {
     ProcessResult r = RunFenn({}, act);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "tras: no data set of C:\\FENN was chosen; the data sets are 'c:\\fenn\\dane\\firma1', "
-              "'c:\\fenn\\dane\\firma2', 'c:\\fenn\\dbfs'\n");
+    EXPECT_EQ(r.err, std::string(kFennWarnings) +
+                         "tras: no data set of C:\\FENN was chosen; the data sets are 'c:\\fenn\\dane\\firma1', "
+                         "'c:\\fenn\\dane\\firma2', 'c:\\fenn\\dbfs'\n");
   }
 }
 
@@ -94,7 +101,7 @@ TEST(TrasWindowTest, OkWithoutAChoiceShowsTheMessageInAWindow) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "c:\\fenn\\dane\\firma1\tSklep Wielobranżowy \"Kłos\" Bożena Ćwik\n");
   // Shown in the window, not on standard error.
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kFennWarnings);
 }
 
 }  // namespace

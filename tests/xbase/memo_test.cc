@@ -223,6 +223,54 @@ TEST(Memo, DamagedPointersAndLengthsNameTableFieldAndRecord) {
   }
 }
 
+// A memo whose stored length (or, in a dBase III file, its text before the
+// end mark) runs past the limit of what is read is refused before anything
+// is allocated for it, naming table, record, field and the length it
+// claims; a memo of the limit's size reads, and with the bad values
+// salvaged the long one is Null and the table reads on.
+TEST(Memo, AMemoLongerThanTheLimitIsABadValue) {
+  constexpr std::uint64_t kLimit = 4096;
+  struct Case {
+    const Format& format;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kFormats[0], "whose length of 5000 bytes is more than the 4096 bytes a memo may hold"},
+      {kFormats[1], "whose text runs on past 4096 bytes, the most a memo may hold, without its end mark"},
+      {kFormats[2], "whose length of 5008 bytes is more than the 4096 bytes a memo may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.name);
+    DbfWriter w;
+    w.Version(c.format.version)
+        .Field(dbf_testing::MemoField("OPIS"))
+        .Record({std::string(kLimit, 'a')})
+        .Record({std::string(5000, 'b')})
+        .Record({"krótka"});
+    TableFixture f;
+    xbase::OpenOptions options;
+    options.max_memo_bytes = kLimit;
+    auto t = f.Write(w, options);
+    t->Seek(0);
+    EXPECT_EQ(t->GetValue(0).bytes.size(), kLimit);
+    t->Seek(1);
+    EXPECT_TRUE(Throws([&] { t->GetValue(0); }, ErrorKind::kMemoTooLarge,
+                       "table \"" + t->path() + "\": field OPIS of record 2 points to block"));
+    EXPECT_TRUE(Throws([&] { t->GetValue(0); }, ErrorKind::kMemoTooLarge, c.message));
+
+    options.null_for_bad_values = true;
+    std::vector<std::string> salvaged;
+    options.salvaged = [&](const xbase::SalvagedValue& v) { salvaged.push_back(v.error.what()); };
+    t = xbase::Table::Open(f.dir.path(), "t", options);
+    t->Seek(1);
+    EXPECT_TRUE(t->GetValue(0).is_null());
+    t->Seek(2);
+    EXPECT_EQ(t->GetValue(0).bytes, "krótka");
+    ASSERT_EQ(salvaged.size(), 1u);
+    EXPECT_NE(salvaged[0].find(c.message), std::string::npos) << salvaged[0];
+  }
+}
+
 TEST(Memo, DamagedMemoHeadersAreRefusedAtOpen) {
   {
     DbfWriter w;

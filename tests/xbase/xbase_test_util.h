@@ -36,6 +36,7 @@ inline const char* KindName(xbase::ErrorKind k) {
     case xbase::ErrorKind::kBadMemoPointer: return "kBadMemoPointer";
     case xbase::ErrorKind::kBadFieldValue: return "kBadFieldValue";
     case xbase::ErrorKind::kNotPermitted: return "kNotPermitted";
+    case xbase::ErrorKind::kMemoTooLarge: return "kMemoTooLarge";
     case xbase::ErrorKind::kIo: return "kIo";
   }
   return "?";
