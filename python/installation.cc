@@ -90,7 +90,7 @@ std::vector<EntityFact> ListEntityFacts(const InstallationSpec& spec) {
   std::vector<EntityFact> facts;
   std::unique_ptr<CTrasParam> param = tras_host::OpenSource(spec.kind, spec.install);
   if (spec.kind == SourceKind::kFenn) {
-    for (const std::string& set : tras_host::ListDataSets(static_cast<CFennParam&>(*param), spec.install)) {
+    for (const std::string& set : tras_host::ListDataSets(static_cast<CFennParam&>(*param), spec.install).sets) {
       // A parameters object answers from the data set chosen on it: one each.
       std::unique_ptr<CTrasParam> own = tras_host::OpenSource(SourceKind::kFenn, spec.install);
       tras_host::DataSetChoice choice =

@@ -1,6 +1,6 @@
-// The table checksum is the SHA-256 of its stream, whatever its length: a
-// stream of a few values is hashed at the end, a long one on a thread of its
-// own while it is written, and a row forgotten leaves nothing behind.
+// The table checksum is the SHA-256 of its stream, whatever its length and
+// however large its values (a large one is hashed where it is), and a row
+// forgotten leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,8 +36,9 @@ TEST(TableChecksumTest, IsTheHashOfItsStreamAtAnyLength) {
       }
       checksum.Add('T', text);
       AppendValue(&stream, 'T', text);
+      std::string large;  // more than a chunk at once, kept until its row ends
       if (i % 7 == 0 && i < 700) {
-        const std::string large(70000, static_cast<char>('a' + i % 26));  // more than a chunk at once
+        large.assign(70000, static_cast<char>('a' + i % 26));
         checksum.Add('B', large);
         AppendValue(&stream, 'B', large);
       }
