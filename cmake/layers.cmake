@@ -30,6 +30,7 @@ set(TRAS_LAYERS
   "host/diff: host/export host/dump host/format host/base sales bookkeeping core res platform/dao platform/afx"
   "host/report: host/diff host/inventory host/export host/dump host/format host/base sales bookkeeping core res platform/dao platform/afx"
   "cli: host/report host/diff host/export host/inventory host/dump host/format host/base sales bookkeeping core res platform/window platform/dao platform/afx"
+  "python: host/export host/inventory host/dump host/format host/base sales bookkeeping core res platform/dao platform/afx"
 )
 # Folders outside the layers, which may include any of them: the tests and
 # what they share, benchmarks, fuzz targets, tools and the example host.

@@ -112,7 +112,15 @@ gives the target TrasDll::trasdll) and the pkg-config file trasdll.pc.")
 
 set(CPACK_COMPONENT_PYTHON_DEPENDS libtrasdll)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
+# The extension is built for one version of the interpreter (its ABI tag
+# names it): the package takes that version.
+if(DEFINED Python_VERSION_MAJOR)
+  math(EXPR trasdll_python_next "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${trasdll_python_next})")
+else()
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
+endif()
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
   "Python module of TrasDll, reading old bookkeeping and sales tables
 The module trasdll gives Python programs the TrasDll library, which reads

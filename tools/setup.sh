@@ -15,12 +15,17 @@ set -euo pipefail
 # pkg-config builds the example host by its .pc file.
 # chromium and poppler-utils: the report's tests open it in a real browser,
 # print it to PDF and draw a page of that (pdftoppm).
+# pybind11-dev and python3-dev build the Python module trasdll for the
+# system's python3, python3-pytest runs its tests, python3-pandas (its
+# to_pandas) and python3-dbfread (a reader its values are compared with) are
+# optional to the module and installed for the tests and benchmarks.
 packages=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev locales
   libsqlite3-dev sqlite3 libpq-dev libssl-dev postgresql
   libfltk1.3-dev libx11-dev libxtst-dev fonts-dejavu-core xvfb
   clang-tidy
   pandoc man-db bash-completion dpkg-dev file binutils lintian pkg-config
-  chromium poppler-utils)
+  chromium poppler-utils
+  pybind11-dev python3-dev python3-pytest python3-pandas python3-dbfread)
 locales_wanted=(pl_PL.UTF-8 en_US.UTF-8)
 
 as_root() {

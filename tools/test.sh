@@ -29,6 +29,13 @@ cmake --install build/release --prefix "$stage/prefix" >/dev/null
 cmake -S examples -B "$stage/build" -G Ninja -DCMAKE_PREFIX_PATH="$stage/prefix" >/dev/null
 cmake --build "$stage/build"
 "$stage/build/list_entities" samples/LUMO
+# The Python module, installed under the prefix where the system's python3
+# looks for packages of that prefix, imports from there and reads a sample.
+if [ -d "$stage/prefix/lib" ] && ls -d "$stage"/prefix/lib/python3*/dist-packages/trasdll >/dev/null 2>&1; then
+  site=$(ls -d "$stage"/prefix/lib/python3*/dist-packages)
+  env -u PYTHONPATH PYTHONPATH="$site" /usr/bin/python3 -c \
+    'import trasdll; print(len(trasdll.Table("samples/LUMO/DBFS/PODMIOTY.DBF")), "rows read by", trasdll.__file__)'
+fi
 
 # The Debian packages (tools/package.sh: built for /usr, checked by lintian),
 # extracted into a throw-away root: the packaged tras runs the demo as the

@@ -25,12 +25,17 @@ BOOL CDaoException::GetErrorMessage(char* buffer, UINT max, UINT* help_context) 
 }
 
 void AfxThrowDaoError(long code, const CString& description) {
+  CDaoErrorInfo info;
+  info.m_lErrorCode = code;
+  info.m_strDescription = description;
+  AfxThrowDaoError(info);
+}
+
+void AfxThrowDaoError(const CDaoErrorInfo& info) {
   CDaoException* e = new CDaoException();
-  e->m_pErrorInfo = new CDaoErrorInfo();
-  e->m_pErrorInfo->m_lErrorCode = code;
+  e->m_pErrorInfo = new CDaoErrorInfo(info);
   e->m_pErrorInfo->m_strSource = "DAO.Database";
-  e->m_pErrorInfo->m_strDescription = description;
-  e->m_scode = static_cast<SCODE>(0x800A0000u | static_cast<unsigned>(code & 0xFFFF));
+  e->m_scode = static_cast<SCODE>(0x800A0000u | static_cast<unsigned>(info.m_lErrorCode & 0xFFFF));
   throw e;
 }
 

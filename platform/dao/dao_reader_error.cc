@@ -21,6 +21,29 @@ long ErrorCodeOf(xbase::ErrorKind kind) {
   return dao_error::kDamagedFile;
 }
 
-void ThrowFromReader(const xbase::Error& e) { AfxThrowDaoError(ErrorCodeOf(e.kind()), CString(e.what())); }
+namespace {
+
+CDaoErrorInfo InfoOf(const xbase::Error& e) {
+  CDaoErrorInfo info;
+  info.m_lErrorCode = ErrorCodeOf(e.kind());
+  info.m_strDescription = CString(e.what());
+  info.m_strTable = CString(e.file());
+  info.m_strField = CString(e.field());
+  info.m_lRecord = e.record() > 0 ? static_cast<long>(e.record()) : 0;
+  return info;
+}
+
+}  // namespace
+
+void ThrowFromReader(const xbase::Error& e) { AfxThrowDaoError(InfoOf(e)); }
+
+void ThrowFromReader(const xbase::Error& e, std::string_view stored) {
+  CDaoErrorInfo info = InfoOf(e);
+  if (e.kind() == xbase::ErrorKind::kBadFieldValue || e.kind() == xbase::ErrorKind::kBadMemoPointer) {
+    info.m_bStored = TRUE;
+    info.m_strStored.assign(stored);
+  }
+  AfxThrowDaoError(info);
+}
 
 }  // namespace dao

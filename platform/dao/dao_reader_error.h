@@ -3,6 +3,8 @@
 // failure become the numbers a host sees.
 #pragma once
 
+#include <string_view>
+
 #include "platform/xbase/error.h"
 
 namespace dao {
@@ -13,7 +15,12 @@ namespace dao {
 // failed read.
 long ErrorCodeOf(xbase::ErrorKind kind);
 
-// Raises e as a CDaoException of its error number, with its message.
+// Raises e as a CDaoException of its error number, with its message and
+// where it was found (the table file, the field, the record).
 [[noreturn]] void ThrowFromReader(const xbase::Error& e);
+// The same for a failed read of one field of the current record: `stored`
+// is that field's bytes as the record stores them, told with an error about
+// the stored value (4002, 4003).
+[[noreturn]] void ThrowFromReader(const xbase::Error& e, std::string_view stored);
 
 }  // namespace dao

@@ -104,10 +104,23 @@ __attribute__((always_inline)) inline void ToVariant(const xbase::Value& v, COle
 }
 
 [[noreturn]] void ThrowCutShort(const xbase::Table& table) {
-  CString text;
-  text.Format("table \"%s\" is cut short: its header counts %u records but the file holds only %u.",
-              table.path().c_str(), table.header_record_count(), table.stored_record_count());
-  AfxThrowDaoError(dao_error::kTableCutShort, text);
+  CDaoErrorInfo info;
+  info.m_lErrorCode = dao_error::kTableCutShort;
+  info.m_strDescription.Format("table \"%s\" is cut short: its header counts %u records but the file holds only %u.",
+                               table.path().c_str(), table.header_record_count(), table.stored_record_count());
+  info.m_strTable = CString(table.path());
+  // The first record that the file lacks.
+  info.m_lRecord = static_cast<long>(table.stored_record_count()) + 1;
+  AfxThrowDaoError(info);
+}
+
+// A failed read of table field `field` of the record that `row` stands on
+// (null when the record itself could not be had): the error with the
+// field's stored bytes.
+[[noreturn]] __attribute__((noinline, cold)) void ThrowFieldError(const xbase::Error& e, const xbase::Table* row,
+                                                                  int field) {
+  if (row == nullptr || field < 0) ThrowFromReader(e);
+  ThrowFromReader(e, row->RawField(field));
 }
 
 [[noreturn]] void ThrowReadOnly() {
@@ -504,10 +517,12 @@ void CDaoRecordset::ReadField(int nIndex, COleVariant& varValue) {
   if (open == nullptr || static_cast<unsigned>(nIndex) >= open->read_count || !open->at_row) RefuseRead(nIndex);
   State& st = *open;
   const State::ColumnRead read = st.reads[static_cast<size_t>(nIndex)];
+  const xbase::Table* row = nullptr;
   try {
-    ReadColumn(st.Row(), read.field, read.text, st.scratch, varValue);
+    row = &st.Row();
+    ReadColumn(*row, read.field, read.text, st.scratch, varValue);
   } catch (const xbase::Error& e) {
-    ThrowFromReader(e);
+    ThrowFieldError(e, row, read.field);
   }
 }
 
@@ -519,16 +534,19 @@ void CDaoRecordset::GetFieldValues(const int* pIndexes, int nCount, COleVariant*
   }
   if (!open->at_row) RefuseRead(pIndexes[0]);
   State& st = *open;
+  const xbase::Table* row = nullptr;
+  int field = -1;
   try {
-    const xbase::Table& row = st.Row();
+    row = &st.Row();
     for (int i = 0; i < nCount; ++i) {
       const int nIndex = pIndexes[i];
       if (static_cast<unsigned>(nIndex) >= st.read_count) RefuseRead(nIndex);
       const State::ColumnRead read = st.reads[static_cast<size_t>(nIndex)];
-      ReadColumn(row, read.field, read.text, st.scratch, pValues[i]);
+      field = read.field;
+      ReadColumn(*row, read.field, read.text, st.scratch, pValues[i]);
     }
   } catch (const xbase::Error& e) {
-    ThrowFromReader(e);
+    ThrowFieldError(e, row, field);
   }
 }
 
@@ -550,10 +568,12 @@ bool CDaoRecordset::ReadDigits(int nIndex) {
     AfxThrowDaoError(dao_error::kTypeMismatch, text);
   }
   if (st.bof || st.eof) ThrowNoCurrent();
+  const xbase::Table* row = nullptr;
   try {
-    return st.Row().ReadDigits(field, &st.digits);
+    row = &st.Row();
+    return row->ReadDigits(field, &st.digits);
   } catch (const xbase::Error& e) {
-    ThrowFromReader(e);
+    ThrowFieldError(e, row, field);
   }
 }
 

@@ -654,6 +654,73 @@ TEST_F(DaoTest, DamagedFilesAndValuesAreNamed) {
   EXPECT_EQ(DaoErrorOf([&] { vfp.Open(AFX_DAO_USE_DEFAULT_TYPE, "vfp"); }), dao_error::kDamagedFile);
 }
 
+// The facts that a failure carries besides its text: the table file, the
+// field, the record and, for a value that cannot be read, its stored bytes,
+// whichever call met it.
+TEST_F(DaoTest, FailuresTellWhereTheyWereFoundAsData) {
+  DbfWriter w;
+  w.Field(dbf_testing::NumField("N", 3))
+      .Field(dbf_testing::DateField("D"))
+      .Record({1, Cell::Date(2024, 1, 5)})
+      .Record({Cell::Raw("1x"), Cell::Raw("20240230")})
+      .Record({3, Cell::Date(2024, 1, 6)});
+  std::string bytes = w.Bytes();
+  bytes.resize(w.RecordOffset(2));  // the third record is gone
+  dbf_testing::WriteFile(dbs_ + "/FACTS.DBF", bytes);
+  const auto info_of = [](const std::function<void()>& body) {
+    CDaoErrorInfo info;
+    try {
+      body();
+    } catch (CDaoException* e) {
+      if (e->m_pErrorInfo) info = *e->m_pErrorInfo;
+      e->Delete();
+    }
+    return info;
+  };
+  CDaoRecordset rs(&db_);
+  rs.Open(AFX_DAO_USE_DEFAULT_TYPE, "facts");
+  const std::string path = rs.GetTablePath().str();
+  rs.MoveNext();
+  COleVariant values[2];
+  const int columns[] = {0, 1};
+  CString digits;
+  struct Case {
+    const char* what;
+    std::function<void()> read;
+    const char* field;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"value", [&] { rs.GetFieldValue("D"); }, "D", "20240230"},
+      {"values", [&] { rs.GetFieldValues(columns, 2, values); }, "N", "1x "},
+      {"digits", [&] { rs.GetFieldDigits(0, digits); }, "N", "1x "},
+  };
+  for (const Case& c : cases) {
+    const CDaoErrorInfo info = info_of(c.read);
+    EXPECT_EQ(info.m_lErrorCode, dao_error::kBadFieldValue) << c.what;
+    EXPECT_EQ(info.m_strTable.str(), path) << c.what;
+    EXPECT_EQ(info.m_strField.str(), c.field) << c.what;
+    EXPECT_EQ(info.m_lRecord, 2) << c.what;
+    EXPECT_TRUE(info.m_bStored) << c.what;
+    EXPECT_EQ(info.m_strStored, c.stored) << c.what;
+  }
+  const CDaoErrorInfo cut = info_of([&] { rs.MoveNext(); });
+  EXPECT_EQ(cut.m_lErrorCode, dao_error::kTableCutShort);
+  EXPECT_EQ(cut.m_strTable.str(), path);
+  EXPECT_EQ(cut.m_lRecord, 3);  // the first record the file lacks
+  EXPECT_TRUE(cut.m_strField.IsEmpty());
+  EXPECT_FALSE(cut.m_bStored);
+
+  bytes[0] = 0x30;  // a later format: damage that concerns no record
+  dbf_testing::WriteFile(dbs_ + "/FACTS.DBF", bytes);
+  CDaoRecordset damaged(&db_);
+  const CDaoErrorInfo header = info_of([&] { damaged.Open(AFX_DAO_USE_DEFAULT_TYPE, "facts"); });
+  EXPECT_EQ(header.m_lErrorCode, dao_error::kDamagedFile);
+  EXPECT_EQ(header.m_strTable.str(), path);
+  EXPECT_EQ(header.m_lRecord, 0);
+  EXPECT_FALSE(header.m_bStored);
+}
+
 TEST_F(DaoTest, AReadFailureUnderAScanLeavesTheRowItStartedFromReadable) {
   // Enough records that a scan steps past the reader's first block.
   constexpr int kRows = 20000;
