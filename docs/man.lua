@@ -29,8 +29,8 @@ local for_terminal = {
     return {}
   end,
   Table = function(tbl)
-    for _, spec in ipairs(tbl.colspecs) do
-      if type(spec[2]) == "number" then spec[2] = spec[2] * table_share end
+    for _, colspec in ipairs(tbl.colspecs) do
+      if type(colspec[2]) == "number" then colspec[2] = colspec[2] * table_share end
     end
     return tbl
   end,

@@ -44,11 +44,11 @@ CKsiegowoscParam& Book(CTrasParam& param, SourceKind kind) {
 
 // Makes entity current on param: an entity's folder of a bookkeeping
 // source, or the data set of source 3 (answered, no dialog).
-void MakeCurrent(CTrasParam& param, const InstallationSpec& spec, const std::string& entity) {
-  if (spec.kind == SourceKind::kFenn) {
-    tras_host::ChooseDataSet(static_cast<CFennParam&>(param), spec.install, entity, nullptr);
+void MakeCurrent(CTrasParam& param, const InstallationPlace& place, const std::string& entity) {
+  if (place.kind == SourceKind::kFenn) {
+    tras_host::ChooseDataSet(static_cast<CFennParam&>(param), place.install, entity, nullptr);
   } else {
-    tras_host::SelectEntity(static_cast<CKsiegowoscParam&>(param), spec.kind, spec.install, entity);
+    tras_host::SelectEntity(static_cast<CKsiegowoscParam&>(param), place.kind, place.install, entity);
   }
 }
 
@@ -85,22 +85,22 @@ SourceKind DetectKind(const std::string& install, const ReadOptions& options, bo
   return tras_host::DetectSourceOrFolder(install, recursive);
 }
 
-std::vector<EntityFact> ListEntityFacts(const InstallationSpec& spec) {
-  ScopedReadOptions settings(spec.options);
+std::vector<EntityFact> ListEntityFacts(const InstallationPlace& place) {
+  ScopedReadOptions settings(place.options);
   std::vector<EntityFact> facts;
-  std::unique_ptr<CTrasParam> param = tras_host::OpenSource(spec.kind, spec.install);
-  if (spec.kind == SourceKind::kFenn) {
-    for (const std::string& set : tras_host::ListDataSets(static_cast<CFennParam&>(*param), spec.install).sets) {
+  std::unique_ptr<CTrasParam> param = tras_host::OpenSource(place.kind, place.install);
+  if (place.kind == SourceKind::kFenn) {
+    for (const std::string& set : tras_host::ListDataSets(static_cast<CFennParam&>(*param), place.install).sets) {
       // A parameters object answers from the data set chosen on it: one each.
-      std::unique_ptr<CTrasParam> own = tras_host::OpenSource(SourceKind::kFenn, spec.install);
+      std::unique_ptr<CTrasParam> own = tras_host::OpenSource(SourceKind::kFenn, place.install);
       tras_host::DataSetChoice choice =
-          tras_host::ChooseDataSet(static_cast<CFennParam&>(*own), spec.install, set, nullptr);
+          tras_host::ChooseDataSet(static_cast<CFennParam&>(*own), place.install, set, nullptr);
       facts.push_back({choice.folder, choice.company, ""});
     }
     return facts;
   }
   for (const tras_host::EntityRow& row :
-       tras_host::ListEntityRows(static_cast<CKsiegowoscParam&>(*param), spec.install)) {
+       tras_host::ListEntityRows(static_cast<CKsiegowoscParam&>(*param), place.install)) {
     std::string status = row.pending ? "pending" : "transferred";
     if (!row.folder_trouble.empty()) status = row.folder_trouble;
     facts.push_back({row.folder, row.name, status});
@@ -108,21 +108,21 @@ std::vector<EntityFact> ListEntityFacts(const InstallationSpec& spec) {
   return facts;
 }
 
-std::vector<PeriodFact> ListPeriods(const InstallationSpec& spec, const std::string& folder,
+std::vector<PeriodFact> ListPeriods(const InstallationPlace& place, const std::string& folder,
                                     std::optional<long> from_year) {
-  ScopedReadOptions settings(spec.options);
-  std::unique_ptr<CTrasParam> param = tras_host::OpenSource(spec.kind, spec.install);
-  CKsiegowoscParam& book = Book(*param, spec.kind);
-  tras_host::SelectEntity(book, spec.kind, spec.install, folder);
+  ScopedReadOptions settings(place.options);
+  std::unique_ptr<CTrasParam> param = tras_host::OpenSource(place.kind, place.install);
+  CKsiegowoscParam& book = Book(*param, place.kind);
+  tras_host::SelectEntity(book, place.kind, place.install, folder);
   book.m_nFiltrRoku = from_year ? 1 : 0;
   book.m_nRokOd = from_year ? static_cast<LONG>(*from_year) : 0;
   CArray<_tagROKINFO, _tagROKINFO> periods;
   if (book.LadujOkresy(periods) != 0) {
-    const char* table = spec.kind == SourceKind::kLumo ? "MIESIACE" : "LATA";
+    const char* table = place.kind == SourceKind::kLumo ? "MIESIACE" : "LATA";
     const std::string where = book.GetPodmiotPath().str();
-    tras_host::CheckSourceFields(spec.kind, where, table);
+    tras_host::CheckSourceFields(place.kind, where, table);
     const std::string why = tras_host::ProbeTable(where, table);
-    tras_host::ThrowDataError("loading the periods of " + folder + " of " + spec.install + " failed: " +
+    tras_host::ThrowDataError("loading the periods of " + folder + " of " + place.install + " failed: " +
                               (why.empty() ? std::string("the table ") + table + " of " + where +
                                                  " holds a year or month out of range"
                                            : why));
@@ -146,30 +146,30 @@ std::vector<PeriodFact> ListPeriods(const InstallationSpec& spec, const std::str
   return facts;
 }
 
-std::vector<TableFact> ListTables(const InstallationSpec& spec, const std::string& entity) {
-  ScopedReadOptions settings(spec.options);
-  std::unique_ptr<CTrasParam> param = tras_host::OpenSource(spec.kind, spec.install);
-  MakeCurrent(*param, spec, entity);
+std::vector<TableFact> ListTables(const InstallationPlace& place, const std::string& entity) {
+  ScopedReadOptions settings(place.options);
+  std::unique_ptr<CTrasParam> param = tras_host::OpenSource(place.kind, place.install);
+  MakeCurrent(*param, place, entity);
   std::vector<TableFact> facts;
-  for (const tras_host::PlannedTable& t : tras_host::PlanEntityTables(*param, spec.install, false)) {
+  for (const tras_host::PlannedTable& t : tras_host::PlanEntityTables(*param, place.install, false)) {
     facts.push_back({t.target, t.folder, t.table, t.source_file, t.problem});
   }
   return facts;
 }
 
-InventoryFacts TakeInventoryFacts(const InstallationSpec& spec) {
-  ScopedReadOptions settings(spec.options);
+InventoryFacts TakeInventoryFacts(const InstallationPlace& place) {
+  ScopedReadOptions settings(place.options);
   InventoryFacts facts;
   KeptDiagnostics diagnostics(&facts.warnings);
   tras_host::ScopedDiagnostics scope(&diagnostics);
   KeptInventory listener(&facts);
-  facts.summary = tras_host::TakeInventory(spec.kind, spec.install, listener, spec.recursive);
+  facts.summary = tras_host::TakeInventory(place.kind, place.install, listener, place.recursive);
   return facts;
 }
 
-tras_host::ExportSummary RunExportFacts(const InstallationSpec& spec, tras_host::ExportRequest request,
+tras_host::ExportSummary RunExportFacts(const InstallationPlace& place, tras_host::ExportRequest request,
                                         std::vector<tras_host::EntityExport>* done, std::vector<std::string>* messages) {
-  ReadOptions options = spec.options;
+  ReadOptions options = place.options;
   options.deleted = request.with_deleted;  // the rows marked deleted come with their column
   ScopedReadOptions settings(options);
   KeptDiagnostics diagnostics(messages);
@@ -183,9 +183,9 @@ tras_host::ExportSummary RunExportFacts(const InstallationSpec& spec, tras_host:
   };
   ScopedSalvageSink sink(&salvaged);
   KeptExports listener(done);
-  request.source = spec.kind;
-  request.install = spec.install;
-  request.recursive = spec.recursive;
+  request.source = place.kind;
+  request.install = place.install;
+  request.recursive = place.recursive;
   tras_host::ExportSummary summary;
   try {
     summary = tras_host::RunExport(request, &listener);

@@ -19,7 +19,7 @@
 
 namespace trasdll_py {
 
-struct InstallationSpec {
+struct InstallationPlace {
   tras_host::SourceKind kind = tras_host::SourceKind::kLumo;
   std::string install;
   ReadOptions options;
@@ -37,7 +37,7 @@ struct EntityFact {
 };
 // The entities of a bookkeeping source with their states (as tras entities
 // lists them), or every data set of source 3 with its company.
-std::vector<EntityFact> ListEntityFacts(const InstallationSpec& spec);
+std::vector<EntityFact> ListEntityFacts(const InstallationPlace& place);
 
 struct PeriodFact {
   std::string name, year, month;
@@ -48,7 +48,7 @@ struct PeriodFact {
 };
 // The periods of entity `folder` of a bookkeeping source, from from_year on
 // when given.
-std::vector<PeriodFact> ListPeriods(const InstallationSpec& spec, const std::string& folder,
+std::vector<PeriodFact> ListPeriods(const InstallationPlace& place, const std::string& folder,
                                     std::optional<long> from_year);
 
 struct TableFact {
@@ -59,7 +59,7 @@ struct TableFact {
   std::string problem;  // why it cannot be exported; empty when it can
 };
 // The tables that the library opens for entity (a data set of source 3).
-std::vector<TableFact> ListTables(const InstallationSpec& spec, const std::string& entity);
+std::vector<TableFact> ListTables(const InstallationPlace& place, const std::string& entity);
 
 // The inventory: what the listener heard, in order, and the summary.
 struct InventoryFacts {
@@ -70,13 +70,13 @@ struct InventoryFacts {
   std::vector<std::string> warnings;
   tras_host::InventorySummary summary;
 };
-InventoryFacts TakeInventoryFacts(const InstallationSpec& spec);
+InventoryFacts TakeInventoryFacts(const InstallationPlace& place);
 
-// The export (the request's source and installation are the spec's). The
+// The export (the request's source and installation are the place's). The
 // entities whose export ended go to done as they end, and the host
 // library's messages (warnings, each salvaged value) to messages, also when
 // the export throws.
-tras_host::ExportSummary RunExportFacts(const InstallationSpec& spec, tras_host::ExportRequest request,
+tras_host::ExportSummary RunExportFacts(const InstallationPlace& place, tras_host::ExportRequest request,
                                         std::vector<tras_host::EntityExport>* done, std::vector<std::string>* messages);
 
 }  // namespace trasdll_py

@@ -193,10 +193,10 @@ class Installation {
     return py::dict("entities"_a = entities, "whole"_a = summary.Whole(), "messages"_a = ListOf(messages));
   }
 
-  const InstallationSpec& spec() const { return spec_; }
+  const InstallationPlace& place() const { return spec_; }
 
  private:
-  InstallationSpec spec_;
+  InstallationPlace spec_;
 };
 
 }  // namespace

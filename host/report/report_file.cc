@@ -6,10 +6,6 @@
 #include "platform/afx/file_system.h"
 
 namespace tras_host {
-namespace {
-
-
-}  // namespace
 
 void WriteReportFile(const std::string& path, const std::string& text) {
   afx::fs::Env* env = afx::fs::CurrentEnv();

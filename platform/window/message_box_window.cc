@@ -16,12 +16,12 @@
 namespace afx::window_internal {
 namespace {
 
-struct ButtonSpec {
+struct ButtonInfo {
   int id;
   const char* label;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT type) {
+std::vector<ButtonInfo> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
       return {{IDOK, "OK"}, {IDCANCEL, "Anuluj"}};
@@ -176,14 +176,14 @@ void AddMessage(const std::string& lines, const BoxLayout& box) {
 }
 
 // The buttons along the bottom, the first one the default.
-void AddButtons(MessageBoxWindow& window, const std::vector<ButtonSpec>& specs, const BoxLayout& box) {
+void AddButtons(MessageBoxWindow& window, const std::vector<ButtonInfo>& buttons, const BoxLayout& box) {
   int button_x = (box.w - box.buttons_w) / 2;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
     auto* button =
         new PushButtonWidget(button_x, box.h - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, i == 0);
     button->labelsize(kFontSize);
-    button->copy_label(specs[i].label);
-    window.Add(specs[i].id, button);
+    button->copy_label(buttons[i].label);
+    window.Add(buttons[i].id, button);
     button_x += kButtonWidth + kButtonGap;
   }
 }
@@ -192,15 +192,15 @@ void AddButtons(MessageBoxWindow& window, const std::vector<ButtonSpec>& specs, 
 
 int ShowMessageBoxWindow(const MessageBoxRequest& request, const std::string& title) {
   std::string lines = DrawableLines(request.text.str());
-  std::vector<ButtonSpec> specs = ButtonsOf(request.type);
+  std::vector<ButtonInfo> buttons = ButtonsOf(request.type);
   const char* icon = IconText(request.type);
-  BoxLayout box = LayOutBox(lines, icon != nullptr, specs.size());
+  BoxLayout box = LayOutBox(lines, icon != nullptr, buttons.size());
 
   MessageBoxWindow window(box.w, box.h, request.type);
   window.copy_label(DrawableText(CString(title.c_str())).c_str());
   if (icon != nullptr) AddIcon(request.type, icon);
   AddMessage(lines, box);
-  AddButtons(window, specs, box);
+  AddButtons(window, buttons, box);
   window.end();
   window.size_range(box.w, box.h, box.w, box.h);
   window.callback([](Fl_Widget* widget, void*) {
